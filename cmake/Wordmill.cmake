@@ -1,0 +1,42 @@
+# Shared helpers for the suite's CMake files.
+
+# wm_library(name [GUI] SOURCES ... LIBS ...): a static library of one src/ folder.
+function(wm_library name)
+  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
+  target_link_libraries(${name} PUBLIC Qt6::Core ${A_LIBS})
+  if(A_GUI)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets)
+  endif()
+endfunction()
+
+# wm_test(name [GUI] SOURCES ... LIBS ...): a GoogleTest executable registered with ctest.
+# Every test runs headless with its own settings, data and runtime folders, so a bare
+# `ctest` never touches the user's files and never needs a display.
+function(wm_test name)
+  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
+  if(A_GUI)
+    set(main ${PROJECT_SOURCE_DIR}/tests/support/test_main_gui.cpp)
+  else()
+    set(main ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+  endif()
+  add_executable(${name} ${A_SOURCES} ${main} ${PROJECT_SOURCE_DIR}/tests/support/TestSupport.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(${name} PRIVATE
+    WM_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"
+    WM_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+    WM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE GTest::gtest Qt6::Core ${A_LIBS})
+  if(A_GUI)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+  endif()
+  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+  file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/runtime)
+  file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/runtime;LANG=C.UTF-8;LANGUAGE=;LC_ALL=")
+endfunction()

@@ -1,0 +1,124 @@
+// wordmill-cli: every command of the suite without a window.
+#include "cli/CliCommand.h"
+#include "cli/Commands.h"
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+#include "common/WmlVersion.h"
+
+#include <QCoreApplication>
+#include <exception>
+
+namespace cli {
+
+void Out(const QString& line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void Err(const QString& line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+bool ArgReader::Flag(const QString& name) {
+    for (qsizetype i = 0; i < args_.size(); ++i) {
+        if (args_[i] == QLatin1String("--")) break;
+        if (args_[i] == name) {
+            args_.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ArgReader::Value(const QString& name, QString& value) {
+    for (qsizetype i = 0; i < args_.size(); ++i) {
+        const QString& a = args_[i];
+        if (a == QLatin1String("--")) break;
+        if (a == name) {
+            if (i + 1 >= args_.size()) throw UsageError{SafeFormat(_("Option %s needs a value"), {name})};
+            value = args_[i + 1];
+            args_.remove(i, 2);
+            return true;
+        }
+        if (a.startsWith(name + u'=')) {
+            value = a.mid(name.size() + 1);
+            args_.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList ArgReader::Positional() {
+    QStringList result;
+    bool optionsEnded = false;
+    for (const QString& a : args_) {
+        if (!optionsEnded && a == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && a.startsWith(u'-') && a.size() > 1)
+            throw UsageError{SafeFormat(_("Unknown option: %s"), {a})};
+        result << a;
+    }
+    return result;
+}
+
+}  // namespace cli
+
+namespace {
+
+void PrintHelp() {
+    cli::Out(QStringLiteral("wordmill-cli %1 - %2").arg(QStringLiteral(WM_VERSION_STRING), QStringLiteral(WM_DESCRIPTION)));
+    cli::Out(QString());
+    cli::Out(_("Usage: wordmill-cli COMMAND [ARGUMENTS]"));
+    cli::Out(QString());
+    cli::Out(_("Commands:"));
+    for (const cli::Command& c : cli::AllCommands()) cli::Out(QStringLiteral("  ") + QString::fromUtf8(c.synopsis));
+    cli::Out(QString());
+    cli::Out(_("Exit status: 0 success, 1 the command failed, 2 usage error, 3 translation incomplete (stats)."));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    cli::StartUp(args);
+    if (args.isEmpty()) {
+        PrintHelp();
+        return cli::ecUsage;
+    }
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        PrintHelp();
+        return cli::ecOk;
+    }
+    if (name == QLatin1String("--version")) {
+        cli::Out(QStringLiteral("wordmill-cli ") + QStringLiteral(WM_VERSION_STRING));
+        return cli::ecOk;
+    }
+    for (const cli::Command& c : cli::AllCommands()) {
+        if (name != QLatin1String(c.name)) continue;
+        if (args.contains(QStringLiteral("--help"))) {
+            cli::Out(_("Usage: wordmill-cli ") + QString::fromUtf8(c.synopsis));
+            return cli::ecOk;
+        }
+        try {
+            return c.run(args);
+        } catch (const cli::UsageError& e) {
+            cli::Err(e.message);
+            cli::Err(_("Usage: wordmill-cli ") + QString::fromUtf8(c.synopsis));
+            return cli::ecUsage;
+        } catch (const std::exception& e) {
+            cli::Err(QString::fromUtf8(e.what()));
+            return cli::ecFailed;
+        }
+    }
+    cli::Err(SafeFormat(_("Unknown command: %s"), {name}));
+    PrintHelp();
+    return cli::ecUsage;
+}

@@ -1,0 +1,155 @@
+#include "common/StringUtils.h"
+
+#include "common/Translate.h"
+
+#include <vector>
+
+namespace {
+
+struct FormatFailure {};
+
+qint64 AsSigned(const FmtArg& a) {
+    if (auto p = std::get_if<qint64>(&a.value())) return *p;
+    if (auto p = std::get_if<quint64>(&a.value())) return qint64(*p);
+    throw FormatFailure{};
+}
+
+quint64 AsUnsigned(const FmtArg& a) {
+    if (auto p = std::get_if<qint64>(&a.value())) return quint64(*p);
+    if (auto p = std::get_if<quint64>(&a.value())) return *p;
+    throw FormatFailure{};
+}
+
+double AsDouble(const FmtArg& a) {
+    if (auto p = std::get_if<double>(&a.value())) return *p;
+    throw FormatFailure{};
+}
+
+QString FormatOrThrow(const QString& format, const std::vector<FmtArg>& args) {
+    QString out;
+    out.reserve(format.size() + 16);
+    size_t next = 0;
+    const qsizetype n = format.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = format[i];
+        if (c != u'%') {
+            out += c;
+            continue;
+        }
+        if (++i >= n) throw FormatFailure{};
+        if (format[i] == u'%') {
+            out += u'%';
+            continue;
+        }
+        auto readNumber = [&](int& value) -> bool {
+            if (i < n && format[i] == u'*') {
+                value = int(AsSigned(next < args.size() ? args[next++] : throw FormatFailure{}));
+                ++i;
+                return true;
+            }
+            bool any = false;
+            value = 0;
+            while (i < n && format[i].isDigit() && format[i].unicode() < 128) {
+                value = value * 10 + (format[i].unicode() - '0');
+                if (value > 100000) throw FormatFailure{};
+                any = true;
+                ++i;
+            }
+            return any;
+        };
+        int number = 0;
+        bool have = readNumber(number);
+        if (have && i < n && format[i] == u':') {
+            next = size_t(number);
+            ++i;
+            have = readNumber(number);
+        }
+        bool left = false;
+        if (!have && i < n && format[i] == u'-') {
+            left = true;
+            ++i;
+            have = readNumber(number);
+        }
+        const int width = have ? number : 0;
+        int precision = -1;
+        if (i < n && format[i] == u'.') {
+            ++i;
+            if (!readNumber(precision)) precision = 0;
+        }
+        if (i >= n) throw FormatFailure{};
+        const QChar type = format[i].toLower();
+        if (next >= args.size()) throw FormatFailure{};
+        const FmtArg& arg = args[next++];
+        QString text;
+        switch (type.unicode()) {
+        case 'd': {
+            const qint64 v = AsSigned(arg);
+            text = QString::number(v < 0 ? -v : v);
+            if (precision > text.size()) text = QString(precision - text.size(), u'0') + text;
+            if (v < 0) text.prepend(u'-');
+            break;
+        }
+        case 'u': {
+            text = QString::number(AsUnsigned(arg));
+            if (precision > text.size()) text = QString(precision - text.size(), u'0') + text;
+            break;
+        }
+        case 'x': {
+            text = QString::number(AsUnsigned(arg), 16).toUpper();
+            if (std::holds_alternative<qint64>(arg.value()) && AsSigned(arg) < 0)
+                text = QString::number(quint32(AsSigned(arg)), 16).toUpper();
+            if (precision > text.size()) text = QString(precision - text.size(), u'0') + text;
+            break;
+        }
+        case 's': {
+            auto p = std::get_if<QString>(&arg.value());
+            if (!p) throw FormatFailure{};
+            text = precision >= 0 ? p->left(precision) : *p;
+            break;
+        }
+        case 'f':
+            text = QString::number(AsDouble(arg), 'f', precision < 0 ? 2 : precision);
+            break;
+        case 'e':
+            text = QString::number(AsDouble(arg), 'e', precision < 0 ? 14 : precision);
+            break;
+        case 'g':
+            text = QString::number(AsDouble(arg), 'g', precision < 0 ? 15 : precision);
+            break;
+        case 'n': {
+            // Thousands separated with commas, as the C locale writes them.
+            const double v = AsDouble(arg);
+            QString digits = QString::number(v < 0 ? -v : v, 'f', precision < 0 ? 2 : precision);
+            qsizetype dot = digits.indexOf(u'.');
+            if (dot < 0) dot = digits.size();
+            for (qsizetype k = dot - 3; k > 0; k -= 3) digits.insert(k, u',');
+            text = v < 0 ? u'-' + digits : digits;
+            break;
+        }
+        default:
+            throw FormatFailure{};
+        }
+        if (text.size() < width) {
+            const QString pad(width - text.size(), u' ');
+            text = left ? text + pad : pad + text;
+        }
+        out += text;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString SafeFormat(const QString& format, std::initializer_list<FmtArg> args) {
+    try {
+        return FormatOrThrow(format, std::vector<FmtArg>(args));
+    } catch (const FormatFailure&) {
+        return _("Format error: ") + format;
+    }
+}
+
+QString ZStrInt(qint64 value, int digits) {
+    QString s = QString::number(value < 0 ? -value : value);
+    if (s.size() < digits) s = QString(digits - s.size(), u'0') + s;
+    return value < 0 ? u'-' + s : s;
+}

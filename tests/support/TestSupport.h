@@ -1,0 +1,27 @@
+#pragma once
+// Small helpers shared by the tests: temporary folders, fixture paths, whole-file reads and writes.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// Folder of the test's own sources, where its fixtures live.
+QString FixturePath(const QString& relative);
+// Folder of the built programs (wordmill-cli and friends).
+QString BinPath(const QString& program);
+
+QByteArray ReadBytes(const QString& fileName);
+void WriteBytes(const QString& fileName, const QByteArray& bytes);
+
+// Runs a program with arguments, returns its exit code; stdout and stderr are captured.
+struct RunResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+RunResult Run(const QString& program, const QStringList& args, const QString& workDir = {},
+              int timeoutMs = 60000);
+
+}  // namespace testsupport
