@@ -1,15 +1,25 @@
 #include "cli/Commands.h"
 
+#include "common/InitProg.h"
+
 namespace cli {
 
 std::span<const Command> AllCommands() {
     static const Command commands[] = {
         {"format", "format IN [-o OUT] [--sort] [--force]   read a PO file and write it back in the suite's layout", RunFormat},
         {"stats", "stats FILE                               statistics of a translation (exit 3 when incomplete)", RunStats},
+        {"import", "import EDITED FROM [--force]            fill untranslated entries of EDITED from FROM and save it", RunImport},
+        {"extract", "extract PROJECTDIR [--overwrite] [--quiet] [OPTIONS]  create the PO template of a project\n"
+                    "    OPTIONS override its dxgettext.ini for this run: --recurse, --exclude DIRS, --mask TEXT,\n"
+                    "    --files LIST, --domain NAME, --code-page us-ascii|iso-8859-1|utf-8, --sort,\n"
+                    "    --update-ignore, --use-ignore", RunExtract},
     };
     return commands;
 }
 
-void StartUp(QStringList&) {}
+void StartUp(QStringList& args) {
+    // The windowed programs' start-up: /lang, /ini and /portable are taken out of the arguments.
+    StartProgram(QStringLiteral("wordmill-cli"), &args);
+}
 
 }  // namespace cli

@@ -8,6 +8,8 @@ namespace cli {
 
 int RunFormat(const QStringList& args);
 int RunStats(const QStringList& args);
+int RunImport(const QStringList& args);
+int RunExtract(const QStringList& args);
 
 std::span<const Command> AllCommands();
 

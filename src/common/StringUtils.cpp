@@ -149,7 +149,94 @@ QString SafeFormat(const QString& format, std::initializer_list<FmtArg> args) {
 }
 
 QString ZStrInt(qint64 value, int digits) {
-    QString s = QString::number(value < 0 ? -value : value);
+    // Through the unsigned magnitude, so that the smallest 64-bit value has one too.
+    const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    QString s = QString::number(magnitude);
     if (s.size() < digits) s = QString(digits - s.size(), u'0') + s;
     return value < 0 ? u'-' + s : s;
+}
+
+namespace {
+
+// Blanks in the classic sense: the space and every control character.
+bool IsBlank(QChar c) { return c.unicode() <= u' '; }
+
+void TrimLeftBlanks(QString& s) {
+    qsizetype i = 0;
+    while (i < s.size() && IsBlank(s[i])) ++i;
+    s.remove(0, i);
+}
+
+void TrimRightBlanks(QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && IsBlank(s[n - 1])) --n;
+    s.truncate(n);
+}
+
+}  // namespace
+
+int TextPos(const QString& sub, const QString& s) {
+    if (sub.isEmpty()) return 0;
+    return int(s.indexOf(sub, 0, Qt::CaseInsensitive) + 1);
+}
+
+QString ReplaceChar(const QString& s, QChar oldChar, QChar newChar) {
+    QString result = s;
+    result.replace(oldChar, newChar);
+    return result;
+}
+
+QString ReadNextStr(QString& s, QChar delim) {
+    const qsizetype at = s.indexOf(delim);
+    QString field;
+    if (at < 0) {
+        field = s;
+        s.clear();
+    } else {
+        field = s.left(at);
+        s.remove(0, at + 1);
+    }
+    return field;
+}
+
+QString ReadNextStr(QString& s, QChar delim, const QString& defaultValue) {
+    const QString field = ReadNextStr(s, delim);
+    return field.isEmpty() ? defaultValue : field;
+}
+
+qint64 ReadNextInt(QString& s, QChar delim, qint64 defaultValue, bool& ok) {
+    TrimLeftBlanks(s);
+    ok = false;
+    if (s.isEmpty()) return defaultValue;
+    QString field = ReadNextStr(s, delim);
+    TrimRightBlanks(field);
+    const qint64 value = field.toLongLong(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+qint64 ReadNextInt(QString& s, QChar delim, qint64 defaultValue) {
+    bool ok;
+    return ReadNextInt(s, delim, defaultValue, ok);
+}
+
+QString ReadNextQuotedStr(QString& s, QChar delim, QChar quote) {
+    TrimLeftBlanks(s);
+    if (s.isEmpty()) return {};
+    if (s[0] != quote) return ReadNextStr(s, delim);
+    bool inside = true;
+    qsizetype end = 1;
+    for (; end < s.size(); ++end) {
+        if (s[end] == quote)
+            inside = !inside;
+        else if (s[end] == delim && !inside)
+            break;
+    }
+    QString field = s.left(end);
+    s.remove(0, end + 1);
+    if (field.size() <= 2) return {};
+    TrimRightBlanks(field);
+    field.remove(0, 1);
+    if (field.endsWith(quote)) field.chop(1);
+    field.replace(QString(2, quote), QString(quote));
+    return field;
 }

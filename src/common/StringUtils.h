@@ -29,3 +29,26 @@ QString SafeFormat(const QString& format, std::initializer_list<FmtArg> args);
 
 // Value in decimal with at least Digits digits, padded with leading zeros.
 QString ZStrInt(qint64 value, int digits);
+
+// Position (from 1) of Sub in S, ignoring case; 0 when absent or Sub is empty.
+int TextPos(const QString& sub, const QString& s);
+
+// S with every Old replaced by New.
+QString ReplaceChar(const QString& s, QChar oldChar, QChar newChar);
+
+// Field readers: S holds the rest of a line, and each call removes what it read together with
+// the delimiter that ends it (a missing delimiter makes the field the whole rest).
+
+// The text before the first Delim; "" for an empty S.
+QString ReadNextStr(QString& s, QChar delim);
+// As above, but an empty field gives Default.
+QString ReadNextStr(QString& s, QChar delim, const QString& defaultValue);
+
+// The next field as an optionally signed decimal number after leading blanks are dropped;
+// Default when S is empty or the field does not convert (then Ok is false).
+qint64 ReadNextInt(QString& s, QChar delim, qint64 defaultValue);
+qint64 ReadNextInt(QString& s, QChar delim, qint64 defaultValue, bool& ok);
+
+// The next field, which may be enclosed in Quote: inside quotes Delim does not end the field,
+// and a doubled Quote stands for one. A quoted field loses its trailing blanks and its quotes.
+QString ReadNextQuotedStr(QString& s, QChar delim, QChar quote);

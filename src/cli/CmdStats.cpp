@@ -1,0 +1,32 @@
+// wordmill-cli stats: the statistics of one translation, for build servers.
+#include "cli/Commands.h"
+#include "common/Translate.h"
+#include "workbench/PoStatistics.h"
+
+namespace cli {
+
+int RunStats(const QStringList& args) {
+    ArgReader reader(args);
+    const QStringList files = reader.Positional();
+    if (files.size() != 1) throw UsageError{_("Exactly one PO file is needed.")};
+    TPoEntryList list;
+    TPoStatistics s;
+    try {
+        s = ReadStatistics(list, files.first());
+    } catch (const EStatError& e) {
+        Err(e.Message);
+        return ecFailed;
+    }
+    Out(_("File:") + u' ' + files.first());
+    Out(_("Number of entries:") + u' ' + QString::number(s.Entries));
+    Out(_("Translated:") + u' ' + StatCountText(s.Translated, s.Entries));
+    Out(_("Not translated:") + u' ' + StatCountText(s.Untranslated, s.Entries));
+    Out(_("Needs revision:") + u' ' + QString::number(s.Fuzzy));
+    Out(_("Number of characters:"));
+    for (const QString& line : StatCharsText(s).split(QStringLiteral("\r\n"))) Out(line);
+    Out(_("Header:"));
+    for (const auto& row : s.HeaderRows) Out(row.first + u' ' + row.second);
+    return s.InComplete() ? ecIncomplete : ecOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,109 @@
+#pragma once
+// Files below the level of QFile: streams that report the system's error codes (errno values),
+// time stamps, copies that keep the time stamp, and replacing a file in one piece.
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+// A file error with its (translated) message and the system's error code.
+class EExtFileStreamError : public std::runtime_error {
+public:
+    EExtFileStreamError(const QString& message, int errorCode);
+    const QString& Message() const { return message_; }
+    int ErrorCode() const { return errorCode_; }
+
+private:
+    QString message_;
+    int errorCode_;
+};
+
+// Raised by CopyFileTS.
+class ECopyError : public EExtFileStreamError {
+public:
+    using EExtFileStreamError::EExtFileStreamError;
+};
+
+// Open modes of TExtFileStream. The sharing flags are accepted and have no effect here: the
+// system knows no mandatory sharing locks.
+namespace FileMode {
+inline constexpr unsigned Create = 0xFF00;  // create, replacing an existing file
+inline constexpr unsigned OpenRead = 0x0000;
+inline constexpr unsigned OpenWrite = 0x0001;
+inline constexpr unsigned OpenReadWrite = 0x0002;
+inline constexpr unsigned ShareExclusive = 0x0010;
+inline constexpr unsigned ShareDenyWrite = 0x0020;
+inline constexpr unsigned ShareDenyNone = 0x0040;
+}  // namespace FileMode
+
+// A file stream whose reads and writes return an error code instead of raising.
+class TExtFileStream {
+public:
+    // Throws EExtFileStreamError "Cannot create file ..." or "Cannot open file ...". Rights are
+    // the permissions of a created file (before the process's umask).
+    TExtFileStream(const QString& fileName, unsigned mode, unsigned rights = 0666);
+    ~TExtFileStream();
+    TExtFileStream(const TExtFileStream&) = delete;
+    TExtFileStream& operator=(const TExtFileStream&) = delete;
+
+    const QString& FileName() const { return fileName_; }
+
+    // Both return 0 or the system's error code and set the count of bytes moved. Read stops
+    // short only at the end of the file.
+    int Read(void* buffer, qint64 count, qint64& readCount);
+    int Write(const void* buffer, qint64 count, qint64& writeCount);
+
+    // Moves to Position bytes from the start; 0 or the error code.
+    int Seek(qint64 position);
+    // Size in bytes, or -1 when it cannot be queried.
+    qint64 Size() const;
+
+private:
+    QString fileName_;
+    int fd_ = -1;
+};
+
+// The whole file; throws EExtFileStreamError "Cannot open file ..." when it cannot be read.
+QByteArray ReadFileBytes(const QString& fileName);
+
+// An I/O error code (> 0) when the file cannot be opened; -1 when it begins with EF BB BF; 0 else.
+int HasUtf8Bom(const QString& fileName);
+
+// Last-write time in UTC, links followed; an invalid QDateTime when it cannot be queried.
+QDateTime GetFileDateTime(const QString& fileName);
+
+// Sets the last-write time; 0 or the error code. With Check, an invalid time or one more than a
+// day in the future is replaced by the current time.
+int SetFileDateTime(const QString& fileName, const QDateTime& time, bool check);
+
+// Copies Source to Dest with its last-write time and with the permissions Attr (Source's own
+// when Attr is negative); an existing Dest is replaced even when it is read-only. Dest is
+// written beside its final name and renamed into place, so a failed copy leaves an existing
+// Dest whole. Nothing happens when both names refer to the same file. Throws ECopyError.
+void CopyFileTS(const QString& source, const QString& dest, int attr = -1, qint64 bufferSize = 262144);
+
+// Writes a file beside its final name and renames it over the old one in Commit, so the old
+// file stays whole until the new one is complete. When the target exists, the new file gets
+// its permissions, and a symbolic link is kept by replacing the file it points to. Without a
+// Commit the temporary file is removed.
+class AtomicFile {
+public:
+    // Throws EExtFileStreamError "Cannot create file ..." when the temporary file cannot be made.
+    explicit AtomicFile(const QString& fileName);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Each returns 0 or the system's error code; Write gives ENOSPC when the disk takes less.
+    int Write(const void* data, qint64 count);
+    int SetPermissions(unsigned mode);
+    int SetModifiedTime(const QDateTime& time);
+    int Commit();
+
+    // Replaces FileName by Data in one piece; throws EExtFileStreamError "Cannot create file ...".
+    static void Replace(const QString& fileName, const QByteArray& data);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};

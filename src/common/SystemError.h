@@ -1,0 +1,7 @@
+#pragma once
+// Texts for the operating system's error codes (errno values).
+#include <QString>
+
+// The system's text for Code followed by " (0x%.8x)"; "Error code = 0x%.8x" when the system
+// has no text for it.
+QString SystemErrorText(int code);

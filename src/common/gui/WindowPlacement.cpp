@@ -1,0 +1,141 @@
+#include "common/gui/WindowPlacement.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+
+// n * numerator / denominator in integers, rounded half away from zero.
+int MulDiv(int n, int numerator, int denominator) {
+    if (denominator == 0) return n;
+    const qint64 product = qint64(n) * numerator;
+    const qint64 half = denominator / 2;
+    return int(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
+}
+
+const QScreen* ScreenNearest(QPoint p) {
+    if (const QScreen* s = QGuiApplication::screenAt(p)) return s;
+    const QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestDistance = -1;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        const qint64 dx = p.x() < g.left() ? g.left() - p.x() : (p.x() > g.right() ? p.x() - g.right() : 0);
+        const qint64 dy = p.y() < g.top() ? g.top() - p.y() : (p.y() > g.bottom() ? p.y() - g.bottom() : 0);
+        const qint64 d = dx * dx + dy * dy;
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = s;
+        }
+    }
+    return best;
+}
+
+bool BelowThreshold(int fromDpi, int toDpi) {
+    return fromDpi <= 0 || toDpi * 100 / fromDpi < 120;
+}
+
+// The size a window will have on the screen; before its first show, the size it will be given.
+QSize OuterSize(const QWidget* w) {
+    if (w->isVisible()) return w->frameGeometry().size();
+    if (w->testAttribute(Qt::WA_Resized)) return w->size();
+    return w->sizeHint().expandedTo(w->minimumSize());
+}
+
+QWidget* MainWindow(const QWidget* except) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != except && w->isVisible() && qobject_cast<QMainWindow*>(w)) return w;
+    QWidget* active = QApplication::activeWindow();
+    return active != except ? active : nullptr;
+}
+
+}  // namespace
+
+int ScaleValue(int n, const QScreen* monitor) {
+    if (!monitor) monitor = QGuiApplication::primaryScreen();
+    const int dpi = monitor ? int(std::lround(monitor->logicalDotsPerInch())) : 96;
+    return MulDiv(n, dpi, 96);
+}
+
+void FitToWorkArea(int& x, int& y, int width, int height) {
+    const QScreen* screen = ScreenNearest(QPoint(x, y));
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    // Edges as the work area's extent: right and bottom lie just outside it.
+    const int left = area.x(), top = area.y(), right = area.x() + area.width(),
+              bottom = area.y() + area.height();
+    if (x + width > right) x = right - width - ScaleValue(20, screen);
+    if (x < left) x = left + ScaleValue(20, screen);
+    if (y + height > bottom) y = bottom - height - ScaleValue(30, screen);
+    if (y < top) y = top + ScaleValue(20, screen);
+}
+
+void SetDialogPosition(QWidget* form, QPoint pos, bool above) {
+    if (!form) return;
+    const QSize size = OuterSize(form);
+    if (pos.x() < 0 || pos.y() < 0) {
+        QRect around;
+        if (const QWidget* main = MainWindow(form))
+            around = main->frameGeometry();
+        else if (const QScreen* s = form->screen() ? form->screen() : QGuiApplication::primaryScreen())
+            around = s->availableGeometry();
+        form->move(around.x() + (around.width() - size.width()) / 2,
+                   around.y() + (around.height() - size.height()) / 2);
+        return;
+    }
+    int x = pos.x();
+    int y = above ? pos.y() - size.height() : pos.y();
+    FitToWorkArea(x, y, size.width(), size.height());
+    form->move(x, y);
+}
+
+QPoint ControlTopLeft(const QWidget* control, QPoint offset) {
+    return control->mapToGlobal(QPoint(0, 0)) + offset;
+}
+
+QPoint ControlBottomLeft(const QWidget* control, QPoint offset) {
+    return control->mapToGlobal(QPoint(0, control->height())) + offset;
+}
+
+QPoint ControlTopRight(const QWidget* control, QPoint offset) {
+    return control->mapToGlobal(QPoint(control->width(), 0)) + offset;
+}
+
+QPoint ControlBottomRight(const QWidget* control, QPoint offset) {
+    return control->mapToGlobal(QPoint(control->width(), control->height())) + offset;
+}
+
+int MaxTextWidth(const QString& text, const QFontMetrics& metrics) {
+    int widest = 0;
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+int TextLineCount(const QString& text) {
+    return 1 + int(text.count(QStringLiteral("\r\n")));
+}
+
+void ScaleButtonGlyphs(QWidget* container, int fromDpi, int toDpi) {
+    if (!container || BelowThreshold(fromDpi, toDpi)) return;
+    for (QAbstractButton* button : container->findChildren<QAbstractButton*>()) {
+        if (button->icon().isNull() ||
+            !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)))
+            continue;
+        const QSize s = button->iconSize();
+        button->setIconSize(QSize(s.width() * toDpi / fromDpi, s.height() * toDpi / fromDpi));
+    }
+}
+
+void ScaleImageList(TImageList& list, int fromDpi, int toDpi) {
+    if (BelowThreshold(fromDpi, toDpi)) return;
+    list.ImageSize =
+        QSize(list.ImageSize.width() * toDpi / fromDpi, list.ImageSize.height() * toDpi / fromDpi);
+    for (QPixmap& image : list.Images)
+        image = image.scaled(list.ImageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}

@@ -1,0 +1,32 @@
+// The engine's seams to the exclusion rules, the ignore list and the form scanner.
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+#include "extract/ExcludeRules.h"
+#include "extract/ignoredetector.h"
+#include "extract/xgettext.h"
+
+void TXGetText::LoadExcludeRules() {
+    LoadExcludeRulesFile(*Excludes, BaseDirectory, OnProgress, OnWarning);
+}
+
+void TXGetText::HandleIgnores() {
+    TXGTDomain& d = DomainByName(defaultDomain);
+    if (UpdateIgnore) {
+        for (const TXGTDomain::Item& item : d.order) {
+            if (TPoEntry* known = ignorelist.FindEntry(item.entry->MsgId)) {
+                // References and extracted comments are refreshed; the reason and other translator comments
+                // stay.
+                known->AutoCommentList = item.entry->AutoCommentList;
+                continue;
+            }
+            TPoEntry copy;
+            copy.Assign(*item.entry);
+            if (!LooksTranslatable(copy, IgnoreMarkers.get())) ignorelist.AddEntry(copy);
+        }
+    }
+    if (UseIgnoreFile) {
+        for (auto at = d.order.size(); at-- > 0;)
+            if (ignorelist.FindEntry(d.order[at].entry->MsgId))
+                d.order.erase(d.order.begin() + qsizetype(at));
+    }
+}

@@ -1,0 +1,112 @@
+#include "extract/ExecuteApp.h"
+
+#include "common/SystemError.h"
+#include "common/Translate.h"
+#include "extract/xgettexttools.h"
+#include "platform/AnsiCodePage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+TBusyIndicator busyIndicator;
+
+class BusyScope {
+public:
+    BusyScope() {
+        if (busyIndicator.Begin) busyIndicator.Begin();
+    }
+    ~BusyScope() {
+        if (busyIndicator.End) busyIndicator.End();
+    }
+};
+
+// QProcess tells why a start failed only as text; find the errno whose text it ends with.
+int StartErrorCode(const QProcess& process) {
+    const QString text = process.errorString();
+    for (int code = 1; code < 200; ++code) {
+        const QString known = QString::fromLocal8Bit(std::strerror(code));
+        if (!known.isEmpty() && text.endsWith(known)) return code;
+    }
+    return EIO;
+}
+
+// What a start would fail with, told before trying, so the common causes give exact codes.
+int PreStartError(const QString& program, const QString& workingFolder) {
+    const QFileInfo info(program);
+    if (!info.exists()) return ENOENT;
+    if (info.isDir() || !info.isExecutable()) return EACCES;
+    if (!workingFolder.isEmpty() && !QFileInfo(workingFolder).isDir()) return ENOENT;
+    return 0;
+}
+
+// Error output in blocks of 1024 bytes, each decoded in the ANSI code page up to its first NUL.
+QString DecodeErrorOutput(const QByteArray& bytes) {
+    QString text;
+    for (qsizetype at = 0; at < bytes.size(); at += 1024) {
+        QByteArray block = bytes.mid(at, 1024);
+        const qsizetype nul = block.indexOf('\0');
+        if (nul >= 0) block.truncate(nul);
+        text += platform::AnsiToString(block);
+    }
+    return text;
+}
+
+}  // namespace
+
+void SetConsoleAppBusyIndicator(TBusyIndicator indicator) {
+    busyIndicator = indicator;
+}
+
+int RunConsoleApp(const QString& program, const QStringList& parameters, const QString& workingFolder,
+                  QStringList* outputLines, int waitPeriods) {
+    BusyScope busy;
+    if (const int code = PreStartError(program, workingFolder)) return -code;
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
+    process.start(program, parameters, QIODevice::ReadOnly);
+    if (!process.waitForStarted()) return -StartErrorCode(process);
+
+    bool ended = false;
+    for (int period = 0; period < waitPeriods && !ended; ++period) {
+        // Waiting also drains the error output into the process's buffer, so a chatty tool never stalls.
+        ended = process.waitForFinished(100) || process.state() == QProcess::NotRunning;
+        if (!ended && QCoreApplication::instance()) QCoreApplication::processEvents();
+    }
+    if (!ended) {
+        // A tool left running could go on writing into a file the caller already reads or rewrites.
+        process.kill();
+        process.waitForFinished(5000);
+        return ConsoleAppTimeout;
+    }
+
+    int result = process.exitCode();
+    if (process.exitStatus() == QProcess::CrashExit && result <= 0) result = 1;
+    if (outputLines) {
+        *outputLines = SplitTextLines(DecodeErrorOutput(process.readAllStandardError()));
+    }
+    return result;
+}
+
+QString ConsoleAppErrorText(int result) {
+    if (result == ConsoleAppTimeout) return _("The program did not end within the waiting time.");
+    return SystemErrorText(-result);
+}
+
+QString FindConsoleTool(const QString& name, const QString& programFolder) {
+    if (!programFolder.isEmpty()) {
+        const QString beside = QStandardPaths::findExecutable(name, {QDir(programFolder).absolutePath()});
+        if (!beside.isEmpty()) return beside;
+    }
+    return QStandardPaths::findExecutable(name);
+}

@@ -1,0 +1,46 @@
+// Resource scripts: the first double-quoted text of every line.
+#include "extract/xgettext.h"
+#include "extract/xgettexttools.h"
+
+void TXGetText::ScanResourceScript(const QString& name) {
+    TSourceLines source(name, CodePage);
+    linenr = 0;
+    while (!source.AtEnd()) {
+        const QString raw = source.NextLine();
+        ++linenr;
+        if (linenr >= 10 && linenr % 10 == 0) ReportProgress(QString(), QString(), linenr);
+        const QString s = TrimBlanks(raw);
+        LastLineRead = s;
+        const qsizetype quote = s.indexOf(u'"');
+        if (s.startsWith(u'#') || quote < 0) continue;
+        QString head = TrimBlanks(s.left(quote));
+        if (head.endsWith(u',')) head.chop(1);
+        const QString comment = head.isEmpty() ? QString() : QLatin1String("Programmer's name: ") + head;
+        QString text;
+        for (qsizetype i = quote + 1; i < s.size() && s[i] != u'"'; ++i) {
+            if (s[i] != u'\\') {
+                text += s[i];
+                continue;
+            }
+            if (++i >= s.size()) break;
+            switch (s[i].unicode()) {
+                case 'n':
+                    text += u'\n';
+                    break;
+                case 'r':
+                    text += u'\r';
+                    break;
+                case 't':
+                    text += u'\t';
+                    break;
+                case 'f':
+                    text += u'\f';
+                    break;
+                default:
+                    text += s[i];
+                    break;
+            }
+        }
+        CollectString(defaultDomain, EscapeNulChars(text), comment, Location());
+    }
+}

@@ -1,0 +1,350 @@
+#include "extract/xgettext.h"
+
+#include "common/PathUtils.h"
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+#include "extract/ExcludeRules.h"
+#include "extract/xgettexttools.h"
+#include "platform/AnsiCodePage.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+
+QString CurrentFolder() {
+    return SetDirName(QDir::currentPath());
+}
+
+// Dropped as a number: the text is exactly how a 32-bit signed integer is written.
+bool IsPlainInteger(const QString& s) {
+    bool ok = false;
+    const int value = s.toInt(&ok);
+    return ok && QString::number(value) == s;
+}
+
+// The key of a msgid: its first line as the ANSI code page holds it.
+QString MsgIdKey(const QString& text) {
+    const qsizetype lf = text.indexOf(u'\n');
+    const QString first = lf < 0 ? text : text.left(lf);
+    for (QChar c : first)
+        if (c.unicode() >= 0x80) return platform::AnsiToString(platform::StringToAnsi(first));
+    return first;
+}
+
+QString ExceptionMessage(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const EExtractError*>(&e)) return own->Message;
+    if (const auto* po = dynamic_cast<const EPoError*>(&e)) return po->Message;
+    return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+TXGetText::TXGetText(const QString& AGenerator)
+    : Generator(AGenerator), Excludes(std::make_unique<TXExcludes>()) {}
+
+TXGetText::~TXGetText() = default;
+
+void TXGetText::AddFilemask(const QString& mask) {
+    const auto at = std::lower_bound(filemasks_.begin(), filemasks_.end(), mask, TCaseInsensitiveLess());
+    if (at != filemasks_.end() && QString::compare(*at, mask, Qt::CaseInsensitive) == 0) return;
+    filemasks_.insert(at, mask);
+}
+
+void TXGetText::AddBaseDirectory(const QString& path) {
+    BaseDirectoryList_ << (path.isEmpty() ? path : SetDirName(path));
+}
+
+void TXGetText::SetExcludeDirs(const QString& AList) {
+    ExcludeDirs = SplitDelimitedText(AList);
+}
+
+void TXGetText::AddDelphiFilemasks() {
+    for (const char* m : {"*.pas", "*.inc", "*.rc", "*.dpr", "*.xfm", "*.dfm"})
+        AddFilemask(QString::fromLatin1(m));
+}
+
+void TXGetText::AddLazarusFilemasks() {
+    for (const char* m : {"*.pas", "*.inc", "*.rc", "*.lpr", "*.lfm"}) AddFilemask(QString::fromLatin1(m));
+}
+
+void TXGetText::AddCppFilemasks() {
+    for (const char* m : {"*.cpp", "*.c", "*.rc", "*.dfm"}) AddFilemask(QString::fromLatin1(m));
+}
+
+void TXGetText::SetIgnoreListFile(const QString& value) {
+    if (value.isEmpty() || !QFileInfo(value).isFile()) return;
+    fIgnoreListFile = value;
+    auto markers = std::make_unique<QStringList>();
+    TSourceLines lines(value, 0);
+    while (!lines.AtEnd()) *markers << lines.NextLine();
+    IgnoreMarkers = std::move(markers);
+}
+
+TXGTDomain* TXGetText::FindDomain(const QString& name) const {
+    const auto found = domainlist.find(name);
+    return found == domainlist.end() ? nullptr : found->second.get();
+}
+
+QStringList TXGetText::DomainNames() const {
+    QStringList names;
+    for (const auto& [name, domain] : domainlist) names << domain->Name;
+    return names;
+}
+
+QString TXGetText::DomainFileName(const QString& domain) const {
+    return DestinationPath + domain + QLatin1String(".po");
+}
+
+bool TXGetText::Execute() {
+    FCanceled = false;
+    if (BaseDirectoryList_.isEmpty()) BaseDirectoryList_ << CurrentFolder();
+    if (DestinationPath.isEmpty()) DestinationPath = CurrentFolder();
+
+    const QString ignoreName = DestinationPath + QLatin1String("ignore.po");
+    if (QFileInfo::exists(ignoreName)) {
+        const int failedLine = ignorelist.LoadFromFile(ignoreName);
+        // Saving a list read only in part, or with its bytes replaced, would destroy the user's file.
+        if (failedLine != 0) {
+            ignoreListSavable_ = false;
+            ReportWarningAt(wtUnexpectedException,
+                            SafeFormat(_("Error in line %u of file \"%s\""), {failedLine, ignoreName}) +
+                                u' ' + _("(the file is not updated)"),
+                            failedLine, ignoreName, QString());
+        } else if (ignorelist.InvalidUtf8()) {
+            ignoreListSavable_ = false;
+            ReportWarningAt(
+                wtUnexpectedException,
+                SafeFormat(_("The file \"%s\" is not valid UTF-8 (the file is not updated)"), {ignoreName}),
+                0, ignoreName, QString());
+        }
+    }
+
+    for (const QString& base : std::as_const(BaseDirectoryList_)) {
+        BaseDirectory = base;
+        LoadExcludeRules();
+        for (const QString& item : std::as_const(filemasks_)) {
+            if (NoWildcards)
+                ScanSourceFile(item);
+            else
+                ScanMask(item);
+            if (FCanceled) break;
+        }
+        if (FCanceled) break;
+    }
+    if (FCanceled) return false;
+
+    HandleIgnores();
+    if (UpdateIgnore && ignoreListSavable_) ignorelist.SaveToFile(ignoreName, true);
+
+    QStringList names;
+    for (const auto& [key, domain] : domainlist) names << domain->Name;
+    for (const QString& name : std::as_const(names))
+        if (!WriteDomainFile(name)) return false;
+    if (CFiles.empty()) return true;
+    return ProcessCFiles();
+}
+
+void TXGetText::ScanMask(const QString& mask) {
+    const QFileInfo full(QDir::cleanPath(QDir::current().absoluteFilePath(BaseDirectory + mask)));
+    const QString pattern = full.fileName();
+    QStringList folders{SetDirName(full.path())};
+    if (Recurse) {
+        for (qsizetype i = 0; i < folders.size() && !FCanceled; ++i) {
+            // Links to folders are never followed: a loop of links must not hang the walk.
+            const QStringList subdirs =
+                QDir(folders[i])
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+            for (const QString& sub : subdirs) {
+                if (FCanceled) break;
+                if (ExcludeDirs.contains(sub, Qt::CaseInsensitive)) continue;
+                folders << folders[i] + sub + PathDelim;
+            }
+        }
+    }
+    const auto byName = [](const QString& a, const QString& b) {
+        const int c = QString::compare(a, b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    };
+    std::sort(folders.begin(), folders.end(), byName);
+    const TFileMask matcher(pattern);
+    for (const QString& folder : std::as_const(folders)) {
+        QStringList files;
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+        for (const QFileInfo& entry : entries)
+            if (matcher.Matches(entry.fileName())) files << folder + entry.fileName();
+        std::sort(files.begin(), files.end(), byName);
+        for (const QString& file : std::as_const(files)) {
+            ScanSourceFile(file);
+            if (FCanceled) break;
+        }
+        if (FCanceled) break;
+    }
+}
+
+void TXGetText::ScanSourceFile(const QString& name) {
+    CurrentFilename = name;
+    linenr = 0;
+    LastLineRead.clear();
+    const QString full = QFileInfo(name).isAbsolute() ? name : BaseDirectory + name;
+    if (Excludes->ExcludeDirectory(QFileInfo(full).path()) || Excludes->ExcludeFormFile(full)) {
+        CurrentFilename.clear();
+        return;
+    }
+    scanFileName_ = full;
+    try {
+        if (!QFileInfo(full).isFile()) {
+            ReportWarning(wtUnexpectedException, SafeFormat(_("File not found: %s"), {name}));
+        } else {
+            const QString fileName = QFileInfo(full).fileName();
+            const qsizetype dot = fileName.lastIndexOf(u'.');
+            const QString ext = dot < 0 ? QString() : AsciiUpper(fileName.mid(dot));
+            const QString reading = SafeFormat(_("Reading %s"), {full});
+            if (ext == QLatin1String(".C") || ext == QLatin1String(".CPP")) {
+                CFiles.insert(full);
+            } else if (ext == QLatin1String(".DFM") || ext == QLatin1String(".LFM") ||
+                       ext == QLatin1String(".XFM")) {
+                ReportProgress(reading, full, 0);
+                ScanFormFile(full);
+            } else if (ext == QLatin1String(".RC")) {
+                ReportProgress(reading, full, 0);
+                ScanResourceScript(full);
+            } else if (ext == QLatin1String(".PAS") || ext == QLatin1String(".LPR") ||
+                       ext == QLatin1String(".DPR") || ext == QLatin1String(".INC")) {
+                ReportProgress(reading, full, 0);
+                ScanPascalUnit(full);
+            } else {
+                ReportProgress(reading, full, 0);
+                ReportWarning(
+                    wtParameterError,
+                    SafeFormat(_("Unknown file extension \"%s\": the file is read as Pascal source"), {ext}));
+                ScanPascalUnit(full);
+            }
+        }
+    } catch (const std::exception& e) {
+        ReportWarning(wtUnexpectedException, QLatin1String("Exception ") + ExceptionKindName(e) +
+                                                 QLatin1String("\r\n") + ExceptionMessage(e));
+    }
+    CurrentFilename.clear();
+}
+
+TXGTDomain& TXGetText::DomainByName(const QString& name) {
+    auto found = domainlist.find(name);
+    if (found == domainlist.end()) found = domainlist.emplace(name, std::make_unique<TXGTDomain>(name)).first;
+    return *found->second;
+}
+
+void TXGetText::CollectString(const QString& domain, const QString& msgid, const QString& comment,
+                              const QString& location) {
+    QString c = TrimBlanks(msgid);
+    if (!c.isEmpty() && c.contains(QString(2, QChar(0))))
+        throw EExtractError(_("Illegal msgid_plural value: It containes empty strings"));
+    if (!AllowNonAscii) {
+        for (QChar ch : std::as_const(c)) {
+            if (ch.unicode() >= 0x80) {
+                ReportWarning(wtNonAscii, SafeFormat(_("msgid contains non-ascii characters: \"%s\""), {c}));
+                return;
+            }
+        }
+    }
+    c.remove(u'\r');
+    if (c.isEmpty() || IsPlainInteger(c)) return;
+    if (domain.isEmpty()) {
+        // The runtime looks such a string up in a domain unknown until run time: no template can hold it.
+        ReportWarning(wtParameterError,
+                      _("The text domain of this call is not a constant text: the string is left out"));
+        return;
+    }
+    if (domain != defaultDomain &&
+        (domain.contains(u'/') || domain.contains(u'\\') || domain.contains(QChar(0)))) {
+        // A domain named in a source names a template file: a source must not make the engine write
+        // elsewhere.
+        ReportWarning(wtParameterError,
+                      SafeFormat(_("Invalid text domain name \"%s\": the string is left out"), {domain}));
+        return;
+    }
+    TXGTDomain& d = DomainByName(domain);
+    const QString key = MsgIdKey(c);
+    auto& bucket = d.msgid[key.toCaseFolded()];
+    TPoEntry* entry = nullptr;
+    for (TPoEntry* candidate : std::as_const(bucket))
+        if (candidate->MsgId == msgid) entry = candidate;
+    if (!entry) {
+        entry = &d.entries.emplace_back();
+        bucket << entry;
+        entry->MsgId = msgid;
+        d.order.push_back({key, entry});
+    }
+    for (const QString& line : SplitTextLines(comment)) entry->AutoCommentList << QLatin1String("#. ") + line;
+    QString reference = location;
+    reference.replace(u' ', u'_');
+    entry->AutoCommentList << QLatin1String("#: ") + reference;
+}
+
+bool TXGetText::WriteDomainFile(const QString& domain) {
+    TXGTDomain& d = DomainByName(domain);
+    QString fileName;
+    if (SingleOutputFilename.isEmpty())
+        fileName = DomainFileName(domain);
+    else if (QString::compare(domain, defaultDomain, Qt::CaseInsensitive) != 0)
+        return false;
+    else
+        fileName = SingleOutputFilename;
+
+    if (QFileInfo::exists(fileName)) {
+        bool overwrite = true;
+        if (OnOverwrite) OnOverwrite(*this, fileName, overwrite);
+        if (!overwrite) {
+            ReportProgress(SafeFormat(_("Overwrite %s aborted"), {fileName}), fileName, 0);
+            return false;
+        }
+    }
+    ReportProgress(SafeFormat(_("Writing %s"), {fileName}), fileName, 0);
+
+    // Written beside the old template and renamed, so a failed write leaves the old one whole.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EExtractError(SafeFormat(_("Cannot create file \"%s\": %s"), {fileName, file.errorString()}),
+                            "FileError");
+    WriteNewTemplateHeader(file, Generator);
+    if (OrderbyMsgid) {
+        QCollator collator{QLocale::system()};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(d.order.begin(), d.order.end(),
+                         [&](const TXGTDomain::Item& a, const TXGTDomain::Item& b) {
+                             return collator.compare(a.key, b.key) < 0;
+                         });
+    }
+    for (const TXGTDomain::Item& item : d.order) item.entry->WriteToStream(file, true);
+    if (!file.commit())
+        throw EExtractError(SafeFormat(_("Cannot write file \"%s\": %s"), {fileName, file.errorString()}),
+                            "FileError");
+    return true;
+}
+
+QString TXGetText::RelativeSourceName(const QString& name) const {
+    if (name.left(BaseDirectory.size()).compare(BaseDirectory, Qt::CaseInsensitive) == 0)
+        return name.mid(BaseDirectory.size());
+    return name;
+}
+
+QString TXGetText::Location() const {
+    return RelativeSourceName(scanFileName_) + u':' + QString::number(linenr);
+}
+
+void TXGetText::ReportProgress(const QString& task, const QString& file, int line) {
+    if (OnProgress) OnProgress(task, file, line);
+}
+
+void TXGetText::ReportWarning(TWarningType kind, const QString& msg) {
+    if (OnWarning) OnWarning(kind, msg, LastLineRead, CurrentFilename, linenr);
+}
+
+void TXGetText::ReportWarningAt(TWarningType kind, const QString& msg, int lineNumber, const QString& file,
+                                const QString& line) {
+    if (OnWarning) OnWarning(kind, msg, line, file, lineNumber);
+}

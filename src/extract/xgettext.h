@@ -1,0 +1,165 @@
+#pragma once
+// The extraction engine: walks a project, scans its sources and writes one PO template per text
+// domain. A caller makes one engine, sets its public fields, adds base directories and file masks,
+// assigns the callbacks and calls Execute once.
+#include "extract/XGetTextTypes.h"
+#include "po/PoParser.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class TXExcludes;
+class TSourceLines;
+
+// Case-insensitive order of names (domains, files, folders).
+struct TCaseInsensitiveLess {
+    bool operator()(const QString& a, const QString& b) const {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    }
+};
+
+// The strings collected for one text domain.
+class TXGTDomain {
+public:
+    explicit TXGTDomain(const QString& name) : Name(name) {}
+    struct Item {
+        QString key;
+        TPoEntry* entry;
+    };
+    QString Name;
+    std::deque<TPoEntry> entries;  // owns every entry; addresses stay put
+    // The entries by case-folded key: one key may hold several entries.
+    QHash<QString, QList<TPoEntry*>> msgid;
+    // The same entries in the order in which they were first created (not owned).
+    std::vector<Item> order;
+};
+
+// One string constant of the Pascal unit being scanned.
+struct TConst {
+    QString name;   // as written in the source
+    QString value;  // after evaluation
+};
+
+class TXGetText {
+public:
+    explicit TXGetText(const QString& AGenerator);
+    ~TXGetText();
+    TXGetText(const TXGetText&) = delete;
+    TXGetText& operator=(const TXGetText&) = delete;
+
+    // Settings a caller sets before Execute.
+    QString SingleOutputFilename;  // when set, the default domain goes there and no other domain may exist
+    QString ExePath;               // folder searched first for xgettext
+    int CodePage = 0;              // code page of Pascal units, resource scripts and xgettext; < 1: ANSI
+    TOnProgress OnProgress;
+    TOnWarning OnWarning;
+    bool Recurse = false;
+    bool UpdateIgnore = false;
+    bool UseIgnoreFile = false;
+    bool AllowNonAscii = false;
+    bool OrderbyMsgid = false;
+    bool NoWildcards = false;
+    QString defaultDomain = QStringLiteral("default");
+    QString DestinationPath;  // folder of the templates and of ignore.po, ending in a delimiter
+    QString Generator;
+    TOnOverwrite OnOverwrite;
+    // Pause in ms after every 100th line of a Pascal source; a window sets 1 to stay responsive.
+    int LinePauseMs = 0;
+
+    // File masks, or file names when NoWildcards is set: case-insensitive order, duplicates dropped.
+    const QStringList& filemasks() const { return filemasks_; }
+    void AddFilemask(const QString& mask);
+
+    void AddBaseDirectory(const QString& path);
+    const QStringList& BaseDirectoryList() const { return BaseDirectoryList_; }
+    // Items separated by commas or blanks; an item in double quotes may hold both.
+    void SetExcludeDirs(const QString& AList);
+    void AddDelphiFilemasks();
+    void AddLazarusFilemasks();
+    void AddCppFilemasks();
+
+    QString IgnoreListFile() const { return fIgnoreListFile; }
+    // An empty name or one of no existing file changes nothing; else the marker lines are loaded.
+    void SetIgnoreListFile(const QString& value);
+
+    bool Execute();
+    void Cancel() { FCanceled = true; }
+    bool Canceled() const { return FCanceled; }
+
+    // Applies and updates the ignore list for the default domain.
+    void HandleIgnores();
+
+    // Results of a run, for callers and tests: the domains by name.
+    TXGTDomain* FindDomain(const QString& name) const;
+    QStringList DomainNames() const;
+    QString DomainFileName(const QString& domain) const;
+
+private:
+    // The walk.
+    void ScanMask(const QString& mask);
+    void ScanSourceFile(const QString& name);
+    void LoadExcludeRules();
+    TXGTDomain& DomainByName(const QString& name);
+    void CollectString(const QString& domain, const QString& msgid, const QString& comment,
+                       const QString& location);
+    bool WriteDomainFile(const QString& domain);
+    QString RelativeSourceName(const QString& name) const;
+    QString Location() const;  // reference of the line being scanned
+    void ReportProgress(const QString& task, const QString& file, int line);
+    void ReportWarning(TWarningType kind, const QString& msg);
+    void ReportWarningAt(TWarningType kind, const QString& msg, int lineNumber, const QString& file,
+                         const QString& line);
+
+    // C and C++ sources through xgettext.
+    bool ProcessCFiles();
+    void ScanCFile(const QString& tool, const QString& file);
+
+    // Pascal units and resource scripts.
+    void ScanPascalUnit(const QString& name);
+    void ScanDeclarations(QString& s);
+    void ScanCalls(QString& s);
+    QString ReadCodeLine();
+    void HandleDirective(const QString& line);
+    QString ScanStringTerms(QString& s);
+    QString ReadStringExpression(QString& s);
+    void ClearConstants() { constlist.clear(); }
+    void AppendNameComment(const QString& name);
+    void ScanResourceScript(const QString& name);
+    void ScanFormFile(const QString& name);
+
+    TPoEntryList ignorelist;
+    std::map<QString, std::unique_ptr<TXGTDomain>, TCaseInsensitiveLess> domainlist;
+    QHash<QString, TConst> constlist;  // by upper-case name
+    std::unique_ptr<QStringList> IgnoreMarkers;
+    std::set<QString, TCaseInsensitiveLess> CFiles;
+    QString definedDomain;
+    bool FCanceled = false;
+    int resourcestringmode = 0;  // 0 code, 1 const, 2 resourcestring
+    QString CurrentFilename;
+    QString fIgnoreListFile;
+    QString LastLineRead;
+    int linenr = 0;
+    QString commentmode;
+    QString lastcomment;
+    QStringList BaseDirectoryList_;
+    QString BaseDirectory;
+    std::unique_ptr<TXExcludes> Excludes;
+    QStringList ExcludeDirs;
+    QStringList filemasks_;
+    TSourceLines* source_ = nullptr;  // the file being scanned by the Pascal scanner
+    QString scanFileName_;            // full name of the file being scanned, for references
+    bool ignoreListSavable_ = true;   // false when ignore.po could not be read whole
+};
+
+// The header block of a template (its lines up to the first blank one) without a byte order mark;
+// false when the file ends before a blank line or cannot be read.
+bool ReadTemplateHeader(const QString& file, QStringList& lines);
+// Replaces the header block of File with Lines and keeps every other byte of it; lines then end
+// with CR LF. Throws EExtractError when the file cannot be read or written.
+void RestoreTemplateHeader(const QString& file, const QStringList& lines);

@@ -1,0 +1,76 @@
+// One entry, the header fields and the Soundex code.
+#include "po/PoParser.h"
+#include "po/PoText.h"
+
+void TPoEntry::Clear() {
+    UserCommentList.clear();
+    AutoCommentList.clear();
+    HistCommentList.clear();
+    MsgId.clear();
+    MsgStr.clear();
+    IdEntry = -1;
+    IdLine = 0;
+    Fuzzy = false;
+    Merged = false;
+}
+
+bool TPoEntry::IsUntranslated() const {
+    for (const QChar c : MsgStr)
+        if (c.unicode() != 0) return false;
+    return true;
+}
+
+void TPoHeader::GetFromString(const QString& text) {
+    QStringView rest(text);
+    while (!rest.isEmpty()) {
+        const qsizetype lf = rest.indexOf(u'\n');
+        const QStringView line = lf < 0 ? rest : rest.first(lf);
+        rest = lf < 0 ? QStringView() : rest.sliced(lf + 1);
+        for (int id = 0; id < PoHeaderCount; ++id) {
+            const QString& name = PoHeaderNames[id];
+            if (line.startsWith(name, Qt::CaseInsensitive))
+                FHeaderItems[id] = po_detail::TrimControl(line.sliced(name.size())).toString();
+        }
+    }
+}
+
+QString TPoHeader::ToString() const {
+    QString s;
+    for (int id = 0; id < PoHeaderCount; ++id) {
+        if (FHeaderItems[id].isEmpty()) continue;
+        s += PoHeaderNames[id];
+        s += u' ';
+        s += FHeaderItems[id];
+        s += u'\n';
+    }
+    return s;
+}
+
+namespace {
+
+int SoundexScore(QChar ch) {
+    char16_t c = ch.unicode();
+    if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+    if (c < u'A' || c > u'Z') return 0;
+    //                        ABCDEFGHIJKLMNOPQRSTUVWXYZ
+    static const char scores[] = "01230120022455012623010202";
+    return c == u'H' || c == u'W' ? -1 : scores[c - u'A'] - '0';
+}
+
+}  // namespace
+
+QString PoSoundex(QStringView s, int n) {
+    QString code;
+    if (s.isEmpty()) return code.fill(u'0', qMax(n, 0));
+    QChar first = s[0];
+    if (first >= u'a' && first <= u'z') first = QChar(first.unicode() - 32);
+    code += first;
+    int last = SoundexScore(s[0]);
+    for (qsizetype i = 1; i < s.size() && code.size() < n; ++i) {
+        const int c = SoundexScore(s[i]);
+        if (c > 0 && c != last) code += QChar(u'0' + c);
+        if (c != -1) last = c;
+    }
+    while (code.size() < n) code += u'0';
+    return code;
+}

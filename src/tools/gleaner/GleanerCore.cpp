@@ -1,0 +1,128 @@
+#include "tools/gleaner/GleanerCore.h"
+
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <exception>
+
+namespace {
+
+const QString kTmpSuffix = QStringLiteral(".tmp");
+const QString kBakSuffix = QStringLiteral(".bak");
+
+// The reason a file operation failed, on a line of its own below the message.
+QString WithReason(const QString& message, const QString& reason) {
+    return reason.isEmpty() ? message : message + QStringLiteral("\r\n") + reason;
+}
+
+}  // namespace
+
+bool LoadPoFile(const QString& fileName, TPoEntryList& list, TPrompter& ask) {
+    if (!QFileInfo(fileName).isFile()) {
+        ask.Error(QString(), SafeFormat(_("File not found: \"%s\"!"), {fileName}));
+        return false;
+    }
+    try {
+        const int line = list.LoadFromFile(fileName);
+        if (line > 0) {
+            ask.Error(QString(), SafeFormat(_("Error in line %u of file \"%s\"!"), {line, fileName}));
+            return false;
+        }
+    } catch (const std::exception& e) {
+        // The catalogue's own message says what is wrong (a duplicate msgid names it).
+        ask.Error(QString(), WithReason(SafeFormat(_("Error reading from file \"%s\"!"), {fileName}),
+                                        QString::fromUtf8(e.what())));
+        return false;
+    }
+    return true;
+}
+
+bool ChangePoFile(QString& current, const QString& chosen, TPoEntryList& list, TPrompter& ask) {
+    // A missing file is reported without touching the catalogue, which keeps its name with it.
+    if (QFileInfo(chosen).isFile()) current = chosen;
+    return LoadPoFile(chosen, list, ask);
+}
+
+int ImportTranslations(TPoEntryList& edited, const TPoEntryList& source) {
+    int count = 0;
+    for (TPoEntry* po = edited.FindFirst(); po; po = edited.FindNext(po)) {
+        // A plural entry whose forms are all empty is as untranslated as an empty msgstr.
+        if (po->MsgId.isEmpty() || !po->IsUntranslated()) continue;
+        const TPoEntry* found = source.FindEntry(po->MsgId);
+        if (!found) continue;
+        // An obsolete block (msgid "#*" and its number) keeps its text in its comment lines, so a
+        // match only counts it.
+        po->MsgStr = found->MsgStr;
+        ++count;
+    }
+    return count;
+}
+
+bool SaveKeepingBackup(TPoEntryList& list, const QString& fileName, TPrompter& ask) {
+    if (list.InvalidUtf8() &&
+        !ask.Confirm(QString(),
+                     SafeFormat(_("The file \"%s\" holds bytes that are not valid UTF-8; saving it "
+                                  "replaces them.\r\nSave it anyway?"),
+                                {fileName})))
+        return false;
+
+    const QString tmpName = fileName + kTmpSuffix;
+    const QString bakName = fileName + kBakSuffix;
+    try {
+        list.SaveToFile(tmpName, true);
+    } catch (const std::exception& e) {
+        QFile::remove(tmpName);
+        ask.Error(QString(), QString::fromUtf8(e.what()));
+        return false;
+    }
+
+    QFile current(fileName);
+    const bool hadFile = current.exists();
+    if (hadFile) {
+        QFile::setPermissions(tmpName, current.permissions());
+        QFile oldBak(bakName);
+        if (oldBak.exists() && !oldBak.remove()) {
+            QFile::remove(tmpName);
+            ask.Error(QString(), WithReason(SafeFormat(_("Could not delete \"%s\"; \"%s\" was not saved."),
+                                                       {bakName, fileName}),
+                                            oldBak.errorString()));
+            return false;
+        }
+        if (!current.rename(bakName)) {
+            QFile::remove(tmpName);
+            ask.Error(QString(),
+                      WithReason(SafeFormat(_("Could not rename \"%s\" to \"%s\"; the file was not saved."),
+                                            {fileName, bakName}),
+                                 current.errorString()));
+            return false;
+        }
+    }
+    QFile saved(tmpName);
+    if (saved.rename(fileName)) return true;
+
+    QString message = WithReason(
+        SafeFormat(_("Could not rename \"%s\" to \"%s\"; the file was not saved."), {tmpName, fileName}),
+        saved.errorString());
+    // Without the edited file in its place the user would look for it in vain: put the old one back.
+    if (hadFile && !QFile::rename(bakName, fileName))
+        message += QStringLiteral("\r\n") +
+                   SafeFormat(_("The previous version is kept in \"%s\", the new one in \"%s\"."),
+                              {bakName, tmpName});
+    else
+        QFile::remove(tmpName);
+    ask.Error(QString(), message);
+    return false;
+}
+
+TImportOutcome ImportAndSave(TPoEntryList& edited, const TPoEntryList& source, const QString& edFile,
+                             TCommandLog& log, TPrompter& ask) {
+    TImportOutcome outcome;
+    outcome.Imported = ImportTranslations(edited, source);
+    outcome.Saved = SaveKeepingBackup(edited, edFile, ask);
+    log.Status(outcome.Saved
+                   ? SafeFormat(_("%u strings imported"), {outcome.Imported})
+                   : SafeFormat(_("%u strings imported, but the file was not saved"), {outcome.Imported}));
+    return outcome;
+}

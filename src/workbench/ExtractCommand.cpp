@@ -1,0 +1,69 @@
+#include "workbench/ExtractCommand.h"
+
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+#include "extract/xgettext.h"
+#include "extract/xgettexttools.h"
+
+QStringList ExtractWarningLines(const QString& Msg, const QString& Line, int LineNumber) {
+    QStringList parts = SplitTextLines(Msg);
+    if (parts.isEmpty()) parts << QString();  // an empty message is one empty line
+    QStringList lines;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        lines << (i == 0 ? QStringLiteral("* ") : QStringLiteral("  ")) + parts[i];
+    if (LineNumber > 0) lines << QStringLiteral("  ") + SafeFormat(_("Line: %u"), {LineNumber});
+    if (!Line.isEmpty()) lines << QStringLiteral("  ") + SafeFormat(_("Last line read: %s"), {Line});
+    return lines;
+}
+
+QString ExtractLineNumberText(int LineNumber) {
+    return _("Line:") + SafeFormat(QStringLiteral(" %u"), {LineNumber});
+}
+
+TExtractHandlers::TExtractHandlers(TCommandLog& log, TPrompter& prompter, bool overwriteTemplate)
+    : log_(log), prompter_(prompter), overwriteTemplate_(overwriteTemplate) {}
+
+void TExtractHandlers::ExtractProgress(const QString& CurrentTask, const QString&, int LineNumber) {
+    if (!CurrentTask.isEmpty()) {
+        log_.Status(CurrentTask);
+        if (LogProgress) log_.Line(CurrentTask);
+    }
+    if (LineNumber > 0 && ShowLineNumber) ShowLineNumber(ExtractLineNumberText(LineNumber));
+    if (ProcessEvents) ProcessEvents();
+}
+
+void TExtractHandlers::ExtractWarning(TWarningType, const QString& Msg, const QString& Line, const QString&,
+                                      int LineNumber) {
+    for (const QString& line : ExtractWarningLines(Msg, Line, LineNumber)) log_.Line(line);
+    ++WarnCount;
+}
+
+void TExtractHandlers::ExtractOverwrite(TXGetText&, const QString& FileName, bool& Overwrite) {
+    Overwrite = overwriteTemplate_ ||
+                prompter_.Confirm(QString(),
+                                  SafeFormat(_("Do you want to overwrite the file named %s?"), {FileName}));
+}
+
+bool RunExtraction(TXGetText& engine, TExtractHandlers& handlers, TCommandLog& log) {
+    engine.OnProgress = [&handlers](const QString& task, const QString& file, int line) {
+        handlers.ExtractProgress(task, file, line);
+    };
+    engine.OnWarning = [&handlers](TWarningType kind, const QString& msg, const QString& line,
+                                   const QString& file, int lineNumber) {
+        handlers.ExtractWarning(kind, msg, line, file, lineNumber);
+    };
+    engine.OnOverwrite = [&handlers](TXGetText& sender, const QString& file, bool& overwrite) {
+        handlers.ExtractOverwrite(sender, file, overwrite);
+    };
+    if (handlers.ProcessEvents) handlers.ProcessEvents();
+    const bool completed = engine.Execute();
+    if (completed) {
+        if (handlers.WarnCount > 0)
+            log.Line(QStringLiteral("==> ") + SafeFormat(_("%u warnings or errors"), {handlers.WarnCount}));
+        log.Line(QString());
+        log.Status(_("Template was created"));
+    } else {
+        log.Line(QStringLiteral("Canceled by user"));  // the one log line that is never translated
+    }
+    return completed;
+}

@@ -1,0 +1,54 @@
+#include "workbench/PoStatistics.h"
+
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+TPoStatistics CountStatistics(TPoEntryList& list) {
+    TPoStatistics s;
+    for (TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po)) {
+        if (po->MsgId.isEmpty() || po->MsgId.startsWith(QLatin1String("#*"))) continue;
+        ++s.Entries;
+        if (po->IsUntranslated())
+            ++s.Untranslated;
+        else
+            ++s.Translated;
+        if (po->Fuzzy) ++s.Fuzzy;
+        s.IdChars += po->MsgId.size();
+        s.StrChars += po->MsgStr.size();
+    }
+    for (int i = 0; i < int(PoHeaderNames.size()); ++i) {
+        const QString value = list.Header(TPoHeaderIds(i));
+        if (!value.isEmpty()) s.HeaderRows.append({PoHeaderNames[i], value});
+    }
+    return s;
+}
+
+int StatPercent(int part, int whole) {
+    if (whole <= 0) return 0;
+    // nearbyint rounds halves to the even neighbour under the default rounding mode.
+    return int(std::nearbyint(double(part) * 100.0 / double(whole)));
+}
+
+QString StatCountText(int part, int whole) {
+    return QStringLiteral("%1 (%2%)").arg(part).arg(StatPercent(part, whole));
+}
+
+QString StatCharsText(const TPoStatistics& stats) {
+    return _("Template = ") + QString::number(stats.IdChars) + QStringLiteral("\r\n") + _("Translation = ") +
+           QString::number(stats.StrChars);
+}
+
+TPoStatistics ReadStatistics(TPoEntryList& list, const QString& poFileName) {
+    if (!QFileInfo::exists(poFileName)) throw EStatError(SafeFormat(_("File not found: %s"), {poFileName}));
+    int line = 0;
+    try {
+        line = list.LoadFromFile(poFileName);
+        if (line == 0) return CountStatistics(list);
+    } catch (const std::exception&) {
+        throw EStatError(_("Error reading po file!"));
+    }
+    throw EStatError(SafeFormat(_("Error in line %u of po file!"), {line}));
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Counts of one translation file, shared by the statistics dialog and `wordmill-cli stats`.
+#include "po/PoParser.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+struct TPoStatistics {
+    int Entries = 0;
+    int Translated = 0;
+    int Untranslated = 0;
+    int Fuzzy = 0;
+    qint64 IdChars = 0;
+    qint64 StrChars = 0;
+    // Non-empty header fields in their fixed order: name (colon included) and value.
+    QList<QPair<QString, QString>> HeaderRows;
+
+    // Untranslated or fuzzy entries remain.
+    bool InComplete() const { return Untranslated > 0 || Fuzzy > 0; }
+};
+
+// Counts a loaded catalogue: the header and obsolete blocks are skipped.
+TPoStatistics CountStatistics(TPoEntryList& list);
+
+// Share of part in whole as a whole percentage, halves to the even neighbour; 0 for an empty whole.
+int StatPercent(int part, int whole);
+
+// The label texts: "1 (12%)" and the two character lines.
+QString StatCountText(int part, int whole);
+QString StatCharsText(const TPoStatistics& stats);
+
+// Reads a file for the statistics; on failure throws EStatError with the message to show.
+struct EStatError : std::runtime_error {
+    explicit EStatError(const QString& message) : std::runtime_error(message.toStdString()), Message(message) {}
+    QString Message;
+};
+TPoStatistics ReadStatistics(TPoEntryList& list, const QString& poFileName);

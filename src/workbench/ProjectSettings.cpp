@@ -1,0 +1,160 @@
+#include "workbench/ProjectSettings.h"
+
+#include "common/History.h"
+#include "common/IniFile.h"
+#include "common/PathUtils.h"
+#include "extract/xgettexttools.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString secGg = QStringLiteral("ggdxgettext");
+const QString secDx = QStringLiteral("dxgettext");
+const QString secWm = QStringLiteral("wordmill");
+
+// Options when a language key gives none.
+constexpr int DefaultLanguageOptions = 4;
+
+// The index of Code in the language-name list. Every index counts, the first entry's too: a
+// language the user added and saved must come back on the next load.
+int LanguageIndex(const QStringList& names, const QString& code) {
+    return code.isEmpty() ? -1 : FindByName(names, code, u'-');
+}
+
+void ReadLanguageKeys(const IniFile& ini, int count, const QStringList& names,
+                      QList<TProjectLanguage>& languages) {
+    for (int i = 0; i < count; ++i) {
+        const QString value =
+            ini.ReadString(secWm, QStringLiteral("Language") + QString::number(i), QString());
+        if (value.isEmpty()) continue;
+        const qsizetype comma = value.indexOf(u',');
+        const QString code = comma < 0 ? value : value.left(comma);
+        int options = DefaultLanguageOptions;
+        if (comma >= 0) {
+            bool ok = false;
+            const int number = TrimLeftBlanks(value.mid(comma + 1)).toInt(&ok);
+            if (ok) options = number;
+        }
+        const int index = LanguageIndex(names, code);
+        if (index >= 0) languages << TProjectLanguage{index, options};
+    }
+    if (languages.isEmpty()) {
+        const int de = LanguageIndex(names, QStringLiteral("de"));
+        if (de >= 0) languages << TProjectLanguage{de, 0};
+    }
+}
+
+void ReadSelectedLanguages(const IniFile& ini, const QStringList& names, QList<TProjectLanguage>& languages) {
+    QString value = ini.ReadString(secWm, QStringLiteral("SelectedLanguages"), QStringLiteral("de"));
+    if (value.isEmpty()) value = QStringLiteral("de");
+    for (QString item : SplitDelimitedText(value)) {
+        bool isNumber = false;
+        const int number = item.toInt(&isNumber);
+        if (isNumber && number >= 1 && number <= LegacyLanguageCodes().size())
+            item = LegacyLanguageCodes()[number - 1];
+        const int index = LanguageIndex(names, item);
+        if (index >= 0) languages << TProjectLanguage{index, 0};
+    }
+}
+
+}  // namespace
+
+const QStringList& BuiltInLanguageNames() {
+    static const QStringList names{QStringLiteral("bg - Bulgarian"),  QStringLiteral("cs - Czech"),
+                                   QStringLiteral("da - Danish"),     QStringLiteral("de - German"),
+                                   QStringLiteral("el - Greek"),      QStringLiteral("en - English"),
+                                   QStringLiteral("es - Spanish"),    QStringLiteral("et - Estonian"),
+                                   QStringLiteral("fi - Finnish"),    QStringLiteral("fr - French"),
+                                   QStringLiteral("hr - Croatian"),   QStringLiteral("hu - Hungarian"),
+                                   QStringLiteral("it - Italian"),    QStringLiteral("lt - Lithuanian"),
+                                   QStringLiteral("lv - Latvian"),    QStringLiteral("nl - Dutch"),
+                                   QStringLiteral("no - Norwegian"),  QStringLiteral("pl - Polish"),
+                                   QStringLiteral("pt - Portuguese"), QStringLiteral("ro - Romanian"),
+                                   QStringLiteral("ru - Russian"),    QStringLiteral("sk - Slovak"),
+                                   QStringLiteral("sl - Slovenian"),  QStringLiteral("sq - Albanian"),
+                                   QStringLiteral("sr - Serbian"),    QStringLiteral("sv - Swedish"),
+                                   QStringLiteral("tr - Turkish"),    QStringLiteral("uk - Ukrainian"),
+                                   QStringLiteral("zh - Chinese")};
+    return names;
+}
+
+const QStringList& LegacyLanguageCodes() {
+    static const QStringList codes = [] {
+        QStringList list;
+        for (const QString& entry : BuiltInLanguageNames()) list << GetNameAt(QStringList{entry}, 0, u'-');
+        return list;
+    }();
+    return codes;
+}
+
+QString ProjectSettingsFile(const QString& dir) {
+    return SetDirName(dir) + QStringLiteral("dxgettext.ini");
+}
+
+TProjectSettings LoadProjectSettings(const QString& Dir, const QStringList& languageNames,
+                                     const QString& languageDir) {
+    const IniFile ini(ProjectSettingsFile(Dir));
+    TProjectSettings s;
+    s.Recurse = ini.ReadBool(secGg, QStringLiteral("recurse"), false);
+    s.Exclude = ini.ReadString(secGg, QStringLiteral("exclude"), QString());
+    s.UseMask = ini.ReadBool(secGg, QStringLiteral("usemask"), true);
+    s.UpdateIgnore = ini.ReadBool(secGg, QStringLiteral("updateignore"), false);
+    s.UseIgnore = ini.ReadBool(secGg, QStringLiteral("useignore"), false);
+    // A choice of three keeps an out-of-range number inside -1 (none) .. 2.
+    s.Encoding = std::clamp(ini.ReadInteger(secGg, QStringLiteral("CodePage"), 0), -1, 2);
+    s.NoDefault = ini.ReadBool(secGg, QStringLiteral("nodefault"), false);
+    if (s.NoDefault)
+        s.OutputName = ini.ReadString(secDx, QStringLiteral("output"), QStringLiteral("default"));
+    s.Mask = ini.ReadString(secDx, QStringLiteral("mask"), s.Mask);
+    s.Sort = ini.ReadBool(secDx, QStringLiteral("sort"), false);
+    s.Files = ini.ReadString(secGg, QStringLiteral("files"), QString());
+    s.Overwrite = ini.ReadBool(secDx, QStringLiteral("overwrite"), false);
+    s.LanguageDir = ini.ReadString(secWm, QStringLiteral("LanguageDir"), languageDir);
+    const int count = ini.ReadInteger(secWm, QStringLiteral("LanguageCount"), 0);
+    if (count != 0)
+        ReadLanguageKeys(ini, count, languageNames, s.Languages);
+    else
+        ReadSelectedLanguages(ini, languageNames, s.Languages);
+    s.StartEditor = ini.ReadBool(secWm, QStringLiteral("StartEditor"), true);
+    s.MultiCopy = ini.ReadBool(secWm, QStringLiteral("MultiCopy"), false);
+    s.SimMeasure = std::clamp(ini.ReadInteger(secWm, QStringLiteral("SimMeasure"), 5), 4, 12);
+    s.MergeSimilar = ini.ReadBool(secWm, QStringLiteral("MergeSimilar"), false);
+    s.CopyPath = ini.ReadString(secWm, QStringLiteral("CopyPath"), Dir);
+    return s;
+}
+
+void SaveProjectSettings(const QString& Dir, const TProjectSettings& s, const QStringList& languageNames) {
+    IniFile ini(ProjectSettingsFile(Dir));
+    ini.WriteBool(secGg, QStringLiteral("recurse"), s.Recurse);
+    ini.WriteString(secGg, QStringLiteral("exclude"), s.Exclude);
+    ini.WriteBool(secGg, QStringLiteral("usemask"), s.UseMask);
+    ini.WriteBool(secGg, QStringLiteral("updateignore"), s.UpdateIgnore);
+    ini.WriteBool(secGg, QStringLiteral("useignore"), s.UseIgnore);
+    ini.WriteInteger(secGg, QStringLiteral("CodePage"), s.Encoding);
+    ini.WriteBool(secGg, QStringLiteral("nodefault"), s.NoDefault);
+    ini.WriteString(secDx, QStringLiteral("output"), s.NoDefault ? s.OutputName : QString());
+    ini.WriteString(secDx, QStringLiteral("mask"), s.Mask);
+    ini.WriteBool(secDx, QStringLiteral("sort"), s.Sort);
+    ini.WriteString(secGg, QStringLiteral("files"), s.Files);
+    ini.WriteBool(secDx, QStringLiteral("overwrite"), s.Overwrite);
+    ini.WriteString(secWm, QStringLiteral("LanguageDir"), s.LanguageDir);
+    ini.WriteInteger(secWm, QStringLiteral("LanguageCount"), int(s.Languages.size()));
+    for (qsizetype i = 0; i < s.Languages.size(); ++i) {
+        const TProjectLanguage& language = s.Languages[i];
+        ini.WriteString(
+            secWm, QStringLiteral("Language") + QString::number(i),
+            GetNameAt(languageNames, language.Index, u'-') + u',' + QString::number(language.Options));
+    }
+    ini.DeleteKey(secWm, QStringLiteral("SelectedLanguages"));
+    ini.WriteBool(secWm, QStringLiteral("StartEditor"), s.StartEditor);
+    ini.WriteBool(secWm, QStringLiteral("MultiCopy"), s.MultiCopy);
+    ini.WriteInteger(secWm, QStringLiteral("SimMeasure"), s.SimMeasure);
+    ini.WriteBool(secWm, QStringLiteral("MergeSimilar"), s.MergeSimilar);
+    ini.WriteString(secWm, QStringLiteral("CopyPath"), s.CopyPath);
+    ini.UpdateFile();
+}
+
+QString DomainName(const TProjectSettings& settings) {
+    return settings.NoDefault ? settings.OutputName : QStringLiteral("default");
+}

@@ -1,0 +1,142 @@
+// The help window, the manual and the about box.
+#include "TestSupport.h"
+#include "common/InitProg.h"
+#include "common/WmlConsts.h"
+#include "common/gui/WindowPlacement.h"
+#include "dialogs/HelpViewer.h"
+#include "dialogs/MsgDialogs.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace {
+
+QList<QWidget*> HelpWindows() {
+    QList<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("HelpWindow") && w->isVisible()) windows << w;
+    return windows;
+}
+
+QTextBrowser* Browser() {
+    const auto windows = HelpWindows();
+    return windows.isEmpty() ? nullptr
+                             : windows.first()->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
+}
+
+// Receives what the desktop would be asked to open.
+class TUrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void Open(const QUrl& url) { urls << url; }
+};
+
+}  // namespace
+
+TEST(HelpViewer, OpensTheTopicsInOneWindow) {
+    const QString page = QStringLiteral(WM_BIN_DIR "/help/tools.html");
+    ASSERT_TRUE(QFile::exists(page)) << "the build copies the help pages beside the programs";
+    struct Case {
+        QString topic;
+        const char* anchor;
+    };
+    const Case cases[] = {
+        {kHelpTopicImport, "import"},
+        {kHelpTopicTranslate, "translate"},
+        {kHelpTopicIssTrans, "isstrans"},
+        {QString(), ""},
+    };
+    int lastScroll = -1;
+    for (const Case& c : cases) {
+        ShowHelp(c.topic);
+        ASSERT_EQ(HelpWindows().size(), 1) << c.anchor;
+        QTextBrowser* browser = Browser();
+        ASSERT_TRUE(browser);
+        EXPECT_EQ(browser->source().toLocalFile(), page) << c.anchor;
+        EXPECT_EQ(browser->source().fragment(), QString::fromUtf8(c.anchor));
+        const int scroll = browser->verticalScrollBar()->value();
+        if (c.topic.isEmpty())
+            EXPECT_EQ(scroll, 0) << "no topic: the start of the help file";
+        else
+            EXPECT_NE(scroll, lastScroll) << c.anchor << ": each topic is a place of its own";
+        lastScroll = scroll;
+        EXPECT_EQ(HelpWindows().first()->windowTitle(), QStringLiteral("Wordmill help"));
+    }
+    EXPECT_GT(Browser()->toPlainText().indexOf(QStringLiteral("Gleaner")), 0);
+
+    QPointer<QWidget> window = HelpWindows().first();
+    CloseHelp();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(HelpWindows().isEmpty());
+    CloseHelp();  // nothing open: nothing happens
+}
+
+TEST(HelpViewer, MissingPageIsReportedInTheWindow) {
+    ShowHelp(QStringLiteral("missing.html#x"));
+    ASSERT_TRUE(Browser());
+    EXPECT_TRUE(Browser()->toPlainText().contains(QStringLiteral("The help file ") + PrgPath() +
+                                                  QStringLiteral("help/missing.html was not found.")))
+        << Browser()->toPlainText().toStdString();
+    CloseHelp();
+}
+
+TEST(HelpViewer, Manual) {
+    TUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    const QString beside = PrgPath() + kManualName;
+    ASSERT_FALSE(QFile::exists(beside));
+    {
+        TScriptedAnswers answers;
+        ShowManual();
+        ASSERT_EQ(answers.Questions().size(), 1);
+        EXPECT_EQ(answers.Questions()[0].Type, TMsgDlgType::mtError);
+        EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("Manual not found: ") + beside);
+        EXPECT_TRUE(catcher.urls.isEmpty());
+    }
+    {
+        testsupport::WriteBytes(beside, "%PDF-1.4\n");
+        TScriptedAnswers answers;
+        ShowManual();
+        QFile::remove(beside);
+        EXPECT_TRUE(answers.Questions().isEmpty());
+        EXPECT_EQ(catcher.urls, QList<QUrl>({QUrl::fromLocalFile(beside)}));
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+TEST(HelpViewer, AboutBox) {
+    EXPECT_EQ(AboutText(QStringLiteral("Wordmill (Version 3.3.0)"), QStringLiteral("1/2/26"),
+                        QStringLiteral("(C) us")),
+              QStringLiteral("Wordmill (Version 3.3.0) - 1/2/26\r\n(C) us\r\nE-Mail: ") + kContactAddress);
+    EXPECT_EQ(AboutText(QStringLiteral("Gleaner (Version 3.3.0)"), QStringLiteral("d"), QStringLiteral("c"),
+                        QStringLiteral("\r"), QStringLiteral("\r\n")),
+              QStringLiteral("Gleaner (Version 3.3.0) - d\rc\r\nE-Mail: ") + kContactAddress);
+
+    QWidget window;
+    window.setGeometry(50, 60, 300, 200);
+    auto* info = new QPushButton(QStringLiteral("i"), &window);
+    info->setGeometry(10, 150, 40, 24);
+    window.show();
+    TScriptedAnswers answers;
+    ShowAboutBox(QStringLiteral("about"), info);
+    ShowAboutBox(QStringLiteral("about"), nullptr);
+    ASSERT_EQ(answers.Questions().size(), 2);
+    const TMsgQuestion& q = answers.Questions()[0];
+    EXPECT_EQ(q.Type, TMsgDlgType::mtInformation);
+    EXPECT_EQ(q.Text, QStringLiteral("about"));
+    EXPECT_EQ(q.Buttons, QMessageBox::Ok);
+    EXPECT_EQ(q.Pos, info->mapToGlobal(QPoint(0, 24 + 10)));
+    EXPECT_EQ(answers.Questions()[1].Pos, CenterPos);
+}
+
+#include "HelpViewerTest.moc"

@@ -1,0 +1,166 @@
+// C and C++ sources through a real xgettext, and the template header kept across that step.
+#include "EngineHarness.h"
+
+#include "extract/ExecuteApp.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+using testsupport::ReadBytes;
+
+QString ReadText(const QString& file) {
+    return QString::fromUtf8(ReadBytes(file));
+}
+
+struct PathGuard {
+    QByteArray saved = qgetenv("PATH");
+    ~PathGuard() { qputenv("PATH", saved); }
+};
+
+TEST(CSourceStep, OnlyCFilesStillGiveTheEnginesHeader) {
+    if (FindConsoleTool(QStringLiteral("xgettext"), QString()).isEmpty())
+        GTEST_SKIP() << "xgettext is not installed";
+    EngineHarness h;
+    h.Write(QStringLiteral("src/main.c"),
+            "#define _(s) gettext(s)\nint main(void) {\n  puts(_(\"Hello from C\"));\n}\n");
+    TXGetText& x = h.NewEngine();
+    x.Recurse = true;
+    x.AddCppFilemasks();
+    ASSERT_TRUE(x.Execute()) << h.WarningTexts().join(u'|').toStdString();
+    const QString po = ReadText(h.Path(QStringLiteral("default.po")));
+    EXPECT_TRUE(po.contains(QLatin1String("\"X-Generator: Wordmill 3.3\\n\"\r\n"))) << po.toStdString();
+    EXPECT_TRUE(po.contains(QLatin1String("#: src/main.c:3\r\nmsgid \"Hello from C\""))) << po.toStdString();
+    EXPECT_FALSE(po.contains(QRegularExpression(QStringLiteral("\r[^\n]")))) << "a bare CR in the template";
+    EXPECT_EQ(h.tasks.last(),
+              QStringLiteral("Updating ") + FindConsoleTool(QStringLiteral("xgettext"), QString()));
+    EXPECT_TRUE(h.warnings.empty());
+}
+
+TEST(CSourceStep, StringsOfBothKindsAreMerged) {
+    if (FindConsoleTool(QStringLiteral("xgettext"), QString()).isEmpty())
+        GTEST_SKIP() << "xgettext is not installed";
+    EngineHarness h;
+    h.Write(QStringLiteral("a.pas"), "// from Pascal\ns := _('Shared');\ns := _('Pascal only');\n");
+    h.Write(QStringLiteral("b.c"), "\nputs(_(\"Shared\"));\n");
+    TXGetText& x = h.NewEngine();
+    x.AddFilemask(QStringLiteral("*.pas"));
+    x.AddFilemask(QStringLiteral("*.c"));
+    ASSERT_TRUE(x.Execute());
+    const QString po = ReadText(h.Path(QStringLiteral("default.po")));
+    EXPECT_TRUE(po.contains(QLatin1String("#. from Pascal\r\n#: a.pas:2 b.c:2\r\nmsgid \"Shared\"")))
+        << po.toStdString();
+    EXPECT_TRUE(po.contains(QLatin1String("msgid \"Pascal only\""))) << po.toStdString();
+}
+
+TEST(CSourceStep, ToolFailureIsAWarningWithItsMessage) {
+    if (FindConsoleTool(QStringLiteral("xgettext"), QString()).isEmpty())
+        GTEST_SKIP() << "xgettext is not installed";
+    EngineHarness h;
+    h.Write(QStringLiteral("bad.c"), "puts(_(\"caf\xE9\"));\n");  // not UTF-8
+    TXGetText& x = h.NewEngine();
+    x.CodePage = 65001;
+    x.AddFilemask(QStringLiteral("bad.c"));
+    EXPECT_TRUE(x.Execute());
+    ASSERT_EQ(h.warnings.size(), 1u);
+    EXPECT_EQ(h.warnings[0].kind, wtSyntaxError);
+    EXPECT_FALSE(h.warnings[0].msg.isEmpty());
+    EXPECT_FALSE(h.warnings[0].msg.contains(QLatin1String("xgettext:"))) << h.warnings[0].msg.toStdString();
+    EXPECT_EQ(h.warnings[0].file, h.Path(QStringLiteral("bad.c")));
+}
+
+TEST(CSourceStep, MissingToolLeavesTheEnginesTemplate) {
+    EngineHarness h;
+    h.Write(QStringLiteral("a.pas"), "s := _('kept');\n");
+    h.Write(QStringLiteral("b.c"), "puts(_(\"lost\"));\n");
+    PathGuard guard;
+    qputenv("PATH", "");
+    TXGetText& x = h.NewEngine();
+    x.ExePath = h.Path(QStringLiteral("nothing-here/"));
+    x.AddFilemask(QStringLiteral("*.pas"));
+    x.AddFilemask(QStringLiteral("*.c"));
+    EXPECT_FALSE(x.Execute());
+    ASSERT_EQ(h.warnings.size(), 1u);
+    EXPECT_EQ(h.warnings[0].kind, wtNotImplemented);
+    EXPECT_EQ(h.warnings[0].msg, QStringLiteral("xgettext not found!"));
+    const QString po = ReadText(h.Path(QStringLiteral("default.po")));
+    EXPECT_TRUE(po.contains(QLatin1String("msgid \"kept\"")));
+    EXPECT_FALSE(po.contains(QLatin1String("lost")));
+}
+
+// A stand-in tool in the program folder records its arguments: it is taken before the one on PATH,
+// and a file name with blanks, quotes or ";" reaches it as one argument that cannot become an option.
+TEST(CSourceStep, ProgramFolderFirstAndArgumentsAsAList) {
+    EngineHarness h;
+    const QString bin = h.Path(QStringLiteral("bin/"));
+    h.Write(QStringLiteral("bin/xgettext"),
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.txt\n");
+    QFile::setPermissions(h.Path(QStringLiteral("bin/xgettext")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString cName = QStringLiteral("-it's; a \"c\" file.c");
+    h.Write(cName, "puts(_(\"x\"));\n");
+    TXGetText& x = h.NewEngine();
+    x.ExePath = bin;
+    x.CodePage = 1252;
+    x.AddFilemask(QStringLiteral("*.c"));
+    ASSERT_TRUE(x.Execute());
+    const QStringList args = ReadText(h.Path(QStringLiteral("args.txt"))).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(args, (QStringList{"--keyword=_", "-n", "-j", "-o", h.Path(QStringLiteral("default.po")),
+                                 "--from-code=ISO-8859-1", "--", cName}));
+}
+
+struct HeaderCase {
+    const char* title;
+    QByteArray file;
+    bool kept;
+    QStringList header;
+};
+
+TEST(TemplateHeader, ReadUpToTheFirstBlankLine) {
+    const HeaderCase cases[] = {
+        {"plain",
+         "msgid \"\"\r\nmsgstr \"\"\r\n\"X: 1\\n\"\r\n\r\nmsgid \"a\"\r\n",
+         true,
+         {"msgid \"\"", "msgstr \"\"", "\"X: 1\\n\""}},
+        {"byte order mark and LF", "\xEF\xBB\xBFmsgid \"\"\n  \t\nmsgid \"a\"\n", true, {"msgid \"\""}},
+        {"no blank line", "msgid \"\"\nmsgstr \"\"", false, {"msgid \"\"", "msgstr \"\""}},
+        {"header only, its blank line last", "msgid \"\"\r\n\r\n", true, {"msgid \"\""}},
+        {"empty file", "", false, {}},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.po"));
+    for (const HeaderCase& c : cases) {
+        testsupport::WriteBytes(file, c.file);
+        QStringList lines{"stale"};
+        EXPECT_EQ(ReadTemplateHeader(file, lines), c.kept) << c.title;
+        EXPECT_EQ(lines, c.header) << c.title;
+    }
+    QStringList lines;
+    EXPECT_FALSE(ReadTemplateHeader(dir.filePath(QStringLiteral("missing.po")), lines));
+}
+
+TEST(TemplateHeader, RestoreReplacesOnlyTheHeaderBlock) {
+    struct Case {
+        const char* title;
+        QByteArray before;
+        QByteArray after;
+    };
+    // Bytes that are not valid UTF-8, or that a code page does not define, pass unchanged.
+    const Case cases[] = {
+        {"tool's header replaced", "msgid \"\"\nmsgstr \"tool\"\n\nmsgid \"\xC3\x81\x81\"\nmsgstr \"\"\n",
+         "H1\r\nH2\r\n\r\nmsgid \"\xC3\x81\x81\"\r\nmsgstr \"\"\r\n"},
+        {"byte order mark kept", "\xEF\xBB\xBFmsgid \"\"\r\n\r\nmsgid \"a\"\r\n",
+         "\xEF\xBB\xBFH1\r\nH2\r\n\r\nmsgid \"a\"\r\n"},
+        {"no body", "old header\n", "H1\r\nH2\r\n"},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.po"));
+    for (const Case& c : cases) {
+        testsupport::WriteBytes(file, c.before);
+        RestoreTemplateHeader(file, {"H1", "H2"});
+        EXPECT_EQ(ReadBytes(file), c.after) << c.title;
+    }
+}
+
+}  // namespace

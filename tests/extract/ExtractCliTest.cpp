@@ -1,0 +1,120 @@
+// wordmill-cli extract on a copy of the sample project: the log, the templates, the options.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+using testsupport::BinPath;
+using testsupport::ReadBytes;
+
+class ExtractCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("xgettext")).isEmpty())
+            GTEST_SKIP() << "xgettext is not installed";
+        const QDir sample(QStringLiteral(WM_SOURCE_DIR "/examples/sample-project"));
+        for (const QString& name : sample.entryList(QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::copy(sample.filePath(name), project(name)));
+    }
+    QString project(const QString& name = QString()) const {
+        return name.isEmpty() ? dir.path() : dir.filePath(name);
+    }
+    testsupport::RunResult Extract(QStringList args) const {
+        args.prepend(project());
+        args.prepend(QStringLiteral("extract"));
+        return testsupport::Run(BinPath(QStringLiteral("wordmill-cli")), args, project());
+    }
+    QString Template(const QString& domain = QStringLiteral("default")) const {
+        return QString::fromUtf8(ReadBytes(project(domain + QStringLiteral(".po"))));
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ExtractCli, SampleProjectLogAndTemplates) {
+    const QByteArray settings = ReadBytes(project(QStringLiteral("dxgettext.ini")));
+    const auto r = Extract({});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList log = QString::fromUtf8(r.out).split(u'\n');
+    EXPECT_EQ(log.first(), QStringLiteral("Reading ") + project(QStringLiteral("SampleProject.dpr")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("* msgid contains non-ascii characters: \"Copyright \u00A9 the sample authors\"")));
+    EXPECT_TRUE(log.contains(QStringLiteral("  Line: 18")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Extract strings from C/CPP files:")));
+    EXPECT_EQ(log.mid(log.size() - 4),
+              (QStringList{"==> 1 warnings or errors", "", "Template was created", ""}));
+
+    const QString po = Template();
+    for (const char* expected :
+         {"#. The first thing the user sees\r\n#: SampleProject.dpr:14\r\nmsgid \"Welcome to the sample "
+          "project\"",
+          "#: Strings.inc:3 MainUnit.pas:45 helper.c:10\r\nmsgid \"Ready\"",
+          "#: Sample.rc:7\r\nmsgid \"Say \\\"cheese\\\"\"",
+          "msgid \"%d file was copied\"\r\nmsgid_plural \"%d files were copied\"",
+          "msgid \"Sample Viewer started\"", "msgid \"It's done\"", "msgid \"Usage: sample [options] FILE\""})
+        EXPECT_TRUE(po.contains(QString::fromUtf8(expected))) << expected;
+    for (const char* absent : {"Not me", "Nor me", "msgid \"42\"", "the sample authors"})
+        EXPECT_FALSE(po.contains(QString::fromUtf8(absent))) << absent;
+    EXPECT_TRUE(Template(QStringLiteral("dialogs")).contains(QLatin1String("msgid \"Abort\"")));
+    EXPECT_TRUE(Template(QStringLiteral("units")).contains(QLatin1String("msgid \"Green\"")));
+    EXPECT_EQ(ReadBytes(project(QStringLiteral("dxgettext.ini"))), settings);  // the run changes no setting
+}
+
+TEST_F(ExtractCli, ExistingTemplateWithoutTerminal) {
+    QFile::remove(project(QStringLiteral("dxgettext.ini")));  // defaults: no overwrite
+    testsupport::WriteBytes(project(QStringLiteral("default.po")), "mine");
+    auto r = Extract({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.endsWith("Canceled by user\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("--overwrite")) << r.err.toStdString();
+    EXPECT_EQ(ReadBytes(project(QStringLiteral("default.po"))), QByteArray("mine"));
+
+    r = Extract({QStringLiteral("--overwrite"), QStringLiteral("--quiet")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("Reading ")) << r.out.toStdString();
+    EXPECT_TRUE(Template().contains(QLatin1String("msgid \"Cannot open %s\"")));
+}
+
+TEST_F(ExtractCli, OptionsOverrideTheProjectForOneRun) {
+    auto r = Extract({QStringLiteral("--files"), QStringLiteral("Messages.pas,Sample.rc"),
+                      QStringLiteral("--domain"), QStringLiteral("sample"), QStringLiteral("--code-page"),
+                      QStringLiteral("iso-8859-1"), QStringLiteral("--sort")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(project(QStringLiteral("default.po"))));
+    const QString po = Template(QStringLiteral("sample"));
+    EXPECT_LT(po.indexOf(QLatin1String("msgid \"Cannot open %s\"")),
+              po.indexOf(QLatin1String("msgid \"Hello from the resource script\"")));
+    EXPECT_FALSE(po.contains(QLatin1String("Welcome")));
+
+    r = Extract({QStringLiteral("--mask"), QStringLiteral("*.pas"), QStringLiteral("--code-page"),
+                 QStringLiteral("utf-8")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(Template().contains(QString::fromUtf8("msgid \"Copyright \u00A9 the sample authors\"")));
+}
+
+TEST_F(ExtractCli, UsageErrors) {
+    struct Case {
+        QStringList args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("extract")}, 2},
+        {{QStringLiteral("extract"), project(), QStringLiteral("--code-page"), QStringLiteral("ebcdic")}, 2},
+        {{QStringLiteral("extract"), project(), QStringLiteral("--mask"), QStringLiteral("*.pas"),
+          QStringLiteral("--files"), QStringLiteral("a.pas")},
+         2},
+        {{QStringLiteral("extract"), project(), QStringLiteral("--bogus")}, 2},
+        {{QStringLiteral("extract"), project(QStringLiteral("missing"))}, 1}};
+    for (const Case& c : cases) {
+        const auto r = testsupport::Run(BinPath(QStringLiteral("wordmill-cli")), c.args, project());
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(u' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(project(QStringLiteral("default.po"))));
+}
+
+}  // namespace

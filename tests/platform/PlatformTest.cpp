@@ -1,0 +1,79 @@
+// Where the suite meets the system: the user's language, folders and data files.
+#include "../common/ScopedEnv.h"
+#include "TestSupport.h"
+#include "platform/Environment.h"
+#include "platform/Folders.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+TEST(Platform, UiLanguageFromTheEnvironment) {
+    struct Case {
+        const char* language;
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"", "", "", "", "en"},
+        {"", "", "", "C.UTF-8", "en"},
+        {"", "", "", "POSIX", "en"},
+        {"", "", "", "C", "en"},
+        {"", "", "", "de_DE.UTF-8", "de"},
+        {"", "", "", "de_AT.UTF-8@euro", "de"},
+        {"", "fr_FR.UTF-8", "it_IT", "de_DE.UTF-8", "fr"},  // LC_ALL before LC_MESSAGES and LANG
+        {"", "", "it_IT", "de_DE.UTF-8", "it"},
+        {"pt_BR:de", "", "", "sv_SE.UTF-8", "pt"},  // the first of the user's languages
+        {":sv", "", "", "de_DE", "sv"},
+        {"", "", "", "nl", "nl"},
+        {"", "", "", "DE_de", "de"},
+        {"", "", "", "fil_PH.UTF-8", "en"},  // no two-letter code
+        {"", "", "", "x1", "en"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::UiLanguageFromValues(QString::fromUtf8(c.language), QString::fromUtf8(c.lcAll),
+                                                 QString::fromUtf8(c.lcMessages), QString::fromUtf8(c.lang)),
+                  QString::fromUtf8(c.code))
+            << c.language << "|" << c.lcAll << "|" << c.lcMessages << "|" << c.lang;
+
+    testsupport::TScopedEnv env;
+    env.CLocale();
+    EXPECT_EQ(platform::UserUiLanguage(), QStringLiteral("en"));
+    EXPECT_EQ(platform::EnvironmentValue(QStringLiteral("LANG")), QStringLiteral("C.UTF-8"));
+    env.Set("LC_MESSAGES", "de_CH.UTF-8");
+    EXPECT_EQ(platform::UserUiLanguage(), QStringLiteral("de"));
+    EXPECT_EQ(platform::EnvironmentValue(QString()), QString());
+}
+
+TEST(Platform, ShellFolders) {
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    testsupport::TScopedEnv env;
+    env.Set("HOME", home.toLocal8Bit())
+        .Set("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("cfg")).toLocal8Bit());
+    EXPECT_EQ(platform::ShellFolder(platform::ShellFolderId::AppData), dir.filePath(QStringLiteral("cfg")));
+    // Without a documents folder the home folder stands in.
+    EXPECT_EQ(platform::ShellFolder(platform::ShellFolderId::Personal), home);
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("Documents")));
+    EXPECT_EQ(platform::ShellFolder(platform::ShellFolderId::Personal), home + QStringLiteral("/Documents"));
+    EXPECT_EQ(platform::ShellFolder(platform::ShellFolderId::ProgramFiles), QStringLiteral("/usr/bin"));
+}
+
+TEST(Platform, ProgramAndDataFolders) {
+    EXPECT_EQ(platform::ExecutableFolder(), QStringLiteral(WM_BIN_DIR "/"));
+    EXPECT_EQ(platform::ExecutableFilePath(), QCoreApplication::applicationFilePath());
+    const QStringList folders = platform::DataFolders();
+    ASSERT_GE(folders.size(), 2);
+    EXPECT_EQ(folders.first(), QStringLiteral(WM_BIN_DIR "/"));
+    QStringList distinct = folders;
+    EXPECT_EQ(distinct.removeDuplicates(), 0);
+    for (const QString& f : folders) EXPECT_TRUE(f.endsWith(u'/')) << f.toStdString();
+    EXPECT_EQ(platform::FindDataFile(QStringLiteral("locale/de/LC_MESSAGES/default.mo")),
+              QStringLiteral(WM_BIN_DIR "/locale/de/LC_MESSAGES/default.mo"));
+    EXPECT_EQ(platform::FindDataFile(QStringLiteral("no/such/file.txt")), QString());
+    EXPECT_EQ(platform::ProcessArguments(), QCoreApplication::arguments().mid(1));
+}

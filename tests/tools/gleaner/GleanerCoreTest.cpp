@@ -1,0 +1,250 @@
+// The import without a window: what is copied, what never is, and how the file is replaced.
+#include "RecordingIo.h"
+#include "TestSupport.h"
+#include "tools/gleaner/GleanerCore.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+
+using testsupport::FixturePath;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+namespace {
+
+const QChar NUL = QChar(0);
+
+class GleanerCore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        edFile = dir.filePath(QStringLiteral("de.po"));
+        ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("edited.po")), edFile));
+        original = ReadBytes(edFile);
+    }
+
+    // Loads both fixtures the way the window does.
+    void LoadBoth() {
+        ASSERT_TRUE(LoadPoFile(edFile, edited, io));
+        ASSERT_TRUE(LoadPoFile(FixturePath(QStringLiteral("import.po")), source, io));
+        ASSERT_TRUE(io.Errors.isEmpty()) << io.Errors.join(u'\n').toStdString();
+    }
+
+    bool Exists(const QString& suffix) const { return QFileInfo::exists(edFile + suffix); }
+
+    QTemporaryDir dir;
+    QString edFile;
+    QByteArray original;
+    TPoEntryList edited;
+    TPoEntryList source;
+    TRecordingIo io;
+};
+
+TEST_F(GleanerCore, ImportFillsOnlyUntranslatedEntries) {
+    LoadBoth();
+    const TImportOutcome outcome = ImportAndSave(edited, source, edFile, io, io);
+    EXPECT_TRUE(outcome.Saved);
+    // Open, Close, Print, "%d file", "Empty in import" and the obsolete block.
+    EXPECT_EQ(outcome.Imported, 6);
+    EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("6 strings imported")});
+    EXPECT_TRUE(io.Errors.isEmpty()) << io.Errors.join(u'\n').toStdString();
+
+    TPoEntryList saved;
+    ASSERT_EQ(saved.LoadFromFile(edFile), 0);
+    struct Case {
+        QString msgId;
+        QString msgStr;
+        bool fuzzy;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Open"), QStringLiteral("Öffnen"), false},
+        // a translation the file already has wins over the import file's
+        {QStringLiteral("Save"), QStringLiteral("Sichern"), false},
+        // the import entry's fuzzy flag is not looked at, the edited entry's own flag stays
+        {QStringLiteral("Close"), QStringLiteral("Schließen"), false},
+        {QStringLiteral("Print"), QStringLiteral("Drucken"), true},
+        {QStringLiteral("%d file") + NUL + QStringLiteral("%d files"),
+         QStringLiteral("%d Datei") + NUL + QStringLiteral("%d Dateien"), false},
+        // msgid_plural differs
+        {QStringLiteral("%d folder") + NUL + QStringLiteral("%d folders"), NUL, false},
+        // case differs from the import file's "Exit"
+        {QStringLiteral("exit"), QString(), false},
+        {QStringLiteral("Empty in import"), QString(), false},
+        {QStringLiteral("Only here"), QString(), false},
+    };
+    for (const Case& c : cases) {
+        const TPoEntry* po = saved.FindEntry(c.msgId);
+        ASSERT_NE(po, nullptr) << c.msgId.toStdString();
+        EXPECT_EQ(po->MsgStr, c.msgStr) << c.msgId.toStdString();
+        EXPECT_EQ(po->Fuzzy, c.fuzzy) << c.msgId.toStdString();
+    }
+    const TPoEntry* obsolete = saved.FindEntry(QStringLiteral("#*1"));
+    ASSERT_NE(obsolete, nullptr);
+    EXPECT_EQ(obsolete->HistCommentList.join(u'\n'), QStringLiteral("#~ msgid \"Old\"\n#~ msgstr \"Alt\""));
+    EXPECT_EQ(saved.Header(hiProjectId), QStringLiteral("sample"));
+
+    const QByteArray bytes = ReadBytes(edFile);
+    EXPECT_TRUE(bytes.contains("#: main.pas:10\r\nmsgid \"Open\"")) << "comments stay with their entry";
+    EXPECT_LT(bytes.indexOf("msgid \"Save\""), bytes.indexOf("msgid \"Close\"")) << "the entry order stays";
+}
+
+TEST_F(GleanerCore, SaveKeepsThePreviousVersionBesideTheFile) {
+    LoadBoth();
+    ASSERT_TRUE(ImportAndSave(edited, source, edFile, io, io).Saved);
+    const QByteArray firstSave = ReadBytes(edFile);
+    EXPECT_NE(firstSave, original);
+    EXPECT_EQ(ReadBytes(edFile + QStringLiteral(".bak")), original);
+    EXPECT_FALSE(Exists(QStringLiteral(".tmp")));
+
+    // The catalogue keeps what it imported: only matches without a translation count again.
+    const TImportOutcome again = ImportAndSave(edited, source, edFile, io, io);
+    EXPECT_TRUE(again.Saved);
+    EXPECT_EQ(again.Imported, 2);
+    EXPECT_EQ(io.Statuses.last(), QStringLiteral("2 strings imported"));
+    EXPECT_EQ(ReadBytes(edFile + QStringLiteral(".bak")), firstSave);
+    EXPECT_EQ(ReadBytes(edFile), firstSave);
+    EXPECT_FALSE(Exists(QStringLiteral(".tmp")));
+
+    // A file removed meanwhile is written anew; the backup of the last save stays.
+    ASSERT_TRUE(QFile::remove(edFile));
+    EXPECT_TRUE(SaveKeepingBackup(edited, edFile, io));
+    EXPECT_EQ(ReadBytes(edFile), firstSave);
+    EXPECT_EQ(ReadBytes(edFile + QStringLiteral(".bak")), firstSave);
+    EXPECT_TRUE(io.Errors.isEmpty()) << io.Errors.join(u'\n').toStdString();
+}
+
+TEST_F(GleanerCore, SaveFailuresAreReportedAndLoseNothing) {
+    const QByteArray oldBackup = "msgid \"x\"\r\nmsgstr \"y\"\r\n";
+    struct Case {
+        const char* what;
+        std::function<void()> obstruct;
+        QString named;      // the file the message must name
+        QByteArray backup;  // what .bak holds afterwards; empty: .bak is the obstacle
+    };
+    const QString tmp = edFile + QStringLiteral(".tmp");
+    const QString bak = edFile + QStringLiteral(".bak");
+    const Case cases[] = {
+        {"temporary file cannot be written",
+         [&] {
+             QDir().mkpath(tmp);
+             WriteBytes(bak, oldBackup);
+         },
+         tmp, oldBackup},
+        {"old backup cannot be deleted", [&] { QDir().mkpath(bak + QStringLiteral("/inside")); }, bak, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(tmp).removeRecursively();
+        QDir(bak).removeRecursively();
+        QFile::remove(bak);
+        c.obstruct();
+        TPoEntryList list;
+        TRecordingIo ask;
+        ASSERT_TRUE(LoadPoFile(edFile, list, ask));
+        ASSERT_TRUE(LoadPoFile(FixturePath(QStringLiteral("import.po")), source, ask));
+
+        const TImportOutcome outcome = ImportAndSave(list, source, edFile, ask, ask);
+        EXPECT_FALSE(outcome.Saved);
+        ASSERT_EQ(ask.Errors.size(), 1);
+        EXPECT_TRUE(ask.Errors[0].contains(u'"' + c.named + u'"')) << ask.Errors[0].toStdString();
+        EXPECT_EQ(ask.Statuses,
+                  QStringList{QStringLiteral("6 strings imported, but the file was not saved")});
+        EXPECT_EQ(ReadBytes(edFile), original);
+        EXPECT_FALSE(QFileInfo(tmp).isFile());
+        if (!c.backup.isEmpty()) {
+            EXPECT_EQ(ReadBytes(bak), c.backup);
+        }
+    }
+}
+
+TEST_F(GleanerCore, FileThatCannotBeRenamedStaysAsItWas) {
+    // Only an immutable file refuses a rename to root as well; without chattr the case cannot be set up.
+    auto chattr = [&](const char* flag) {
+        return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(flag), edFile}) == 0;
+    };
+    if (!chattr("+i")) GTEST_SKIP() << "chattr +i is not available here";
+    LoadBoth();
+    const TImportOutcome outcome = ImportAndSave(edited, source, edFile, io, io);
+    chattr("-i");
+    EXPECT_FALSE(outcome.Saved);
+    ASSERT_EQ(io.Errors.size(), 1);
+    EXPECT_TRUE(io.Errors[0].startsWith(QStringLiteral("Could not rename \"%1\" to \"%1.bak\"").arg(edFile)))
+        << io.Errors[0].toStdString();
+    EXPECT_EQ(ReadBytes(edFile), original);
+    EXPECT_FALSE(Exists(QStringLiteral(".tmp")));
+}
+
+TEST_F(GleanerCore, InvalidUtf8IsSavedOnlyWhenConfirmed) {
+    QByteArray latin1 = original;
+    latin1.replace("msgid \"Only here\"", "msgid \"Caf\xe9\"");
+    WriteBytes(edFile, latin1);
+    LoadBoth();
+    io.Answer = false;
+    EXPECT_FALSE(ImportAndSave(edited, source, edFile, io, io).Saved);
+    ASSERT_EQ(io.Questions.size(), 1);
+    EXPECT_TRUE(io.Questions[0].contains(u'"' + edFile + u'"')) << io.Questions[0].toStdString();
+    EXPECT_EQ(ReadBytes(edFile), latin1);
+    EXPECT_FALSE(Exists(QStringLiteral(".bak")));
+    EXPECT_FALSE(Exists(QStringLiteral(".tmp")));
+
+    io.Answer = true;
+    EXPECT_TRUE(ImportAndSave(edited, source, edFile, io, io).Saved);
+    EXPECT_EQ(ReadBytes(edFile + QStringLiteral(".bak")), latin1);
+    EXPECT_TRUE(io.Errors.isEmpty());
+}
+
+TEST_F(GleanerCore, LoadProblemsAreShownWithTheFileName) {
+    const QString file = dir.filePath(QStringLiteral("other.po"));
+    struct Case {
+        const char* what;
+        QByteArray text;  // empty: the file does not exist
+        QString message;
+        bool staysLoaded;  // the catalogue loaded before is not touched
+    };
+    const Case cases[] = {
+        {"missing", {}, QStringLiteral("File not found: \"%1\"!").arg(file), true},
+        {"malformed", "msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"c\"\nmsgid \"d\"\nmsgstr \"\"\n",
+         QStringLiteral("Error in line 4 of file \"%1\"!").arg(file), false},
+        {"duplicate msgid", "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n",
+         QStringLiteral("Error reading from file \"%1\"!").arg(file), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        if (!c.text.isEmpty()) WriteBytes(file, c.text);
+        TPoEntryList list;
+        TRecordingIo ask;
+        ASSERT_TRUE(LoadPoFile(edFile, list, ask));
+        EXPECT_FALSE(LoadPoFile(file, list, ask));
+        ASSERT_EQ(ask.Errors.size(), 1);
+        EXPECT_TRUE(ask.Errors[0].startsWith(c.message)) << ask.Errors[0].toStdString();
+        EXPECT_EQ(list.Loaded(), c.staysLoaded);
+        EXPECT_EQ(list.FindEntry(QStringLiteral("Open")) != nullptr, c.staysLoaded);
+    }
+}
+
+TEST_F(GleanerCore, ChosenFileThatIsMissingKeepsNameAndCatalogueTogether) {
+    QString current;
+    ASSERT_TRUE(ChangePoFile(current, edFile, edited, io));
+    EXPECT_EQ(current, edFile);
+
+    const QString missing = dir.filePath(QStringLiteral("gone.po"));
+    EXPECT_FALSE(ChangePoFile(current, missing, edited, io));
+    EXPECT_EQ(current, edFile);
+    EXPECT_TRUE(edited.Loaded());
+    EXPECT_EQ(io.Errors, QStringList{QStringLiteral("File not found: \"%1\"!").arg(missing)});
+
+    // A file that exists but does not load still becomes the current one, not loaded.
+    const QString broken = dir.filePath(QStringLiteral("broken.po"));
+    WriteBytes(broken, "msgid \"a\"\nmsgstr \"b\"\nbogus\n");
+    EXPECT_FALSE(ChangePoFile(current, broken, edited, io));
+    EXPECT_EQ(current, broken);
+    EXPECT_FALSE(edited.Loaded());
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// Gleaner's window in-process: settings file and argument in, dialogs answered, files and settings out.
+#include "TestSupport.h"
+#include "common/IniFile.h"
+#include "common/InitProg.h"
+#include "common/PathUtils.h"
+#include "dialogs/MsgDialogs.h"
+#include "tools/gleaner/GleanerMain.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using testsupport::FixturePath;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+namespace {
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+}
+
+class GleanerWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        QStringList noOptions;
+        StartProgram(QStringLiteral("Gleaner"), &noOptions);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QString appPath, userPath, progPath;
+        InitPaths(appPath, userPath, progPath, true);
+        iniName = MakeFileName(appPath, PrgName(), QStringLiteral("ini"));
+        QFile::remove(iniName);
+        edFile = dir.filePath(QStringLiteral("de.po"));
+        importFile = dir.filePath(QStringLiteral("import.po"));
+        ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("edited.po")), edFile));
+        ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("import.po")), importFile));
+        savedCurrent = QDir::currentPath();
+    }
+
+    void TearDown() override { QDir::setCurrent(savedCurrent); }
+
+    void WriteSettings(const QString& text) { WriteBytes(iniName, text.toUtf8()); }
+
+    // The open dialog answers with Answer and records how it was set up.
+    void AnswerOpenDialog(TfrmMain& w, const QString& answer) {
+        w.RunOpenDialog = [this, answer](QFileDialog& d) {
+            dialogs << d.windowTitle() + u'|' + d.directory().absolutePath() + u'|' +
+                           d.nameFilters().join(u';');
+            return answer;
+        };
+    }
+
+    QTemporaryDir dir;
+    QString iniName, edFile, importFile, savedCurrent;
+    QStringList dialogs;
+};
+
+TEST_F(GleanerWindow, ImportsWithSettingsAndArgumentAndWritesSettingsAtClose) {
+    const QString older = dir.filePath(QStringLiteral("older.po"));
+    ASSERT_TRUE(QFile::copy(edFile, older));
+    // A file in another charset: the save asks first.
+    QByteArray latin1 = ReadBytes(edFile);
+    latin1.replace("msgid \"Only here\"", "msgid \"Caf\xe9\"");
+    WriteBytes(edFile, latin1);
+    WriteSettings(QStringLiteral("[Config]\nTemplate=%1\nTranslation=%2\n"
+                                 "[Templates]\nHistory0=%1\nHistory1=%3\n"
+                                 "[Translations]\nHistory0=%2\n")
+                      .arg(older, importFile, dir.filePath(QStringLiteral("DE.po"))));
+    QDir::setCurrent(dir.path());
+
+    TScriptedAnswers answers({QMessageBox::Yes});
+    TfrmMain w({QStringLiteral("de.po")});
+    AnswerOpenDialog(w, QString());
+    w.show();
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Gleaner (Version ")))
+        << w.windowTitle().toStdString();
+    EXPECT_EQ(w.EdFile, edFile) << "the argument wins over the settings and is made a full path";
+    EXPECT_EQ(w.ImportFile, importFile);
+    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_TRUE(answers.Questions().isEmpty());
+    EXPECT_TRUE(w.bbSave->isEnabled());
+    // The name differing only in case moved to the top in the new letter case.
+    EXPECT_EQ(Items(w.cbEdit), (QStringList{edFile, older}));
+    EXPECT_EQ(w.cbEdit->currentText(), edFile);
+
+    w.bbSave->click();
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(answers.Questions()[0].Type, TMsgDlgType::mtConfirmation);
+    EXPECT_TRUE(answers.Questions()[0].Text.contains(u'"' + edFile + u'"'));
+    EXPECT_EQ(w.laStatus->text(), QStringLiteral("6 strings imported"));
+    EXPECT_EQ(ReadBytes(edFile + QStringLiteral(".bak")), latin1);
+    EXPECT_FALSE(QFileInfo::exists(edFile + QStringLiteral(".tmp")));
+    TPoEntryList saved;
+    ASSERT_EQ(saved.LoadFromFile(edFile), 0);
+    ASSERT_NE(saved.FindEntry(QStringLiteral("Open")), nullptr);
+    EXPECT_EQ(saved.FindEntry(QStringLiteral("Open"))->MsgStr, QStringLiteral("Öffnen"));
+
+    w.close();
+    const IniFile ini(iniName);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Config"), QStringLiteral("Template"), {}), edFile);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Config"), QStringLiteral("Translation"), {}), importFile);
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("Templates")),
+              (QStringList{QStringLiteral("History0=") + edFile, QStringLiteral("History1=") + older}));
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("Translations")),
+              QStringList{QStringLiteral("History0=") + importFile});
+}
+
+TEST_F(GleanerWindow, EditedFileFailingOnStartLeavesTheImportFileAlone) {
+    const QString broken = dir.filePath(QStringLiteral("broken.po"));
+    WriteBytes(broken, "msgid \"a\"\nbogus\n");
+    const QString missingImport = dir.filePath(QStringLiteral("gone.po"));
+    WriteSettings(QStringLiteral("[Config]\nTemplate=%1\nTranslation=%2\n").arg(broken, missingImport));
+
+    TScriptedAnswers answers;
+    TfrmMain w({});
+    AnswerOpenDialog(w, importFile);
+    w.show();
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(answers.Questions()[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("Error in line 2 of file \"%1\"!").arg(broken));
+    EXPECT_TRUE(dialogs.isEmpty()) << "the import file must not be asked for";
+    EXPECT_FALSE(w.ImportList->Loaded());
+    EXPECT_FALSE(w.bbSave->isEnabled());
+    EXPECT_EQ(w.ImportFile, missingImport);
+    EXPECT_EQ(Items(w.cbTrans), QStringList{missingImport});
+}
+
+TEST_F(GleanerWindow, MissingFilesAskOrKeepTheEarlierFile) {
+    const QString sub = dir.filePath(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const QString gone = sub + QStringLiteral("/gone/de.po");
+    WriteSettings(QStringLiteral("[Config]\nTemplate=%1\nTranslation=%2\n[Templates]\nHistory0=%1\n")
+                      .arg(gone, importFile));
+
+    TScriptedAnswers answers;
+    TfrmMain w({});
+    AnswerOpenDialog(w, edFile);
+    w.show();
+    // The dialog opens in the nearest folder that still exists.
+    EXPECT_EQ(
+        dialogs,
+        QStringList{QStringLiteral("Select po file to be edited|%1|po files (*.po);all (*.*)").arg(sub)});
+    EXPECT_TRUE(answers.Questions().isEmpty());
+    EXPECT_EQ(w.EdFile, edFile);
+    EXPECT_EQ(Items(w.cbEdit), (QStringList{edFile, gone}));
+    EXPECT_TRUE(w.bbSave->isEnabled());
+
+    // Choosing the vanished file from the list keeps the file the catalogue belongs to.
+    w.cbEdit->setCurrentIndex(1);
+    Q_EMIT w.cbEdit->activated(1);
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("File not found: \"%1\"!").arg(gone));
+    EXPECT_EQ(w.EdFile, edFile);
+    EXPECT_EQ(w.cbEdit->currentText(), edFile);
+    EXPECT_TRUE(w.bbSave->isEnabled());
+
+    // A cancelled dialog changes nothing.
+    AnswerOpenDialog(w, QString());
+    w.sbTrans->click();
+    EXPECT_EQ(w.ImportFile, importFile);
+    EXPECT_TRUE(w.ImportList->Loaded());
+
+    w.bbSave->click();
+    EXPECT_EQ(w.laStatus->text(), QStringLiteral("6 strings imported"));
+    EXPECT_EQ(ReadBytes(edFile + QStringLiteral(".bak")),
+              ReadBytes(FixturePath(QStringLiteral("edited.po"))));
+}
+
+}  // namespace

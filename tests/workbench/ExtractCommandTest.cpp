@@ -1,0 +1,132 @@
+// The template command's log: the lines a run writes, and the overwrite question.
+#include "TestSupport.h"
+#include "common/CommandIo.h"
+#include "extract/xgettext.h"
+#include "workbench/ExtractCommand.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class RecordingLog : public TCommandLog {
+public:
+    void Line(const QString& text) override { lines << text; }
+    void Status(const QString& text) override { status = text; }
+    void Progress(int, int) override {}
+    QStringList lines;
+    QString status;
+};
+
+class RecordingPrompter : public TPrompter {
+public:
+    explicit RecordingPrompter(bool answer) : answer_(answer) {}
+    bool Confirm(const QString&, const QString& text) override {
+        questions << text;
+        return answer_;
+    }
+    void Error(const QString&, const QString& text) override { questions << text; }
+    int Choose(const QString&, const QString& text, const QStringList&) override {
+        questions << text;
+        return -1;
+    }
+    QStringList questions;
+
+private:
+    bool answer_;
+};
+
+TEST(ExtractCommand, WarningLines) {
+    struct Case {
+        const char* title;
+        QString msg;
+        QString line;
+        int lineNumber;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"two message lines, a line number and a source line",
+         QStringLiteral("Exception Error\r\nbad things"),
+         QStringLiteral("s := x;"),
+         12,
+         {"* Exception Error", "  bad things", "  Line: 12", "  Last line read: s := x;"}},
+        {"no place", QStringLiteral("xgettext not found!"), QString(), 0, {"* xgettext not found!"}},
+        {"empty message", QString(), QString(), 3, {"* ", "  Line: 3"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExtractWarningLines(c.msg, c.line, c.lineNumber), c.lines) << c.title;
+}
+
+class ExtractRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::WriteBytes(dir.filePath(QStringLiteral("u.pas")), "s := _(#);\n");
+        testsupport::WriteBytes(dir.filePath(QStringLiteral("v.pas")), "s := _(#);\n");
+        testsupport::WriteBytes(dir.filePath(QStringLiteral("w.pas")), "s := _('Caf'#233);\ns := _('ok');\n");
+    }
+    std::unique_ptr<TXGetText> Engine() const {
+        auto x = std::make_unique<TXGetText>(QStringLiteral("test"));
+        x->DestinationPath = dir.path() + u'/';
+        x->AddBaseDirectory(x->DestinationPath);
+        x->AddFilemask(QStringLiteral("*.pas"));
+        return x;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ExtractRun, CompletedRunCountsItsWarnings) {
+    RecordingLog log;
+    RecordingPrompter ask(false);
+    TExtractHandlers handlers(log, ask, false);
+    QStringList shown;
+    handlers.ShowLineNumber = [&](const QString& text) { shown << text; };
+    auto x = Engine();
+    ASSERT_TRUE(RunExtraction(*x, handlers, log));
+    EXPECT_EQ(handlers.WarnCount, 3u);
+    ASSERT_GE(log.lines.size(), 3);
+    EXPECT_EQ(log.lines.mid(log.lines.size() - 2), (QStringList{"==> 3 warnings or errors", ""}));
+    EXPECT_EQ(log.lines.first(), QStringLiteral("Reading ") + dir.filePath(QStringLiteral("u.pas")));
+    EXPECT_TRUE(log.lines.contains(QStringLiteral("* msgid contains non-ascii characters: \"Café\"")));
+    EXPECT_EQ(log.status, QStringLiteral("Template was created"));
+    EXPECT_TRUE(ask.questions.isEmpty());
+}
+
+TEST_F(ExtractRun, ExistingTemplateAsksOrNot) {
+    testsupport::WriteBytes(dir.filePath(QStringLiteral("default.po")), "old");
+    const QString question = QStringLiteral("Do you want to overwrite the file named %1?")
+                                 .arg(dir.filePath(QStringLiteral("default.po")));
+    struct Case {
+        bool overwriteSetting;
+        bool answer;
+        bool completed;
+        int questions;
+    };
+    const Case cases[] = {{true, false, true, 0}, {false, true, true, 1}, {false, false, false, 1}};
+    for (const Case& c : cases) {
+        RecordingLog log;
+        RecordingPrompter ask(c.answer);
+        TExtractHandlers handlers(log, ask, c.overwriteSetting);
+        handlers.LogProgress = false;
+        auto x = Engine();
+        EXPECT_EQ(RunExtraction(*x, handlers, log), c.completed);
+        EXPECT_EQ(ask.questions.size(), c.questions);
+        if (c.questions) EXPECT_EQ(ask.questions.first(), question);
+        EXPECT_EQ(log.lines.last(), c.completed ? QString() : QStringLiteral("Canceled by user"));
+        EXPECT_FALSE(log.lines.contains(QStringLiteral("Reading ") + dir.filePath(QStringLiteral("u.pas"))));
+        testsupport::WriteBytes(dir.filePath(QStringLiteral("default.po")), "old");
+    }
+}
+
+TEST_F(ExtractRun, CancelFromTheProgressHandler) {
+    RecordingLog log;
+    RecordingPrompter ask(true);
+    TExtractHandlers handlers(log, ask, true);
+    auto x = Engine();
+    handlers.ProcessEvents = [&] { x->Cancel(); };  // a click on the button while events are let through
+    EXPECT_FALSE(RunExtraction(*x, handlers, log));
+    EXPECT_EQ(log.lines.last(), QStringLiteral("Canceled by user"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("default.po"))));
+}
+
+}  // namespace
