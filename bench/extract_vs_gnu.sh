@@ -36,3 +36,52 @@ measure "xgettext -L C" xgettext -L C --keyword=_ --from-code=ISO-8859-1 -o c.po
 gnu_wall=$MEASURED_WALL
 measure "wordmill-cli extract" "$cli" extract . --recurse --mask "$masks" --overwrite --quiet
 echo "   wordmill / xgettext -L C = $(ratio "$MEASURED_WALL" "$gnu_wall")x   wordmill / cat = $(ratio "$MEASURED_WALL" "$cat_wall")x"
+
+# Forms: the .lfm files of the Lazarus part, as text and converted to binary by an independent converter
+# (Free Pascal's classes unit, ../shared/tools/lfm2bin.pas, built with fpc). Both runs must give the same
+# msgids. Needs the Debian package fp-compiler.
+echo
+echo "forms of the Lazarus part, text and binary"
+command -v fpc >/dev/null || { echo "fpc is missing: install fp-compiler to compare binary forms" >&2; exit 1; }
+mkdir -p tools forms/text forms/binary
+fpc -O2 -otools/lfm2bin -FUtools "$here/../shared/tools/lfm2bin.pas" >tools/fpc.log 2>&1 || {
+    cat tools/fpc.log >&2
+    exit 1
+}
+failed=0
+find lazarus -type f -name '*.lfm' | sort >forms.list
+while IFS= read -r f; do
+    mkdir -p "forms/text/$(dirname "$f")" "forms/binary/$(dirname "$f")"
+    if tools/lfm2bin t2r "$f" "forms/binary/$f" 2>/dev/null; then
+        cp "$f" "forms/text/$f"
+    else
+        rm -f "forms/binary/$f"
+        failed=$((failed + 1))
+    fi
+done <forms.list
+echo "forms: $(find forms/text -name '*.lfm' | wc -l) converted, $failed the converter refused (left out of both)," \
+    "$(find forms/text -name '*.lfm' -exec cat {} + | wc -c) bytes as text," \
+    "$(find forms/binary -name '*.lfm' -exec cat {} + | wc -c) bytes as binary"
+
+# The msgids of a template, one per line, continuation lines joined.
+msgids() {
+    awk '/^msgid /{on=1; s=substr($0,7); next} on && /^"/{s=s $0; next} on{print s; on=0}' "$1" | sort
+}
+for kind in text binary; do
+    "$cli" extract "forms/$kind" --recurse --mask "*.lfm" --overwrite >"forms/$kind.log" 2>&1 || {
+        cat "forms/$kind.log" >&2
+        exit 1
+    }
+    echo "$kind: $(grep -c '^Reading .*\.lfm$' "forms/$kind.log" || true) files read," \
+        "$(grep -c '^msgid ' "forms/$kind/default.po") msgids, $(grep -c '^\* ' "forms/$kind.log" || true) warnings"
+    grep '^\* ' "forms/$kind.log" | sed 's/".*//' | sort | uniq -c | sort -rn | sed 's/^/   /'
+    msgids "forms/$kind/default.po" >"forms/$kind.msgids"
+    measure "wordmill-cli extract ($kind forms)" "$cli" extract "forms/$kind" --recurse --mask "*.lfm" --overwrite --quiet
+done
+if cmp -s forms/text.msgids forms/binary.msgids; then
+    echo "the two templates hold the same $(wc -l <forms/text.msgids) msgids"
+else
+    echo "the templates differ in their msgids (< text, > binary):"
+    diff forms/text.msgids forms/binary.msgids | grep '^[<>]' | head -20
+    exit 1
+fi

@@ -32,11 +32,10 @@ function(wm_test name)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
   endif()
   set(home ${CMAKE_BINARY_DIR}/testhome/${name})
-  file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/runtime)
-  file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  # The test's main() points HOME, the XDG folders and the locale at these folders before anything runs.
+  target_compile_definitions(${name} PRIVATE WM_TEST_HOME="${home}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/runtime;LANG=C.UTF-8;LANGUAGE=;LC_ALL=")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,11 +1,9 @@
 #include "extract/ExcludeRules.h"
 
-#include "common/FileUtils.h"
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
-#include "common/SystemError.h"
 #include "common/Translate.h"
-#include "platform/AnsiCodePage.h"
+#include "extract/xgettexttools.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,14 +13,6 @@ namespace {
 
 bool CaseInsensitiveLess(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
 
-// Characters up to U+0020 count as blanks at both ends.
-QString TrimText(const QString& s) {
-    qsizetype from = 0, to = s.size();
-    while (from < to && s[from].unicode() <= 0x20) ++from;
-    while (to > from && s[to - 1].unicode() <= 0x20) --to;
-    return s.mid(from, to - from);
-}
-
 QString WithoutTrailingDelimiter(QString s) {
     while (s.size() > 1 && s.endsWith(PathDelim)) s.chop(1);
     return s;
@@ -30,34 +20,6 @@ QString WithoutTrailingDelimiter(QString s) {
 
 const char* const KnownSections[] = {"exclude-dir", "exclude-file", "exclude-form-class", "exclude-form-class-property",
                                      "exclude-form-instance"};
-
-// The file's lines in the ANSI code page (UTF-8 when it starts with a UTF-8 byte order mark); a
-// line ends at LF, CR LF or CR.
-QStringList ReadTextLines(const QString& fileName) {
-    TExtFileStream file(fileName, FileMode::OpenRead | FileMode::ShareDenyNone);
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        qint64 got = 0;
-        if (const int error = file.Read(buffer, sizeof buffer, got))
-            throw EExtFileStreamError(
-                SafeFormat(_("Cannot read file \"%s\". %s"), {fileName, SystemErrorText(error)}), error);
-        if (got == 0) break;
-        bytes.append(buffer, got);
-    }
-    const QString text = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3))
-                                                          : platform::AnsiToString(bytes);
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\n' && text[i] != u'\r') continue;
-        lines << text.mid(start, i - start);
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines << text.mid(start);
-    return lines;
-}
 
 }  // namespace
 
@@ -71,7 +33,7 @@ bool TSortedNames::Contains(const QString& name) const {
     return std::binary_search(items_.begin(), items_.end(), name, CaseInsensitiveLess);
 }
 
-void TXExcludeFormClassProperties::SetNameOfClass(const QString& value) { FNameOfClass = TrimText(value); }
+void TXExcludeFormClassProperties::SetNameOfClass(const QString& value) { FNameOfClass = TrimBlanks(value); }
 
 TXExcludeFormClassProperties& TXExcludeFormClassPropertyList::Add() {
     items_.push_back(std::make_unique<TXExcludeFormClassProperties>());
@@ -79,11 +41,11 @@ TXExcludeFormClassProperties& TXExcludeFormClassPropertyList::Add() {
 }
 
 void TXExcludeFormClassPropertyList::AddFormClassProperty(const QString& aClassPropertyname) {
-    const QString text = TrimText(aClassPropertyname);
+    const QString text = TrimBlanks(aClassPropertyname);
     if (text.isEmpty()) return;
     const qsizetype dot = text.indexOf(u'.');
-    const QString className = TrimText(dot < 0 ? text : text.left(dot));
-    const QString property = dot < 0 ? QString() : TrimText(text.mid(dot + 1));
+    const QString className = TrimBlanks(dot < 0 ? text : text.left(dot));
+    const QString property = dot < 0 ? QString() : TrimBlanks(text.mid(dot + 1));
     TXExcludeFormClassProperties* item = FindItem(className);
     if (!item) {
         item = &Add();
@@ -93,14 +55,14 @@ void TXExcludeFormClassPropertyList::AddFormClassProperty(const QString& aClassP
 }
 
 TXExcludeFormClassProperties* TXExcludeFormClassPropertyList::FindItem(const QString& aClassname) const {
-    const QString name = TrimText(aClassname);
+    const QString name = TrimBlanks(aClassname);
     for (const auto& item : items_)
         if (QString::compare(item->NameOfClass(), name, Qt::CaseInsensitive) == 0) return item.get();
     return nullptr;
 }
 
 QString TXExcludes::AbsolutePath(const QString& name) const {
-    return TrimText(QDir::cleanPath(QDir::current().absoluteFilePath(FBaseDirectory + name)));
+    return TrimBlanks(QDir::cleanPath(QDir::current().absoluteFilePath(FBaseDirectory + name)));
 }
 
 bool TXExcludes::Reject(const QString& message) {
@@ -109,7 +71,7 @@ bool TXExcludes::Reject(const QString& message) {
 }
 
 bool TXExcludes::AddDirectory(const QString& aDirectory) {
-    const QString name = TrimText(aDirectory);
+    const QString name = TrimBlanks(aDirectory);
     if (name.isEmpty() || FBaseDirectory.isEmpty()) return true;
     const QString dir = WithoutTrailingDelimiter(AbsolutePath(name));
     if (!QFileInfo(dir).isDir()) return Reject(SafeFormat(_("Directory %s doesn't exist"), {dir}));
@@ -118,7 +80,7 @@ bool TXExcludes::AddDirectory(const QString& aDirectory) {
 }
 
 bool TXExcludes::AddFormFile(const QString& aFilename) {
-    const QString name = TrimText(aFilename);
+    const QString name = TrimBlanks(aFilename);
     if (name.isEmpty() || FBaseDirectory.isEmpty()) return true;
     if (name.endsWith(QLatin1String(".*"))) {
         const QString stem = name.chopped(2);
@@ -134,7 +96,7 @@ bool TXExcludes::AddFormFile(const QString& aFilename) {
 }
 
 bool TXExcludes::AddFormClass(const QString& aClassname) {
-    const QString name = TrimText(aClassname);
+    const QString name = TrimBlanks(aClassname);
     if (name.isEmpty()) return true;
     if (name.contains(u'.'))
         return Reject(SafeFormat(_("Wrong section: %s is a property name and not a class"), {aClassname}));
@@ -151,7 +113,7 @@ bool TXExcludes::AddFormClassProperty(const QString& aPropertyname) {
 }
 
 bool TXExcludes::AddFormInstance(const QString& aInstanceName) {
-    const QString text = TrimText(aInstanceName);
+    const QString text = TrimBlanks(aInstanceName);
     if (text.isEmpty()) return true;
     const qsizetype colon = text.lastIndexOf(u':');
     if (colon < 0) return Reject(SafeFormat(_("Wrong syntax: No \":\" found in %s"), {text}));
@@ -174,7 +136,7 @@ void TXExcludes::Clear() {
 }
 
 bool TXExcludes::ExcludeDirectory(const QString& aDirectory) const {
-    const QString dir = WithoutTrailingDelimiter(TrimText(aDirectory));
+    const QString dir = WithoutTrailingDelimiter(TrimBlanks(aDirectory));
     if (dir.isEmpty()) return false;
     // An entry covers its own folder and the folders below it, not a sibling that merely begins
     // with the same text.
@@ -186,12 +148,12 @@ bool TXExcludes::ExcludeDirectory(const QString& aDirectory) const {
 }
 
 bool TXExcludes::ExcludeFormFile(const QString& aFilename) const {
-    const QString name = TrimText(aFilename);
+    const QString name = TrimBlanks(aFilename);
     return !name.isEmpty() && FFiles.Contains(name);
 }
 
 bool TXExcludes::ExcludeFormClass(const QString& aClassname) const {
-    const QString name = TrimText(aClassname);
+    const QString name = TrimBlanks(aClassname);
     if (name.isEmpty()) return false;
     for (const QString& entry : FFormClasses.Items()) {
         const QString prefix = entry.endsWith(u'*') ? entry.chopped(1) : entry;
@@ -201,15 +163,15 @@ bool TXExcludes::ExcludeFormClass(const QString& aClassname) const {
 }
 
 bool TXExcludes::FormClassHasWildcard(const QString& aClassname) const {
-    const QString name = TrimText(aClassname);
+    const QString name = TrimBlanks(aClassname);
     for (const QString& entry : FFormClasses.Items())
         if (entry.endsWith(u'*') && entry.chopped(1) == name) return true;
     return false;
 }
 
 bool TXExcludes::ExcludeFormInstance(const QString& aFilename, const QString& aInstanceName) const {
-    const QString file = TrimText(aFilename);
-    const QString instance = TrimText(aInstanceName);
+    const QString file = TrimBlanks(aFilename);
+    const QString instance = TrimBlanks(aInstanceName);
     if (file.isEmpty() || instance.isEmpty()) return false;
     const QString key = file + u':' + instance;
     for (const QString& entry : FFormInstances)
@@ -220,7 +182,7 @@ bool TXExcludes::ExcludeFormInstance(const QString& aFilename, const QString& aI
 bool TXExcludes::ExcludeFormClassProperty(const QString& aClassname, const QString& aPropertyname) const {
     if (FExcludeFormClassPropertyList.Count() == 0) return false;
     const TXExcludeFormClassProperties* item = FExcludeFormClassPropertyList.FindItem(aClassname);
-    return item && item->FProperties.Contains(TrimText(aPropertyname));
+    return item && item->FProperties.Contains(TrimBlanks(aPropertyname));
 }
 
 bool TXExcludes::ExcludeFormClassProperty(const QString& aClassname) const {
@@ -241,9 +203,11 @@ void LoadExcludeRulesFile(TXExcludes& excludes, const QString& baseDirectory, co
     };
     QString section;
     int lineNumber = 0;
-    for (const QString& raw : ReadTextLines(fileName)) {
+    TSourceLines lines(fileName, 0);
+    while (!lines.AtEnd()) {
+        const QString raw = lines.NextLine();
         ++lineNumber;
-        const QString line = TrimText(raw);
+        const QString line = TrimBlanks(raw);
         if (line.isEmpty() || line.startsWith(u'#')) continue;
         if (line.startsWith(u'[')) {
             if (!line.endsWith(u']')) {

@@ -101,6 +101,6 @@ inline constexpr char ExcludeRulesFileName[] = "ggexclude.cfg";
 // Clears Excludes, sets its base directory and reads the rules file of that directory when there
 // is one. Rejected entries and bad section lines go to Warning as wtExcludeFile with their line
 // numbers; the rest of the file is still read. A rules file that cannot be read throws
-// EExtFileStreamError.
+// EExtractError. The file is read in the ANSI code page, or as UTF-8 after a byte order mark.
 void LoadExcludeRulesFile(TXExcludes& excludes, const QString& baseDirectory, const TOnProgress& progress,
                           const TOnWarning& warning);

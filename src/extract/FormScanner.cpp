@@ -126,8 +126,9 @@ void TXGetText::ScanFormFile(const QString& name) {
         FitStack(instances, k + 1);
 
         const qsizetype colon = line.indexOf(u':');
-        if (colon >= 0 && (lower.contains(QLatin1String("object ")) || lower.contains(QLatin1String("inherited ")) ||
-                           lower.contains(QLatin1String("inline ")))) {
+        if (colon >= 0 &&
+            (lower.contains(QLatin1String("object ")) || lower.contains(QLatin1String("inherited ")) ||
+             lower.contains(QLatin1String("inline ")))) {
             classes[k] = LeadingIdentifier(TrimBlanks(line.mid(colon + 1)));
             const qsizetype blank = line.indexOf(u' ');
             instances[k] = blank >= 0 && blank < colon ? line.mid(blank + 1, colon - blank - 1) : QString();

@@ -1,5 +1,6 @@
 #include "extract/ignoredetector.h"
 
+#include "extract/xgettexttools.h"
 #include "po/PoParser.h"
 
 #include <QFile>
@@ -8,13 +9,6 @@
 #include <vector>
 
 namespace {
-
-QString TrimText(const QString& s) {
-    qsizetype from = 0, to = s.size();
-    while (from < to && s[from].unicode() <= 0x20) ++from;
-    while (to > from && s[to - 1].unicode() <= 0x20) --to;
-    return s.mid(from, to - from);
-}
 
 // Whether the first occurrence of "." + Name in Line is at its very end.
 bool EndsIn(const QString& line, QLatin1String name) {
@@ -102,7 +96,7 @@ const std::vector<TPropertyRule>& PropertyRules() {
 bool RuleApplies(const TPropertyRule& rule, const std::vector<qsizetype>& lines, const QStringList& comments) {
     bool passedBefore = false;
     for (const qsizetype index : lines) {
-        const QString line = TrimText(comments[index]);
+        const QString line = TrimBlanks(comments[index]);
         const bool passes = rule.passes(line.toUpper(), line, index, comments);
         if (rule.mode == TMode::Every || passedBefore) {
             if (!passes) return false;
@@ -133,7 +127,7 @@ bool IsParameterItem(const QStringList& autoComments, qsizetype index) {
     if (index < 0 || index + 1 >= autoComments.size()) return false;
     const QString& reference = autoComments[index + 1];
     if (!reference.startsWith(QLatin1String("#:"))) return false;
-    const QString text = TrimText(reference.mid(2));
+    const QString text = TrimBlanks(reference.mid(2));
     const qsizetype colon = text.indexOf(u':');
     if (colon < 0) return false;
     bool ok = false;
@@ -182,14 +176,14 @@ bool LooksTranslatable(TPoEntry& entry, const QStringList* markers) {
             const qsizetype eq = line.indexOf(u'=');
             if (eq <= 0) continue;
             if (msgid.startsWith(line.left(eq)))
-                return reject(QStringLiteral("#  Seems like unrenamed ") + TrimText(line.mid(eq + 1)));
+                return reject(QStringLiteral("#  Seems like unrenamed ") + TrimBlanks(line.mid(eq + 1)));
         }
     }
 
     const QStringList& comments = entry.AutoCommentList;
     std::vector<qsizetype> lines;  // the "#." lines
     for (qsizetype i = 0; i < comments.size(); ++i)
-        if (TrimText(comments[i]).startsWith(QLatin1String("#."))) lines.push_back(i);
+        if (TrimBlanks(comments[i]).startsWith(QLatin1String("#."))) lines.push_back(i);
     for (const TPropertyRule& rule : PropertyRules())
         if (RuleApplies(rule, lines, comments)) return reject(QString::fromLatin1(rule.reason));
 

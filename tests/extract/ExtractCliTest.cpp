@@ -40,7 +40,7 @@ TEST_F(ExtractCli, SampleProjectLogAndTemplates) {
     const auto r = Extract({});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList log = QString::fromUtf8(r.out).split(u'\n');
-    EXPECT_EQ(log.first(), QStringLiteral("Reading ") + project(QStringLiteral("SampleProject.dpr")));
+    EXPECT_EQ(log.first(), QStringLiteral("Reading ") + project(QStringLiteral("ggexclude.cfg")));
     EXPECT_TRUE(log.contains(
         QStringLiteral("* msgid contains non-ascii characters: \"Copyright \u00A9 the sample authors\"")));
     EXPECT_TRUE(log.contains(QStringLiteral("  Line: 18")));
@@ -52,7 +52,7 @@ TEST_F(ExtractCli, SampleProjectLogAndTemplates) {
     for (const char* expected :
          {"#. The first thing the user sees\r\n#: SampleProject.dpr:14\r\nmsgid \"Welcome to the sample "
           "project\"",
-          "#: Strings.inc:3 MainUnit.pas:45 helper.c:10\r\nmsgid \"Ready\"",
+          "#: MainForm.dfm:20 MainFormBin.dfm:20 Strings.inc:3 MainUnit.pas:45 helper.c:10\r\nmsgid \"Ready\"",
           "#: Sample.rc:7\r\nmsgid \"Say \\\"cheese\\\"\"",
           "msgid \"%d file was copied\"\r\nmsgid_plural \"%d files were copied\"",
           "msgid \"Sample Viewer started\"", "msgid \"It's done\"", "msgid \"Usage: sample [options] FILE\""})
@@ -62,6 +62,28 @@ TEST_F(ExtractCli, SampleProjectLogAndTemplates) {
     EXPECT_TRUE(Template(QStringLiteral("dialogs")).contains(QLatin1String("msgid \"Abort\"")));
     EXPECT_TRUE(Template(QStringLiteral("units")).contains(QLatin1String("msgid \"Green\"")));
     EXPECT_EQ(ReadBytes(project(QStringLiteral("dxgettext.ini"))), settings);  // the run changes no setting
+}
+
+// The sample's form, as text and as binary, with its exclusion rules, ignore list and marker file.
+TEST_F(ExtractCli, SampleFormsWithRulesAndIgnoreList) {
+    const auto r = Extract({});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString po = Template();
+    for (const char* expected :
+         {"#. MainForm.OpenButton.Hint\r\n#. MainForm.OpenButton.Hint\r\n#: MainForm.dfm:34 MainFormBin.dfm:34\r\n"
+          "msgid \"\"\r\n\"Open a text file and show its lines in the list below; the file is never \"\r\n\"changed\"",
+          "#. MainForm.FileList.Caption\r\n#. MainForm.FileList.Caption\r\n#: MainForm.dfm:43 MainFormBin.dfm:43\r\n"
+          "msgid \"File name\"",
+          "#: MainForm.dfm:57 MainFormBin.dfm:57\r\nmsgid \"Hexadecimal\""})
+        EXPECT_TRUE(po.contains(QString::fromUtf8(expected))) << expected << "\n" << po.toStdString();
+    // Left out by ggexclude.cfg, or by the ignore list.
+    for (const char* absent : {"Debug output", "Trace every call", "msgid \"txt\"", "Tahoma", "lblTitle", "FILELOG"})
+        EXPECT_FALSE(po.contains(QString::fromUtf8(absent))) << absent;
+    const QString ignored = QString::fromUtf8(ReadBytes(project(QStringLiteral("ignore.po"))));
+    for (const char* expected : {"#  Seems like a Font.Name extract\r\n#. MainForm.Font.Name\r\n#: MainForm.dfm:10",
+                                 "#  Seems like unrenamed TLabel\r\n#. MainForm.lblTitle.Caption",
+                                 "#  Seems like a Database table name\r\n#. MainForm.LogTable.TableName"})
+        EXPECT_TRUE(ignored.contains(QString::fromUtf8(expected))) << expected << "\n" << ignored.toStdString();
 }
 
 TEST_F(ExtractCli, ExistingTemplateWithoutTerminal) {

@@ -3,9 +3,39 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace testsupport {
+
+namespace {
+std::string g_home;
+void RemoveHome() { QDir(QString::fromStdString(g_home)).removeRecursively(); }
+}  // namespace
+
+void IsolateEnvironment() {
+    // One folder per process: ctest runs the cases of one executable side by side.
+    const std::string home = std::string(WM_TEST_HOME) + "/p" + std::to_string(getpid());
+    for (const char* sub : {"", "/config", "/data", "/runtime"})
+        QDir().mkpath(QString::fromStdString(home + sub));
+    QFile::setPermissions(QString::fromStdString(home + "/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    g_home = home;
+    std::atexit(RemoveHome);
+    const struct { const char* name; std::string value; } vars[] = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + "/config"},
+        {"XDG_DATA_HOME", home + "/data"},
+        {"XDG_RUNTIME_DIR", home + "/runtime"},
+        {"QT_QPA_PLATFORM", "offscreen"},
+        // A test run under another locale names it in WM_TEST_LANG.
+        {"LANG", std::getenv("WM_TEST_LANG") ? std::getenv("WM_TEST_LANG") : "C.UTF-8"},
+    };
+    for (const auto& v : vars) setenv(v.name, v.value.c_str(), 1);
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
+}
 
 QString FixturePath(const QString& relative) {
     return QDir(QStringLiteral(WM_TEST_DATA)).filePath(relative);

@@ -7,6 +7,10 @@
 
 namespace testsupport {
 
+// Points HOME, the XDG folders and the locale at the test's own folders and selects the offscreen
+// window platform, so a test never touches the user's settings and never needs a display.
+void IsolateEnvironment();
+
 // Folder of the test's own sources, where its fixtures live.
 QString FixturePath(const QString& relative);
 // Folder of the built programs (wordmill-cli and friends).

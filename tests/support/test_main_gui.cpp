@@ -1,8 +1,11 @@
+#include "TestSupport.h"
+
 #include <QApplication>
 #include <cstring>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    testsupport::IsolateEnvironment();
     // Listing the tests must work without any display, even without the offscreen platform.
     // (Looked for before InitGoogleTest, which takes its own flags out of argv.)
     bool listOnly = false;
