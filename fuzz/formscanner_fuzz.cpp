@@ -3,7 +3,8 @@
 // list is built and applied.
 #include "extract/xgettext.h"
 
-#include <QCoreApplication>
+#include "FuzzSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,22 +23,10 @@ QByteArray RulesFor(const QString& name) {
            "[exclude-form-class-property]\nTListView.Columns\nTForm1.Hint\n";
 }
 
-bool WriteFile(const QString& fileName, const char* data, qint64 size) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const bool written = file.write(data, size) == size;
-    file.close();
-    return written;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int argc = 1;
-    static char arg0[] = "formscanner_fuzz";
-    static char* argv[] = {arg0, nullptr};
-    static QCoreApplication app(argc, argv);
-    static QTemporaryDir dir;
+    static const QTemporaryDir& dir = FuzzFolder();
     if (size == 0) return 0;
 
     const uint8_t selector = data[0];
@@ -47,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Templates and ignore lists of the previous input would change this run; start from an empty folder.
     QDir folder(dir.path());
     for (const QString& old : folder.entryList(QDir::Files)) folder.remove(old);
-    if (!WriteFile(folder.filePath(name), reinterpret_cast<const char*>(data) + 1, qint64(size - 1)))
+    if (!FuzzWriteFile(folder.filePath(name), data + 1, size - 1))
         return 0;
     if (selector & 0x04) {
         const QByteArray rules = RulesFor(name);
-        if (!WriteFile(folder.filePath(QStringLiteral("ggexclude.cfg")), rules.constData(), rules.size()))
+        if (!FuzzWriteFile(folder.filePath(QStringLiteral("ggexclude.cfg")), rules.constData(), size_t(rules.size())))
             return 0;
     }
 

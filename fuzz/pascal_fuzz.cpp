@@ -2,7 +2,8 @@
 // the first byte chooses the kind of file, its code page and whether non-ASCII text is accepted.
 #include "extract/xgettext.h"
 
-#include <QCoreApplication>
+#include "FuzzSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,11 +12,7 @@
 #include <exception>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int argc = 1;
-    static char arg0[] = "pascal_fuzz";
-    static char* argv[] = {arg0, nullptr};
-    static QCoreApplication app(argc, argv);
-    static QTemporaryDir dir;
+    static const QTemporaryDir& dir = FuzzFolder();
     if (size == 0) return 0;
 
     const uint8_t selector = data[0];

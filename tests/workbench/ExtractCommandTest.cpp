@@ -1,6 +1,6 @@
 // The template command's log: the lines a run writes, and the overwrite question.
 #include "TestSupport.h"
-#include "common/CommandIo.h"
+#include "RecordingIo.h"
 #include "extract/xgettext.h"
 #include "workbench/ExtractCommand.h"
 
@@ -9,33 +9,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-class RecordingLog : public TCommandLog {
-public:
-    void Line(const QString& text) override { lines << text; }
-    void Status(const QString& text) override { status = text; }
-    void Progress(int, int) override {}
-    QStringList lines;
-    QString status;
-};
-
-class RecordingPrompter : public TPrompter {
-public:
-    explicit RecordingPrompter(bool answer) : answer_(answer) {}
-    bool Confirm(const QString&, const QString& text) override {
-        questions << text;
-        return answer_;
-    }
-    void Error(const QString&, const QString& text) override { questions << text; }
-    int Choose(const QString&, const QString& text, const QStringList&) override {
-        questions << text;
-        return -1;
-    }
-    QStringList questions;
-
-private:
-    bool answer_;
-};
 
 TEST(ExtractCommand, WarningLines) {
     struct Case {
@@ -76,20 +49,21 @@ protected:
 };
 
 TEST_F(ExtractRun, CompletedRunCountsItsWarnings) {
-    RecordingLog log;
-    RecordingPrompter ask(false);
+    TRecordingIo log;
+    log.Answer = false;
+    TRecordingIo& ask = log;
     TExtractHandlers handlers(log, ask, false);
     QStringList shown;
     handlers.ShowLineNumber = [&](const QString& text) { shown << text; };
     auto x = Engine();
     ASSERT_TRUE(RunExtraction(*x, handlers, log));
     EXPECT_EQ(handlers.WarnCount, 3u);
-    ASSERT_GE(log.lines.size(), 3);
-    EXPECT_EQ(log.lines.mid(log.lines.size() - 2), (QStringList{"==> 3 warnings or errors", ""}));
-    EXPECT_EQ(log.lines.first(), QStringLiteral("Reading ") + dir.filePath(QStringLiteral("u.pas")));
-    EXPECT_TRUE(log.lines.contains(QStringLiteral("* msgid contains non-ascii characters: \"Café\"")));
-    EXPECT_EQ(log.status, QStringLiteral("Template was created"));
-    EXPECT_TRUE(ask.questions.isEmpty());
+    ASSERT_GE(log.Lines.size(), 3);
+    EXPECT_EQ(log.Lines.mid(log.Lines.size() - 2), (QStringList{"==> 3 warnings or errors", ""}));
+    EXPECT_EQ(log.Lines.first(), QStringLiteral("Reading ") + dir.filePath(QStringLiteral("u.pas")));
+    EXPECT_TRUE(log.Lines.contains(QStringLiteral("* msgid contains non-ascii characters: \"Café\"")));
+    EXPECT_EQ(log.Statuses.value(log.Statuses.size() - 1), QStringLiteral("Template was created"));
+    EXPECT_TRUE(ask.Questions.isEmpty());
 }
 
 TEST_F(ExtractRun, ExistingTemplateAsksOrNot) {
@@ -104,28 +78,30 @@ TEST_F(ExtractRun, ExistingTemplateAsksOrNot) {
     };
     const Case cases[] = {{true, false, true, 0}, {false, true, true, 1}, {false, false, false, 1}};
     for (const Case& c : cases) {
-        RecordingLog log;
-        RecordingPrompter ask(c.answer);
+        TRecordingIo log;
+        log.Answer = c.answer;
+        TRecordingIo& ask = log;
         TExtractHandlers handlers(log, ask, c.overwriteSetting);
         handlers.LogProgress = false;
         auto x = Engine();
         EXPECT_EQ(RunExtraction(*x, handlers, log), c.completed);
-        EXPECT_EQ(ask.questions.size(), c.questions);
-        if (c.questions) EXPECT_EQ(ask.questions.first(), question);
-        EXPECT_EQ(log.lines.last(), c.completed ? QString() : QStringLiteral("Canceled by user"));
-        EXPECT_FALSE(log.lines.contains(QStringLiteral("Reading ") + dir.filePath(QStringLiteral("u.pas"))));
+        EXPECT_EQ(ask.Questions.size(), c.questions);
+        if (c.questions) EXPECT_EQ(ask.Questions.first(), question);
+        EXPECT_EQ(log.Lines.last(), c.completed ? QString() : QStringLiteral("Canceled by user"));
+        EXPECT_FALSE(log.Lines.contains(QStringLiteral("Reading ") + dir.filePath(QStringLiteral("u.pas"))));
         testsupport::WriteBytes(dir.filePath(QStringLiteral("default.po")), "old");
     }
 }
 
 TEST_F(ExtractRun, CancelFromTheProgressHandler) {
-    RecordingLog log;
-    RecordingPrompter ask(true);
+    TRecordingIo log;
+    log.Answer = true;
+    TRecordingIo& ask = log;
     TExtractHandlers handlers(log, ask, true);
     auto x = Engine();
     handlers.ProcessEvents = [&] { x->Cancel(); };  // a click on the button while events are let through
     EXPECT_FALSE(RunExtraction(*x, handlers, log));
-    EXPECT_EQ(log.lines.last(), QStringLiteral("Canceled by user"));
+    EXPECT_EQ(log.Lines.last(), QStringLiteral("Canceled by user"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("default.po"))));
 }
 
