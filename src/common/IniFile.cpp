@@ -1,6 +1,7 @@
 #include "common/IniFile.h"
 
 #include "common/FileUtils.h"
+#include "platform/AnsiCodePage.h"
 
 #include <QChar>
 #include <QStringDecoder>
@@ -90,17 +91,6 @@ bool SameName(const char* a, const char* b) {
 using Ini = CSimpleIniTempl<char, FoldedLess, SI_ConvertA<char>>;
 using Names = Ini::TNamesDepend;
 
-// The code page of files that are not UTF-8: Windows-1252, or the one the environment names.
-QByteArray AnsiEncodingName() {
-    bool ok = false;
-    const int codePage = qEnvironmentVariableIntValue("WORDMILL_ANSI_CODEPAGE", &ok);
-    if (ok && codePage > 0) {
-        const QByteArray name = "windows-" + QByteArray::number(codePage);
-        if (QStringDecoder(name.constData()).isValid()) return name;
-    }
-    return "windows-1252";
-}
-
 // Names as the parser leaves them: trimmed, and on one line.
 QByteArray NameKey(const QString& name) {
     QString s = TrimIniBlanks(name).toString();
@@ -173,7 +163,7 @@ void IniFile::Data::Load() {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (utf8.hasError()) {
-        ansiEncoding = AnsiEncodingName();
+        ansiEncoding = platform::CodePageName(platform::AnsiCodePage());
         text = QStringDecoder(ansiEncoding.constData())(bytes);
     }
     text.remove(QChar(0));  // the parser would stop at the first one
