@@ -153,6 +153,8 @@ void IniFile::Data::Load() {
         }
     }
 
+    // The parser stops at a NUL; dropping them before the mark is looked for keeps a reread stable.
+    bytes.replace(QByteArray(1, '\0'), QByteArray());
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         bom = true;
         bytes.remove(0, 3);
@@ -162,11 +164,15 @@ void IniFile::Data::Load() {
 
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
-    if (utf8.hasError()) {
+    if (utf8.hasError() && !bom) {  // a byte order mark declares UTF-8, whatever follows
         ansiEncoding = platform::CodePageName(platform::AnsiCodePage());
         text = QStringDecoder(ansiEncoding.constData())(bytes);
     }
-    text.remove(QChar(0));  // the parser would stop at the first one
+    // Further marks at the start would read as the mark once written back: they all count as one.
+    while (text.startsWith(QChar(0xFEFF))) {
+        bom = true;
+        text.remove(0, 1);
+    }
     text = CommentOutStrayLines(text);
 
     QByteArray data = text.toUtf8();
