@@ -166,7 +166,7 @@ void IniFile::Data::Load() {
     QString text = utf8(bytes);
     if (utf8.hasError() && !bom) {  // a byte order mark declares UTF-8, whatever follows
         ansiEncoding = platform::CodePageName(platform::AnsiCodePage());
-        text = QStringDecoder(ansiEncoding.constData())(bytes);
+        text = platform::DecodeUtf8OrAnsi(bytes);
     }
     // Further marks at the start would read as the mark once written back: they all count as one.
     while (text.startsWith(QChar(0xFEFF))) {
@@ -210,10 +210,13 @@ QByteArray IniFile::Data::Serialize() const {
     }
 
     if (!ansiEncoding.isEmpty()) {
+        const QString text = QString::fromUtf8(out);
         QStringEncoder encoder(ansiEncoding.constData());
-        const QByteArray encoded = encoder(QString::fromUtf8(out));
-        if (!encoder.hasError()) return encoded;
-        // A value the code page cannot hold: UTF-8 with its mark, so that every reader knows.
+        const QByteArray encoded = encoder(text);
+        // The code page is kept only when the file reads back as the same text: it may lack a
+        // character, or its bytes may happen to form UTF-8 ("\xC3\xA9" in Windows-1252). Else UTF-8
+        // with its mark, so that every reader knows.
+        if (!encoder.hasError() && platform::DecodeUtf8OrAnsi(encoded) == text) return encoded;
         return "\xEF\xBB\xBF" + out;
     }
     return bom ? "\xEF\xBB\xBF" + out : out;

@@ -160,4 +160,48 @@ QByteArray EncodeCodePage(const QString& text, int codePage) {
     return result;
 }
 
+int Utf8SequenceLength(const char* data, qsizetype size) {
+    if (size <= 0) return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char lead = p[0];
+    if (lead < 0x80) return 1;
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;       // no overlong forms
+        else if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        else if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (size < length || p[1] < low || p[1] > high) return 0;
+    for (int i = 2; i < length; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+    return length;
+}
+
+QString DecodeUtf8OrAnsi(const QByteArray& bytes) {
+    QString result;
+    result.reserve(bytes.size());
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const qsizetype start = i;
+        int n;
+        while (i < size && (n = Utf8SequenceLength(data + i, size - i)) > 0) i += n;
+        if (i > start) result += QString::fromUtf8(data + start, i - start);
+        const qsizetype ansiStart = i;
+        while (i < size && Utf8SequenceLength(data + i, size - i) == 0) ++i;
+        if (i > ansiStart) result += DecodeCodePage(data + ansiStart, i - ansiStart, 0);
+    }
+    return result;
+}
+
 }  // namespace platform

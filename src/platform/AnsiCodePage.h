@@ -24,6 +24,13 @@ QString DecodeCodePage(const char* data, qsizetype size, int codePage);
 // UTF-16 to bytes in a code page; characters the code page lacks become '?'.
 QByteArray EncodeCodePage(const QString& text, int codePage);
 
+// Text files that carry no declared encoding: every well-formed UTF-8 sequence is read as UTF-8,
+// every other byte in the ANSI code page. A Linux user's files are UTF-8, older ones are 8-bit.
+QString DecodeUtf8OrAnsi(const QByteArray& bytes);
+
+// Length of the well-formed UTF-8 sequence at the start of data (1 to 4), 0 when there is none.
+int Utf8SequenceLength(const char* data, qsizetype size);
+
 inline QString AnsiToString(const QByteArray& bytes) {
     return DecodeCodePage(bytes, 0);
 }

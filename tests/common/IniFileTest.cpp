@@ -149,6 +149,35 @@ TEST_F(IniFileTest, FileInTheAnsiCodePageStaysInIt) {
               "bersetzung\r\nx=\xC5\x82\r\n");
 }
 
+TEST_F(IniFileTest, Utf8AndAnsiBytesInOneFile) {
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QString value;     // of s/Dir as read
+        QByteArray after;  // once written back
+    } const cases[] = {
+        // UTF-8 text with one byte of the code page: both read as meant, written in the code page.
+        {"mixed", "[s]\nDir=Donn\xC3\xA9" "es\nx=\xE9\n", QStringLiteral("Donn\u00E9es"),
+         "[s]\nDir=Donn\xE9" "es\nx=\xE9\n"},
+        // In the code page these two characters would be bytes that read back as UTF-8 "é":
+        // the file becomes marked UTF-8 instead of changing on every write.
+        {"looks-like-utf8", "[s]\nDir=\xC3\x83\xA9\n", QStringLiteral("\u00C3\u00A9"),
+         "\xEF\xBB\xBF[s]\nDir=\xC3\x83\xC2\xA9\n"},
+    };
+    for (const Case& c : cases) {
+        const QString name = Path(QString::fromUtf8(c.name) + QStringLiteral(".ini"));
+        WriteBytes(name, c.before);
+        IniFile ini(name);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("s"), QStringLiteral("Dir"), QString()), c.value) << c.name;
+        ini.UpdateFile();
+        EXPECT_EQ(ReadBytes(name), c.after) << c.name;
+        IniFile again(name);
+        EXPECT_EQ(again.ReadString(QStringLiteral("s"), QStringLiteral("Dir"), QString()), c.value) << c.name;
+        again.UpdateFile();
+        EXPECT_EQ(ReadBytes(name), c.after) << c.name;
+    }
+}
+
 TEST_F(IniFileTest, ValuesStayOnOneLine) {
     const QString name = Path(QStringLiteral("v.ini"));
     IniFile ini(name);

@@ -1,6 +1,7 @@
 // Where the suite meets the system: the user's language, folders and data files.
 #include "../common/ScopedEnv.h"
 #include "TestSupport.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
 
@@ -76,4 +77,23 @@ TEST(Platform, ProgramAndDataFolders) {
               QStringLiteral(WM_BIN_DIR "/locale/de/LC_MESSAGES/default.mo"));
     EXPECT_EQ(platform::FindDataFile(QStringLiteral("no/such/file.txt")), QString());
     EXPECT_EQ(platform::ProcessArguments(), QCoreApplication::arguments().mid(1));
+}
+
+TEST(Platform, Utf8WhereValidElseTheAnsiCodePage) {
+    qunsetenv("WORDMILL_ANSI_CODEPAGE");
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    } const cases[] = {
+        {"Donn\xC3\xA9" "es", QStringLiteral("Donn\u00E9es")},                  // UTF-8
+        {"Donn\xE9" "es", QStringLiteral("Donn\u00E9es")},                      // Windows-1252
+        {"\xC3\xA9 and \xE9", QStringLiteral("\u00E9 and \u00E9")},             // both in one file
+        {"\xE2\x82\xAC\x80", QStringLiteral("\u20AC\u20AC")},                   // euro sign both ways
+        {"\xC0\xAF", QStringLiteral("\u00C0\u00AF")},                           // overlong form is no UTF-8
+        {"\xED\xA0\x80", QStringLiteral("\u00ED\u00A0\u20AC")},                 // nor is a surrogate
+        {"\xF0\x9F\x98\x80!", QStringLiteral("\U0001F600!")},                   // four bytes
+        {"\xF0\x9F\x98", QStringLiteral("\u00F0\u0178\u02DC")},                 // cut short at the end
+        {"", QString()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::DecodeUtf8OrAnsi(c.bytes), c.text) << c.bytes.toHex().constData();
 }
