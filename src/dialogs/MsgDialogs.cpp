@@ -28,6 +28,8 @@ QMessageBox::Icon IconOf(TMsgDlgType type) {
             return QMessageBox::Information;
         case TMsgDlgType::mtConfirmation:
             return QMessageBox::Question;
+        case TMsgDlgType::mtCustom:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -164,6 +166,8 @@ QString MsgDlgCaption(TMsgDlgType type) {
             return dgettext(kDomainDelphi, "Information");
         case TMsgDlgType::mtConfirmation:
             return dgettext(kDomainDelphi, "Confirm");
+        case TMsgDlgType::mtCustom:
+            break;
     }
     return {};
 }

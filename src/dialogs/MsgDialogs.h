@@ -9,7 +9,8 @@
 #include <QString>
 #include <functional>
 
-enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
+// mtCustom: no icon and no standard caption (the selection dialog's plain questions).
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 // One question as the user sees it: Title is the caption shown (the type's standard caption
 // when the caller gave none), Text the message.

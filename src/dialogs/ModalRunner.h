@@ -1,0 +1,32 @@
+#pragma once
+// Every modal run of a reusable dialog goes through RunModal, whose runner can be replaced: a
+// test (or a window's test) installs one that sets the dialog's controls, presses its buttons and
+// returns the result, so no dialog ever waits for a human.
+#include <functional>
+
+class QDialog;
+
+// Runs Dialog, which is fully prepared, and returns its result code (QDialog::Accepted, ...).
+using TModalRunner = std::function<int(QDialog& dialog)>;
+
+// Installs Runner (an empty one restores QDialog::exec) and returns the one it replaces.
+TModalRunner SetModalRunner(TModalRunner runner);
+
+// Dialog.exec(), or the installed runner.
+int RunModal(QDialog& dialog);
+
+// Installs a runner while it lives and counts the dialogs it ran.
+class TScriptedModal {
+public:
+    explicit TScriptedModal(TModalRunner runner);
+    ~TScriptedModal();
+    TScriptedModal(const TScriptedModal&) = delete;
+    TScriptedModal& operator=(const TScriptedModal&) = delete;
+
+    int Runs() const { return runs_; }
+
+private:
+    TModalRunner runner_;
+    TModalRunner previous_;
+    int runs_ = 0;
+};
