@@ -1,0 +1,271 @@
+#include "dialogs/FileListDlg.h"
+
+#include "common/FileUtils.h"
+#include "common/PathUtils.h"
+#include "common/Translate.h"
+#include "common/WmlConsts.h"
+#include "common/gui/WindowPlacement.h"
+#include "dialogs/ModalRunner.h"
+#include "dialogs/MsgDialogs.h"
+#include "dialogs/PathDisplay.h"
+#include "platform/AnsiCodePage.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringDecoder>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+QStringList SplitFileList(const QString& text) {
+    QStringList items;
+    QString item;
+    bool quoted = false, inItem = false;
+    const auto flush = [&] {
+        if (inItem && !item.isEmpty()) items << item;
+        item.clear();
+        inItem = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c != u'"')
+                item += c;
+            else if (i + 1 < text.size() && text[i + 1] == u'"')
+                item += text[++i];
+            else
+                quoted = false;
+        } else if (c == u'"') {
+            quoted = inItem = true;
+        } else if (c == u',' || c.isSpace()) {
+            flush();
+        } else {
+            item += c;
+            inItem = true;
+        }
+    }
+    flush();
+    return items;
+}
+
+QString JoinFileList(const QStringList& items) {
+    QStringList out;
+    for (const QString& item : items) {
+        const bool quote = item.contains(u' ') || item.contains(u',') || item.contains(u'"') ||
+                           item.contains(u'\t');
+        out << (quote ? u'"' + QString(item).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"' : item);
+    }
+    return out.join(u',');
+}
+
+QStringList ReadFileList(const QString& fileName) {
+    QByteArray bytes = ReadFileBytes(fileName);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) text = platform::DecodeCodePage(bytes, platform::AnsiCodePage());
+    QStringList items;
+    for (QString line : text.split(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (!line.trimmed().isEmpty()) items << line;
+    }
+    return items;
+}
+
+void WriteFileList(const QString& fileName, const QStringList& items) {
+    QByteArray bytes;
+    for (const QString& item : items) bytes += item.toUtf8() + "\r\n";
+    AtomicFile::Replace(fileName, bytes);
+}
+
+QString FileListEntry(const QString& path, const QString& file) {
+    const QString dir = SetDirName(path);
+    if (!dir.isEmpty() && file.startsWith(dir)) return file.mid(dir.size());
+    return file;
+}
+
+TFileListDialog::TFileListDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FileListDialog"));
+    setWindowTitle(dgettext(kDomainDialogs, "Dialog"));
+    RunOpenDialog = [](QFileDialog& dialog) {
+        return RunModal(dialog) == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    };
+    RunSaveDialog = [](QFileDialog& dialog) {
+        return RunModal(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
+
+    paTop = new QWidget(this);
+    paTop->setObjectName(QStringLiteral("paTop"));
+    laName = new QLabel(dgettext(kDomainDialogs, "Name:"), paTop);
+    laName->setObjectName(QStringLiteral("laName"));
+    lblListfile = new QLabel(paTop);
+    lblListfile->setObjectName(QStringLiteral("lblListfile"));
+    QFont bold = font();
+    bold.setBold(true);
+    lblListfile->setFont(bold);
+    auto* top = new QHBoxLayout(paTop);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(laName);
+    top->addWidget(lblListfile, 1);
+
+    auto* pathCaption = new QLabel(dgettext(kDomainDialogs, "Common path:"), this);
+    lblPath = new QLabel(this);
+    lblPath->setObjectName(QStringLiteral("lblPath"));
+    lblPath->setFont(bold);
+    lblPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* listCaption = new QLabel(dgettext(kDomainDialogs, "List of files:"), this);
+    lbxFiles = new QListWidget(this);
+    lbxFiles->setObjectName(QStringLiteral("lbxFiles"));
+    lbxFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    listCaption->setBuddy(lbxFiles);
+
+    const auto tool = [this](const char* name, QStyle::StandardPixmap glyph, const QString& hint) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(style()->standardIcon(glyph));
+        b->setToolTip(hint);
+        b->setAutoRaise(true);
+        return b;
+    };
+    UpBtn = tool("UpBtn", QStyle::SP_ArrowUp, dgettext(kDomainDialogs, "Move file up"));
+    DownBtn = tool("DownBtn", QStyle::SP_ArrowDown, dgettext(kDomainDialogs, "Move file down"));
+    InsertBtn = tool("InsertBtn", QStyle::SP_FileDialogNewFolder, dgettext(kDomainDialogs, "Add files"));
+    DeleteBtn = tool("DeleteBtn", QStyle::SP_TrashIcon, dgettext(kDomainDialogs, "Remove file"));
+    btSaveAs = tool("btSaveAs", QStyle::SP_DialogSaveButton, dgettext(kDomainDialogs, "Save list as new file"));
+    OKBtn = new QPushButton(dgettext(kDomainDialogs, "OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(dgettext(kDomainDialogs, "Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setAutoDefault(false);
+
+    OpenDialog = new QFileDialog(this);
+    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+    OpenDialog->setFileMode(QFileDialog::ExistingFiles);
+    OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    SaveDialog = new QFileDialog(this);
+    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog->setFileMode(QFileDialog::AnyFile);
+
+    auto* buttons = new QVBoxLayout;
+    for (QToolButton* b : {UpBtn, DownBtn, InsertBtn, DeleteBtn, btSaveAs}) buttons->addWidget(b);
+    buttons->addStretch();
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(paTop, 0, 0, 1, 2);
+    grid->addWidget(pathCaption, 1, 0, 1, 2);
+    grid->addWidget(lblPath, 2, 0, 1, 2);
+    grid->addWidget(listCaption, 3, 0, 1, 2);
+    grid->addWidget(lbxFiles, 4, 0);
+    grid->addLayout(buttons, 4, 1);
+    grid->setRowStretch(4, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(OKBtn);
+    bottom->addWidget(CancelBtn);
+    grid->addLayout(bottom, 5, 0, 1, 2);
+
+    connect(UpBtn, &QToolButton::clicked, this, &TFileListDialog::UpBtnClick);
+    connect(DownBtn, &QToolButton::clicked, this, &TFileListDialog::DownBtnClick);
+    connect(InsertBtn, &QToolButton::clicked, this, &TFileListDialog::InsertBtnClick);
+    connect(DeleteBtn, &QToolButton::clicked, this, &TFileListDialog::DeleteBtnClick);
+    connect(btSaveAs, &QToolButton::clicked, this, &TFileListDialog::btSaveAsClick);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    resize(ScaleValue(371), ScaleValue(425));
+    if (const QScreen* s = screen()) ScaleButtonGlyphs(this, 96, qRound(s->logicalDotsPerInch()));
+}
+
+QStringList TFileListDialog::Items() const {
+    QStringList items;
+    for (int row = 0; row < lbxFiles->count(); ++row) items << lbxFiles->item(row)->text();
+    return items;
+}
+
+QString TFileListDialog::Execute(const QString& title, const QString& fileFilter, const QString& path,
+                                 const QString& fName, const QString& listFilter, const QString& defExt,
+                                 bool fromFile) {
+    setWindowTitle(title);
+    FPath = SetDirName(path);
+    FFilename = fName;
+    paTop->setVisible(fromFile);
+    btSaveAs->setVisible(fromFile);
+    lblListfile->setText(QFileInfo(fName).fileName());
+    lblPath->setToolTip(path);
+
+    lbxFiles->clear();
+    OpenDialog->setDirectory(path);
+    OpenDialog->setNameFilters(DialogFilters(fileFilter));
+    SaveDialog->setDirectory(path);
+    SaveDialog->setNameFilters(DialogFilters(listFilter));
+    SaveDialog->setDefaultSuffix(QString(defExt).remove(QRegularExpression(QStringLiteral("^\\."))));
+    if (!fName.isEmpty()) {
+        lbxFiles->addItems(fromFile ? ReadFileList(fName) : SplitFileList(fName));
+        if (lbxFiles->count() > 0) lbxFiles->setCurrentRow(0);
+    }
+    // Centred on the screen, the path shortened to the room the label has there.
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    lblPath->setText(ShortenPathToWidth(path, lblPath->fontMetrics(), width() - ScaleValue(30)));
+
+    if (RunModal(*this) != QDialog::Accepted) return QString();
+    const QStringList items = Items();
+    if (items.isEmpty()) return QString();
+    if (!fromFile) return JoinFileList(items);
+    if (FFilename.isEmpty()) FFilename = RunSaveDialog(*SaveDialog);
+    if (FFilename.isEmpty()) return QString();
+    WriteFileList(FFilename, items);
+    return FFilename;
+}
+
+void TFileListDialog::InsertBtnClick() {
+    for (const QString& file : RunOpenDialog(*OpenDialog)) lbxFiles->addItem(FileListEntry(FPath, file));
+}
+
+void TFileListDialog::DeleteBtnClick() {
+    const int row = lbxFiles->currentRow();
+    if (row < 0 || !lbxFiles->item(row)->isSelected()) return;
+    delete lbxFiles->takeItem(row);
+    if (lbxFiles->count() > 0) lbxFiles->setCurrentRow(std::min(row, lbxFiles->count() - 1));
+}
+
+void TFileListDialog::MoveSelected(int by) {
+    const int row = lbxFiles->currentRow();
+    const int to = row + by;
+    if (row < 0 || to < 0 || to >= lbxFiles->count() || !lbxFiles->item(row)->isSelected()) return;
+    QListWidgetItem* item = lbxFiles->takeItem(row);
+    lbxFiles->insertItem(to, item);
+    lbxFiles->setCurrentRow(to);
+    lbxFiles->setFocus();
+}
+
+void TFileListDialog::UpBtnClick() {
+    MoveSelected(-1);
+}
+
+void TFileListDialog::DownBtnClick() {
+    MoveSelected(1);
+}
+
+void TFileListDialog::btSaveAsClick() {
+    if (!FFilename.isEmpty()) SaveDialog->setDirectory(QFileInfo(FFilename).absolutePath());
+    const QString name = RunSaveDialog(*SaveDialog);
+    if (name.isEmpty()) return;
+    FFilename = name;
+    lblListfile->setText(QFileInfo(name).fileName());
+    try {
+        WriteFileList(FFilename, Items());
+    } catch (const EExtFileStreamError& e) {
+        ErrorDialog(e.Message());
+    }
+}
