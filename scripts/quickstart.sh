@@ -2,7 +2,8 @@
 # One entry point for a fresh Debian 12 machine (root, or a user with sudo):
 #   scripts/quickstart.sh demo   install what is missing, build, run the suite's main job on the sample project
 #   scripts/quickstart.sh test   install what is missing, build, run every test and the fuzz targets
-# FUZZ_SECONDS (default 60) sets how long each fuzz target runs; 0 skips fuzzing.
+# `test` also builds the suite with AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz/), runs the
+# tests there and every fuzz target for a fixed number of runs (FUZZ_RUNS); SANITIZED=0 skips that part.
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,19 +33,33 @@ build() {
     cmake --build build -j "$jobs"
 }
 
-run_fuzzers() {
-    seconds=${FUZZ_SECONDS:-60}
-    [ "$seconds" -eq 0 ] && return 0
+# The same build instrumented with AddressSanitizer and UndefinedBehaviorSanitizer (clang), which also
+# holds the libFuzzer targets.
+sanitized_build() {
     CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DWM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build build-fuzz -j "$jobs" --target fuzz_all
+    cmake --build build-fuzz -j "$jobs"
+}
+
+# Every fuzz target over its seeds, then a fixed number of runs from a fixed seed: the same commit
+# gets the same verdict on every machine. Long random runs are scripts/fuzz.sh.
+run_fuzzers() {
     for target in build-fuzz/bin/*_fuzz; do
         name=$(basename "$target" _fuzz)
-        corpus="build-fuzz/corpus/$name"
-        mkdir -p "$corpus"
-        echo "== fuzzing $name for ${seconds}s"
-        QT_QPA_PLATFORM=offscreen "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-            -print_final_stats=1 "$corpus" "fuzz/seeds/$name"
+        runs=$(fuzz_runs "$name")
+        scratch=$(mktemp -d)
+        echo "== fuzzing $name: its seeds, then $runs runs from seed 1"
+        QT_QPA_PLATFORM=offscreen "$target" -seed=1 -runs="$runs" -timeout=60 -rss_limit_mb=2048 \
+            -print_final_stats=1 -artifact_prefix=build-fuzz/ "$scratch" "fuzz/seeds/$name"
+        rm -rf "$scratch"
     done
+}
+
+# Runs per target; the settings-file target writes and syncs a real file on every run.
+fuzz_runs() {
+    case "$1" in
+    ini) echo "${FUZZ_RUNS_INI:-2000}" ;;
+    *) echo "${FUZZ_RUNS:-20000}" ;;
+    esac
 }
 
 case "$mode" in
@@ -62,7 +77,13 @@ test)
     install_missing
     build
     ctest --test-dir build --output-on-failure -j "$jobs"
-    run_fuzzers
+    if [ "${SANITIZED:-1}" != 0 ]; then
+        sanitized_build
+        echo "== the tests again, under AddressSanitizer and UndefinedBehaviorSanitizer"
+        ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+            ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+        run_fuzzers
+    fi
     ;;
 *)
     echo "usage: $0 demo|test" >&2

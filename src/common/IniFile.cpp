@@ -168,11 +168,10 @@ void IniFile::Data::Load() {
         ansiEncoding = platform::CodePageName(platform::AnsiCodePage());
         text = platform::DecodeUtf8OrAnsi(bytes);
     }
-    // Further marks at the start would read as the mark once written back: they all count as one.
-    while (text.startsWith(QChar(0xFEFF))) {
-        bom = true;
-        text.remove(0, 1);
-    }
+    // Marks left in the text (files joined together, a mark after NULs) would turn into the file's mark
+    // once a trimmed name begins with one: they are dropped, and one at the start counts as the mark.
+    if (text.startsWith(QChar(0xFEFF))) bom = true;
+    text.remove(QChar(0xFEFF));
     text = CommentOutStrayLines(text);
 
     QByteArray data = text.toUtf8();
