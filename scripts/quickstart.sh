@@ -54,12 +54,16 @@ run_fuzzers() {
     done
 }
 
-# Runs per target; the settings-file target writes and syncs a real file on every run.
+# Runs per target, about half a minute each: the slower targets write real files or run whole scans.
 fuzz_runs() {
     case "$1" in
-    ini) echo "${FUZZ_RUNS_INI:-2000}" ;;
-    *) echo "${FUZZ_RUNS:-20000}" ;;
+    ini) runs=2000 ;;
+    formscanner) runs=3000 ;;
+    pascal) runs=6000 ;;
+    po_reader) runs=8000 ;;
+    *) runs=20000 ;;
     esac
+    echo "${FUZZ_RUNS:-$runs}"
 }
 
 case "$mode" in
