@@ -1,10 +1,12 @@
-// Builds a catalogue from arbitrary bytes (contexts, flags, plural forms, strings full of control
-// characters and hexadecimal digits), saves it and reads it back: every entry must come back as it
-// was, carriage returns apart, which the writer removes on purpose.
+// Builds entries from arbitrary bytes (contexts, flags, plural forms, strings full of control
+// characters and hexadecimal digits), writes them and reads them back: every entry must come back as
+// it was, carriage returns apart, which the writer removes on purpose. In memory, so that a run is
+// quick: the file side of saving is the same for every catalogue.
 #include "po/PoParser.h"
 
 #include "FuzzSupport.h"
 
+#include <QBuffer>
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -38,9 +40,7 @@ QString Flag(FuzzedDataProvider& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const QTemporaryDir& dir = FuzzFolder();
-    static const QString name = dir.filePath(QStringLiteral("out.po"));
-
+    FuzzFolder();
     FuzzedDataProvider in(data, size);
     TPoEntryList list;
     std::vector<TPoEntry> added;
@@ -67,13 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         list.AddEntry(e);
         added.push_back(e);
     }
-    list.SaveToFile(name, true);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    for (const TPoEntry& e : added) e.WriteToStream(buffer, true);
 
+    // Read as LoadFromFile reads: line by line, entries added to a catalogue (a duplicate would throw).
     TPoEntryList again;
-    if (again.LoadFromFile(name) != 0) {
-        std::fprintf(stderr, "the written file does not read back\n");
-        std::abort();
-    }
+    TPoParser parser;
+    const QStringList lines = QString::fromUtf8(buffer.data()).split(QStringLiteral("\r\n"));
+    for (const QString& line : lines)
+        if (TPoEntry* e = parser.AddLine(line)) again.AddEntry(*e);
+    if (TPoEntry* e = parser.AddLine(QString())) again.AddEntry(*e);
     if (again.TotalEntries() != list.TotalEntries()) Mismatch("the number of entries", added.front());
     for (const TPoEntry& e : added) {
         const TPoEntry* r = again.FindEntry(e.MsgCtxt, e.MsgId);

@@ -283,7 +283,9 @@ TEST_F(PoSaveTest, SaveWritesBesideAndRenamesKeepingModes) {
             testsupport::WriteBytes(real, old);
             SetMode(real, unsigned(c.oldMode));
         }
-        if (c.link) ASSERT_TRUE(QFile::link(real, name)) << c.what;
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(real, name)) << c.what;
+        }
         const mode_t oldMask = ::umask(c.umask);
         QString error;
         {
@@ -299,13 +301,19 @@ TEST_F(PoSaveTest, SaveWritesBesideAndRenamesKeepingModes) {
         if (c.error) {
             EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error) + QFileInfo(name).absoluteFilePath()))
                 << c.what << ": " << error.toStdString();
-            if (c.oldMode >= 0) EXPECT_EQ(testsupport::ReadBytes(real), old) << c.what;
+            if (c.oldMode >= 0) {
+                EXPECT_EQ(testsupport::ReadBytes(real), old) << c.what;
+            }
         } else {
             EXPECT_EQ(error, QString()) << c.what;
             EXPECT_TRUE(testsupport::ReadBytes(real).startsWith("msgid \"entry 0 ")) << c.what;
         }
-        if (c.mode >= 0) EXPECT_EQ(Mode(real), unsigned(c.mode)) << c.what;
-        if (c.link) EXPECT_TRUE(QFileInfo(name).isSymLink()) << c.what;
+        if (c.mode >= 0) {
+            EXPECT_EQ(Mode(real), unsigned(c.mode)) << c.what;
+        }
+        if (c.link) {
+            EXPECT_TRUE(QFileInfo(name).isSymLink()) << c.what;
+        }
         // Nothing is left beside the file.
         QStringList expected = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         expected.removeIf([](const QString& n) { return !n.startsWith(u'.'); });
