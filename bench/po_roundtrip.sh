@@ -1,94 +1,144 @@
 #!/bin/sh
-# Round trip of real catalogues: each msgctxt-free large and huge catalogue is loaded and saved in its
-# own order (wordmill-cli format), then GNU gettext shows that every msgid, msgstr, fuzzy flag and
-# comment survived; catalogues with msgctxt must be refused at the line of their first msgctxt.
-# usage: bench/po_roundtrip.sh [BUILD_DIR] [CORPUS_DIR]     (WORDMILL_CLI overrides the program)
+# Round trip of real catalogues: every PO file of the Lazarus sources (Debian lazarus-src) and every
+# catalogue of the PO corpus, contexts included, is loaded and saved in its own order
+# (wordmill-cli format). Then msgfmt -c must accept what was written, and GNU msgcat's sorted,
+# unwrapped form of input and output must be identical: contexts, msgids, msgstrs, flags, comments
+# and obsolete entries all survived. Entries whose strings hold the escape \r are left out of that
+# comparison (the writer removes carriage returns by design) and counted.
+# usage: bench/po_roundtrip.sh [BUILD_DIR] [CORPUS_DIR] [LAZARUS_DIR]   (WORDMILL_CLI overrides the program)
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 corpus=${2:-/tmp/wordmill-po-corpus}
+lazarus=${3:-/usr/lib/lazarus}
 cli=${WORDMILL_CLI:-$build/bin/wordmill-cli}
 export LC_ALL=C.UTF-8
 
 [ -x "$cli" ] || { echo "build first: $cli is missing" >&2; exit 1; }
-[ -f "$corpus/huge/fr.union.noctxt.po" ] || sh "$here/../shared/tools/make-po-corpus.sh" "$corpus" >/dev/null
+[ -d "$lazarus" ] || { echo "$lazarus is missing: apt-get install -y --no-install-recommends lazarus-src" >&2; exit 1; }
+[ -f "$corpus/huge/fr.union.po" ] || sh "$here/../shared/tools/make-po-corpus.sh" "$corpus" >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Of the flags the catalogue keeps "fuzzy" alone; everything else it reads and writes unchanged.
-fuzzy_only() {
-    awk '/^#,/ { if ($0 ~ /^#,(.*[ ,])?fuzzy([ ,].*)?$/) print "#, fuzzy"; next } { print }' "$1"
-}
-
-# Paragraph numbers of entries whose strings hold an escape outside the catalogue's set.
-foreign='/(^|\n)(msgid|msgid_plural|msgstr|msgstr\[[0-9]\])? *"/ && /(^|[^\\])(\\\\)*\\[abfrv1-7]/ { print FNR }'
-
-failed=0
-fail() {
-    echo "FAIL $name: $*"
-    failed=$((failed + 1))
-}
-
 # The corpus holds no fuzzy entries and no comments: a merged catalogue adds fuzzy entries with their
 # previous msgids and obsolete entries; translator, extracted and reference comments go on every fifth
-# entry, and every third fuzzy flag shares its line with another flag.
+# entry, and every third fuzzy flag shares its line with other flags.
 extra=$work/extra
 mkdir -p "$extra"
 old=$corpus/merge/de.postgres-15.old.po
 if [ -f "$old" ]; then
     msgmerge --previous -q -o - "$old" "${old%.old.po}.new.pot" | awk -v RS= -v ORS='\n\n' '
-        /^#, fuzzy$/ || /\n#, fuzzy\n/ { if (++fuzzy % 3 == 0) sub(/#, fuzzy/, "#, fuzzy, c-format") }
+        /^#, fuzzy$/ || /\n#, fuzzy\n/ { if (++fuzzy % 3 == 0) sub(/#, fuzzy/, "#, fuzzy, c-format, badformat") }
         NR > 1 && NR % 5 == 0 && !/^#~/ { $0 = "# translator note " NR "\n#. extracted note\n#: src/f" NR ".c:" NR "\n" $0 }
         { print }' >"$extra/de.postgres-15.merged.po"
 fi
 
+# GNU's sorted, unwrapped form of a catalogue, line ends made LF first.
+gnu_form() {
+    sed 's/\r$//' "$1" | msgcat --no-wrap -s -o "$2" - 2>"$work/msgcat.err"
+}
+
+# What msgfmt -c says of a file, without file names, line numbers and alignment.
+complaints() {
+    msgfmt -c -o /dev/null "$1" 2>&1 | sed -e "s|$1|PO|g" -e 's/^PO:[0-9]*: //; s/^ *//' | sort || true
+}
+
+# An entry's key: its msgctxt, msgid and msgid_plural lines (obsolete ones too), with \r removed.
+key_awk='
+function key(p,    n, lines, i, k, on) {
+    n = split(p, lines, "\n"); k = ""; on = 0
+    for (i = 1; i <= n; i++) {
+        if (lines[i] ~ /^(#~ )?msg(ctxt|id|id_plural) /) on = 1
+        else if (lines[i] ~ /^(#~ )?msgstr/) on = 0
+        else if (lines[i] !~ /^(#~ )?"/) continue
+        if (on) k = k lines[i] "\n"
+    }
+    gsub(/\\r/, "", k)
+    return k
+}'
+cr='(^|[^\\])(\\\\)*\\r'
+# Drops from the GNU form on stdin the entries whose key is that of an entry of $1 holding \r anywhere:
+# the writer removes carriage returns, so such an entry can change its identity as well as its text.
+drop_cr() {
+    awk -v RS= -v ORS='\n\n' "$key_awk"'
+        FNR == NR { if ($0 ~ /'"$cr"'/) { skip[key($0)] = 1; n++ } next }
+        !(key($0) in skip)
+        END { print n + 0 > "/dev/stderr" }' "$1" - 2>"$work/crcount"
+}
+
+files=$work/files
+find "$lazarus" -name '*.po' | sort >"$files"
+lazarus_count=$(wc -l <"$files")
 for f in "$corpus"/large/*.po "$corpus"/huge/*.po "$extra"/*.po; do
-    [ -f "$f" ] || continue
-    name=$(basename "$f")
-    out=$work/$name
-    ctx=$(grep -n '^msgctxt ' "$f" | head -n 1 | cut -d: -f1)
-    if [ -n "$ctx" ]; then
-        if "$cli" format "$f" -o "$out" 2>"$work/err"; then
-            fail "written although it has msgctxt at line $ctx"
-        elif grep -q "Error in line $ctx of file" "$work/err"; then
-            echo "ok   $name: refused at line $ctx, its first msgctxt"
-        else
-            fail "refused with: $(cat "$work/err")"
-        fi
-        continue
-    fi
+    [ -f "$f" ] && echo "$f" >>"$files"
+done
+
+ok=0
+failed=0
+refused_in=0
+cr_entries=0
+ctx_files=0
+ctx_entries=0
+while IFS= read -r f; do
+    name=${f#"$lazarus"/}
+    out=$work/out.po
     if ! "$cli" format "$f" -o "$out" 2>"$work/err"; then
-        fail "not written: $(cat "$work/err")"
-        continue
-    fi
-    # GNU's own layout of both, so that equal bytes mean equal msgstrs, flags, comments and order.
-    fuzzy_only "$f" | msgcat --no-wrap -o "$work/orig.po" - 2>/dev/null
-    # GNU keeps the CR of a CR LF line end in comments; the line ends are not what is compared.
-    tr -d '\r' <"$out" | msgcat --no-wrap -o "$work/ours.po" - 2>/dev/null
-    # The catalogue reads the GNU escapes \a \b \f \r \v and octal ones as plain characters by design;
-    # entries that hold them are named and left out (both files keep the same entries in the same order).
-    awk -v RS= "$foreign" "$work/orig.po" >"$work/skip"
-    for g in orig ours; do
-        awk -v RS= -v ORS='\n\n' -v list="$(cat "$work/skip")" \
-            'BEGIN { split(list, n); for (i in n) skip[n[i]] = 1 } !(FNR in skip)' "$work/$g.po" >"$work/$g.kept.po"
-    done
-    # Both ways round, so the two files hold the same set of msgids.
-    if ! msgcmp --use-fuzzy --use-untranslated "$work/ours.kept.po" "$work/orig.kept.po" 2>"$work/err" ||
-        ! msgcmp --use-fuzzy --use-untranslated "$work/orig.kept.po" "$work/ours.kept.po" 2>>"$work/err"; then
-        fail "msgids differ: $(head -n 5 "$work/err")"
-        continue
-    fi
-    if ! cmp -s "$work/orig.kept.po" "$work/ours.kept.po"; then
-        fail "contents differ: $(diff "$work/orig.kept.po" "$work/ours.kept.po" | head -n 10)"
+        echo "FAIL $name: not written: $(head -n 3 "$work/err")"
+        failed=$((failed + 1))
         continue
     fi
     if ! msgfmt -c -o /dev/null "$out" 2>"$work/err"; then
-        fail "msgfmt -c rejects the written file: $(head -n 5 "$work/err")"
+        if msgfmt -c -o /dev/null "$f" 2>/dev/null; then
+            echo "FAIL $name: msgfmt -c rejects the written file but not the input: $(head -n 3 "$work/err")"
+            failed=$((failed + 1))
+            continue
+        fi
+        # The input itself is not accepted: the written file must fail on the same complaints.
+        complaints "$f" >"$work/in.err"
+        complaints "$out" >"$work/out.err"
+        if ! cmp -s "$work/in.err" "$work/out.err"; then
+            echo "FAIL $name: msgfmt -c complains differently: $(diff "$work/in.err" "$work/out.err" | head -n 5)"
+            failed=$((failed + 1))
+            continue
+        fi
+        refused_in=$((refused_in + 1))
+    fi
+    if ! gnu_form "$f" "$work/in.gnu"; then
+        echo "FAIL $name: msgcat cannot read the input: $(head -n 3 "$work/msgcat.err")"
+        failed=$((failed + 1))
         continue
     fi
-    skipped=$(wc -l <"$work/skip")
-    echo "ok   $name: $(grep -c '^msgid ' "$f") msgids, $(grep -c '^#, fuzzy' "$out") fuzzy," \
-        "$(grep -c '^#[ .:|]' "$out") comment lines: msgids, msgstrs, flags, comments and order kept" \
-        "$([ "$skipped" -eq 0 ] || echo "($skipped entries with GNU-only escapes left out)")"
-done
+    if ! gnu_form "$out" "$work/out.gnu"; then
+        echo "FAIL $name: msgcat cannot read the written file: $(head -n 3 "$work/msgcat.err")"
+        failed=$((failed + 1))
+        continue
+    fi
+    drop_cr "$work/in.gnu" <"$work/in.gnu" >"$work/in.kept"
+    skipped=$(cat "$work/crcount")
+    drop_cr "$work/in.gnu" <"$work/out.gnu" >"$work/out.kept"
+    if ! cmp -s "$work/in.kept" "$work/out.kept"; then
+        echo "FAIL $name: contents differ: $(diff "$work/in.kept" "$work/out.kept" | head -n 10)"
+        failed=$((failed + 1))
+        continue
+    fi
+    ok=$((ok + 1))
+    cr_entries=$((cr_entries + skipped))
+    n=$(grep -c '^msgctxt ' "$f" || true)
+    if [ "$n" -gt 0 ]; then
+        ctx_files=$((ctx_files + 1))
+        ctx_entries=$((ctx_entries + n))
+    fi
+    case $f in
+    "$lazarus"/*) ;;
+    *)
+        echo "ok   $(basename "$f"): $(grep -c '^msgid ' "$f") msgids, $n contexts, $(grep -c '^#,' "$out") flag lines," \
+            "$(grep -c '^#[ .:|]' "$out") comment lines$([ "$skipped" -eq 0 ] || echo ", $skipped entries with a CR escape left out")"
+        ;;
+    esac
+done <"$files"
+
+total=$(wc -l <"$files")
+echo "$ok of $total catalogues kept ($lazarus_count from $lazarus); $ctx_files of them with $ctx_entries contexts;" \
+    "$refused_in refused by msgfmt -c already as read, with the same complaints after writing;" \
+    "$cr_entries entries with a CR escape left out of the comparison"
 [ "$failed" -eq 0 ] || { echo "$failed catalogue(s) failed"; exit 1; }

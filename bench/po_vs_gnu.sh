@@ -1,6 +1,9 @@
 #!/bin/sh
 # Load and save of real catalogues: wordmill-cli format against GNU msgcat, with cat as the I/O floor.
-# usage: bench/po_vs_gnu.sh [BUILD_DIR] [CORPUS_DIR]
+# Then what contexts cost: huge/fr.union.po (with its msgctxt entries) against its .noctxt variant.
+# Targets there: at most 10 % more time and memory than without contexts; at least 4x faster than
+# msgcat on the same file, with less memory.
+# usage: bench/po_vs_gnu.sh [BUILD_DIR] [CORPUS_DIR]     (RUNS sets the number of runs, 5 by default)
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
@@ -13,15 +16,25 @@ cli=$build/bin/wordmill-cli
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-echo "median of ${RUNS:-5} runs; wall time and peak memory from GNU time -v"
-for f in "$corpus"/large/*.noctxt.po "$corpus/huge/fr.union.noctxt.po"; do
-    [ -f "$f" ] || continue
-    name=$(basename "$f")
-    echo "== $name ($(du -k "$f" | cut -f1) KiB, $(grep -c '^msgid ' "$f") msgids)"
+# Leaves wordmill's medians in WM_WALL/WM_RSS and msgcat's in GNU_WALL/GNU_RSS.
+compare() {
+    f=$1
+    echo "== $(basename "$f") ($(du -k "$f" | cut -f1) KiB, $(grep -c '^msgid ' "$f") msgids, $(grep -c '^msgctxt ' "$f" || true) contexts)"
     measure "cat > /dev/null" cat "$f"
     measure "msgcat -o" msgcat -o "$out/gnu.po" "$f"
-    gnu_wall=$MEASURED_WALL
-    gnu_rss=$MEASURED_RSS_KB
+    GNU_WALL=$MEASURED_WALL
+    GNU_RSS=$MEASURED_RSS_KB
     measure "wordmill-cli format -o" "$cli" format "$f" -o "$out/wm.po" --force
-    echo "   speed: msgcat / wordmill = $(ratio "$gnu_wall" "$MEASURED_WALL")x    memory: wordmill / msgcat = $(ratio "$MEASURED_RSS_KB" "$gnu_rss")"
+    WM_WALL=$MEASURED_WALL
+    WM_RSS=$MEASURED_RSS_KB
+    echo "   speed: msgcat / wordmill = $(ratio "$GNU_WALL" "$WM_WALL")x    memory: wordmill / msgcat = $(ratio "$WM_RSS" "$GNU_RSS")"
+}
+
+echo "median of ${RUNS:-5} runs; wall time and peak memory from GNU time -v"
+for f in "$corpus"/large/*.noctxt.po "$corpus/huge/fr.union.noctxt.po"; do
+    [ -f "$f" ] && compare "$f"
 done
+plain_wall=$WM_WALL
+plain_rss=$WM_RSS
+compare "$corpus/huge/fr.union.po"
+echo "   contexts / no contexts: time $(ratio "$WM_WALL" "$plain_wall"), memory $(ratio "$WM_RSS" "$plain_rss")"

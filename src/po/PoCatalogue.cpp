@@ -105,12 +105,12 @@ void TPoEntryList::AddEntry(TPoEntry& entry) {
 void TPoEntryList::Add(TPoEntry&& entry) {
     const qsizetype lf = entry.MsgId.indexOf(u'\n');
     const QStringView key = lf < 0 ? QStringView(entry.MsgId) : QStringView(entry.MsgId).first(lf);
-    if (key.isEmpty()) FHeader.GetFromString(entry.MsgStr);
+    if (key.isEmpty() && !entry.MsgCtxt) FHeader.GetFromString(entry.MsgStr);
     const size_t hash = qHash(key);
     int r = FindKey(key, hash);
     if (r >= 0) {
         for (const TPoEntry* e : recs_[size_t(r)].entries)
-            if (e->MsgId == entry.MsgId)
+            if (e->SameIdentity(entry.MsgCtxt, entry.MsgId))
                 throw EPoError(SafeFormat(_("This list of translations cannot handle MsgId duplicates. "
                                             "Please remove the duplicate of \"%s\"."),
                                           {entry.MsgId}));
@@ -127,23 +127,26 @@ void TPoEntryList::Add(TPoEntry&& entry) {
     ++entryCount_;
 }
 
-TPoEntry* TPoEntryList::FindEntry(const QString& MsgId) const {
+TPoEntry* TPoEntryList::FindEntry(const std::optional<QString>& MsgCtxt, const QString& MsgId) const {
     const int r = FindRec(MsgId);
     if (r >= 0)
         for (TPoEntry* e : recs_[size_t(r)].entries)
-            if (e->MsgId == MsgId) return e;
+            if (e->SameIdentity(MsgCtxt, MsgId)) return e;
     return nullptr;
 }
 
 int TPoEntryList::TotalEntries() const {
-    // Only the empty key can hold a first entry with an empty msgid: the header's sublist is left out.
+    // Only the empty key can hold the header, and its sublist is left out when the header comes first
+    // in it (msgids beginning with LF go with it). Entries with a context are counted all the same.
     const int r = FindKey(QStringView(), qHash(QStringView()));
-    if (r >= 0) {
-        const KeyRec& empty = recs_[size_t(r)];
-        if (!empty.entries.isEmpty() && empty.entries.first()->MsgId.isEmpty())
-            return entryCount_ - int(empty.entries.size());
+    if (r < 0) return entryCount_;
+    int withoutContext = 0;
+    bool headerFirst = false;
+    for (const TPoEntry* e : recs_[size_t(r)].entries) {
+        if (e->MsgCtxt) continue;
+        if (withoutContext++ == 0) headerFirst = e->IsHeader();
     }
-    return entryCount_;
+    return headerFirst ? entryCount_ - withoutContext : entryCount_;
 }
 
 bool TPoEntryList::RecLess(int a, int b) const {
@@ -230,13 +233,13 @@ void TPoEntryList::EnsureSoundIndex() const {
     }
 }
 
-TPoEntry* TPoEntryList::FindSoundEntry(const QString& MsgId) const {
+TPoEntry* TPoEntryList::FindSoundEntry(const std::optional<QString>& MsgCtxt, const QString& MsgId) const {
     EnsureSoundIndex();
     if (soundIndex_.isEmpty()) return nullptr;
     const auto it = soundIndex_.constFind(PoSoundex(MsgId, FSimMeasure).toCaseFolded());
     if (it == soundIndex_.constEnd()) return nullptr;
     for (TPoEntry* e : recs_[size_t(*it)].entries)
-        if (!e->IsUntranslated()) return e;
+        if (e->MsgCtxt == MsgCtxt && !e->IsUntranslated()) return e;
     return nullptr;
 }
 

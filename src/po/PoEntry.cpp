@@ -6,8 +6,10 @@ void TPoEntry::Clear() {
     UserCommentList.clear();
     AutoCommentList.clear();
     HistCommentList.clear();
+    MsgCtxt.reset();
     MsgId.clear();
     MsgStr.clear();
+    Flags.clear();
     IdEntry = -1;
     IdLine = 0;
     Fuzzy = false;

@@ -3,6 +3,15 @@
 // In memory a plural msgid is the msgid, one NUL and the msgid_plural; plural translations are the
 // forms joined by single NULs. A msgid beginning with "#*" is an obsolete block, one beginning with
 // "##" is written after every other entry.
+//
+// Contexts: an entry is identified by its context (msgctxt) and its msgid together. "No context" and
+// "the empty context" are two different identities, as in the GNU tools and in compiled catalogues,
+// so the context is a std::optional<QString>: std::nullopt is no context, QString() the empty one.
+// Every lookup that takes a msgid alone (FindEntry, IsEntry, FindSoundEntry) finds only entries
+// without context, so callers written before contexts existed see exactly what they saw then. The
+// overloads that take a context first look up by the full identity; pass an entry's own MsgCtxt to
+// find its counterpart in another catalogue:
+//     if (TPoEntry* old = translation.FindEntry(tmpl.MsgCtxt, tmpl.MsgId)) ...
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
@@ -13,6 +22,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -32,13 +42,22 @@ public:
     QStringList HistCommentList;  // "#~" lines
     qint32 IdEntry = -1;          // sequence number; -1 = not yet numbered
     qint32 IdLine = 0;            // line of the msgid keyword in the file read; 0 = not set
+    std::optional<QString> MsgCtxt;  // std::nullopt: no context (not the same as an empty one)
     QString MsgId;
     QString MsgStr;
     bool Merged = false;
     bool Fuzzy = false;
+    // The flags of the "#," lines other than fuzzy, each once, in the order first met.
+    QStringList Flags;
 
     void Assign(const TPoEntry& po) { *this = po; }
     void Clear();
+    // The header: empty msgid and no context (an entry with a context is never the header).
+    bool IsHeader() const { return MsgId.isEmpty() && !MsgCtxt; }
+    // Same context (or both none) and same msgid: the identity under which a catalogue keeps entries.
+    bool SameIdentity(const std::optional<QString>& ctxt, const QString& msgId) const {
+        return MsgId == msgId && MsgCtxt == ctxt;
+    }
     // True when every form of MsgStr is empty (a plural entry holds only NULs then).
     bool IsUntranslated() const;
     // Writes the entry as PO text; fails with "Error when writing to stream." on a short write.
@@ -128,11 +147,13 @@ public:
 
 private:
     void ParseLine(QStringView line);
+    void AddFlags(QStringView flags);
     void AppendText(QString& target, QStringView text);
 
     int HistCount = 0;
     int LineNumber = 0;
     bool IsMsgId = false;
+    bool IsMsgCtxt = false;  // string lines continue the context; wins over IsMsgId
     TPoEntry entry;
     bool entryhasdata = false;
     QString scratch_;
@@ -148,14 +169,27 @@ public:
     // 0 on success, else the number of the line the reader failed on. A duplicate msgid leaves as
     // EPoError; a file that cannot be opened or read as well.
     int LoadFromFile(const QString& filename);
+    // Writes beside the file and renames over it, so an existing file stays whole until the new one
+    // is complete and keeps its permissions; a new file gets those of the umask. Fails with EPoError.
     void SaveToFile(const QString& filename, bool OrgOrder);
     void Clear();
-    // Adds a copy; numbers entry.IdEntry first when it is negative.
+    // Adds a copy; numbers entry.IdEntry first when it is negative. An entry with the same context
+    // and msgid as one already present fails with EPoError (the message names the msgid).
     void AddEntry(TPoEntry& entry);
-    TPoEntry* FindEntry(const QString& MsgId) const;
+    // The entry with this msgid and no context.
+    TPoEntry* FindEntry(const QString& MsgId) const { return FindEntry(std::nullopt, MsgId); }
+    // The entry with this context and msgid; std::nullopt looks for the entry without context.
+    TPoEntry* FindEntry(const std::optional<QString>& MsgCtxt, const QString& MsgId) const;
     bool IsEntry(const QString& MsgId) const { return FindEntry(MsgId) != nullptr; }
-    // A translated entry whose key has the Soundex code of MsgId, among the keys of the last load.
-    TPoEntry* FindSoundEntry(const QString& MsgId) const;
+    bool IsEntry(const std::optional<QString>& MsgCtxt, const QString& MsgId) const {
+        return FindEntry(MsgCtxt, MsgId) != nullptr;
+    }
+    // A translated entry without context whose key has the Soundex code of MsgId, among the keys of
+    // the last load.
+    TPoEntry* FindSoundEntry(const QString& MsgId) const { return FindSoundEntry(std::nullopt, MsgId); }
+    // The same among the entries with this context: the key the code leads to is searched for a
+    // translated entry of MsgCtxt only; other keys with the same code are not tried.
+    TPoEntry* FindSoundEntry(const std::optional<QString>& MsgCtxt, const QString& MsgId) const;
     TPoEntry* FindFirst() const;
     TPoEntry* FindNext(const TPoEntry* po) const;
     void UpdateHeader(TPoEntry& pe);

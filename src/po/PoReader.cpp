@@ -84,19 +84,6 @@ struct LineError {
     QString message;
 };
 
-// Flags are separated by commas and blanks.
-bool HasFuzzyFlag(QStringView flags) {
-    qsizetype i = 0;
-    while (i < flags.size()) {
-        while (i < flags.size() && (flags[i] == u',' || flags[i].unicode() <= 0x20)) ++i;
-        const qsizetype start = i;
-        while (i < flags.size() && flags[i] != u',' && flags[i].unicode() > 0x20) ++i;
-        const QStringView flag = flags.sliced(start, i - start);
-        if (flag.size() == 5 && po_detail::StartsWithWord(flag, "FUZZY")) return true;
-    }
-    return false;
-}
-
 int HexDigit(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
     if (c >= u'a' && c <= u'f') return c - u'a' + 10;
@@ -129,6 +116,21 @@ void Unescape(QStringView raw, QString& out) {
                 break;
             case u't':
                 *o++ = QChar(u'\t');
+                break;
+            case u'a':
+                *o++ = QChar(0x07);
+                break;
+            case u'b':
+                *o++ = QChar(0x08);
+                break;
+            case u'f':
+                *o++ = QChar(0x0C);
+                break;
+            case u'v':
+                *o++ = QChar(0x0B);
+                break;
+            case u'r':
+                *o++ = QChar(u'\r');
                 break;
             case u'x': {
                 const QStringView digits = raw.sliced(i, std::min<qsizetype>(2, n - i));
@@ -244,9 +246,7 @@ void TPoParser::ParseLine(QStringView t) {
     using po_detail::StartsWithWord;
     using po_detail::TrimControl;
     if (t.startsWith(u"#,")) {
-        // Fuzzy counts wherever it stands among the flags, as GNU tools read it, so that a fuzzy
-        // translation written by them never turns final here; the other flags are dropped.
-        if (HasFuzzyFlag(t.sliced(2))) entry.Fuzzy = true;
+        AddFlags(t.sliced(2));
         return;
     }
     if (t.startsWith(u"# ")) {
@@ -262,17 +262,25 @@ void TPoParser::ParseLine(QStringView t) {
         entry.AutoCommentList.append(t.toString());
         return;
     }
+    if (StartsWithWord(t, "MSGCTXT")) {
+        IsMsgCtxt = true;
+        t = TrimControl(t.sliced(7));
+        if (!entry.MsgCtxt) entry.MsgCtxt.emplace();
+    }
     if (StartsWithWord(t, "MSGID_PLURAL")) {
+        IsMsgCtxt = false;
         IsMsgId = true;
         t = TrimControl(t.sliced(12));
         entry.MsgId += QChar(0);
     }
     if (StartsWithWord(t, "MSGID")) {
+        IsMsgCtxt = false;
         IsMsgId = true;
         entry.IdLine = LineNumber;
         t = TrimControl(t.sliced(5));
     }
     if (StartsWithWord(t, "MSGSTR")) {
+        IsMsgCtxt = false;
         IsMsgId = false;
         t = t.sliced(6);
         if (t.startsWith(u'[')) {
@@ -284,5 +292,28 @@ void TPoParser::ParseLine(QStringView t) {
     if (t.isEmpty() || t.front() != u'"' || t.back() != u'"')
         throw LineError{"Error", SafeFormat(_("Illegal line: %s"), {t.toString()})};
     Unescape(t.size() >= 2 ? t.sliced(1, t.size() - 2) : QStringView(), scratch_);
-    AppendText(IsMsgId ? entry.MsgId : entry.MsgStr, scratch_);
+    if (IsMsgCtxt) {
+        // A bare string line that opens an entry after a context line of the one before.
+        if (!entry.MsgCtxt) entry.MsgCtxt.emplace();
+        AppendText(*entry.MsgCtxt, scratch_);
+    } else {
+        AppendText(IsMsgId ? entry.MsgId : entry.MsgStr, scratch_);
+    }
+}
+
+void TPoParser::AddFlags(QStringView flags) {
+    // Flags are separated by commas and blanks. Fuzzy counts wherever it stands and in any letter
+    // case, as GNU tools read it, so that a fuzzy translation written by them never turns final.
+    qsizetype i = 0;
+    while (i < flags.size()) {
+        while (i < flags.size() && (flags[i] == u',' || flags[i].unicode() <= 0x20)) ++i;
+        const qsizetype start = i;
+        while (i < flags.size() && flags[i] != u',' && flags[i].unicode() > 0x20) ++i;
+        const QStringView flag = flags.sliced(start, i - start);
+        if (flag.isEmpty()) continue;
+        if (flag.size() == 5 && po_detail::StartsWithWord(flag, "FUZZY"))
+            entry.Fuzzy = true;
+        else if (!entry.Flags.contains(flag))
+            entry.Flags.append(flag.toString());
+    }
 }

@@ -1,10 +1,13 @@
 // Writing PO text: escaping, line splitting, entries, whole catalogues and the template header.
+#include "common/FileUtils.h"
 #include "common/StringUtils.h"
+#include "common/SystemError.h"
 #include "common/Translate.h"
 #include "po/PoParser.h"
 #include "po/PoText.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +18,9 @@ constexpr int kLineWidth = 70;
 constexpr qsizetype kFlushSize = 1 << 20;
 
 // Writes the escaped form of s at o, at most four code units per character; returns the new end.
+// GNU tools read "\x" with every hexadecimal digit that follows, so after a numeric escape a
+// hexadecimal digit gets a numeric escape of its own and any other character goes out plain: a
+// backslash before it would make "\a", "\n" or the like of it.
 char16_t* EscapeTo(char16_t* o, QStringView s) {
     static const char digits[] = "0123456789ABCDEF";
     auto hex = [&o](char16_t c) {
@@ -23,11 +29,15 @@ char16_t* EscapeTo(char16_t* o, QStringView s) {
         *o++ = char16_t(digits[(c >> 4) & 0xF]);
         *o++ = char16_t(digits[c & 0xF]);
     };
+    auto isHexDigit = [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
     bool afterNumeric = false;
     for (const QChar ch : s) {
         const char16_t c = ch.unicode();
-        if (c >= 0x20 && c != u'"' && c != u'\\' && !afterNumeric) {
+        if (c >= 0x20 && c != u'"' && c != u'\\' && !(afterNumeric && isHexDigit(c))) {
             *o++ = c;
+            afterNumeric = false;
             continue;
         }
         switch (c) {
@@ -38,26 +48,24 @@ char16_t* EscapeTo(char16_t* o, QStringView s) {
                 break;
             case u'\r':
                 break;
+            case 0x07:
+            case 0x08:
             case u'\t':
             case u'\n':
+            case 0x0B:
+            case 0x0C:
             case u'"':
-            case u'\\':
+            case u'\\': {
+                static const char16_t letters[] = u"abtnvf";
                 *o++ = u'\\';
-                *o++ = c == u'\t' ? u't' : c == u'\n' ? u'n' : c;
+                *o++ = c < 0x20 ? letters[c - 0x07] : c;
                 afterNumeric = false;
                 break;
+            }
             default:
-                if (c < 0x20) {
-                    hex(c);
-                    afterNumeric = true;
-                } else if (c == u'0' || c == u'n' || c == u't' || c == u'x') {
-                    // After a numeric escape a backslash would make these an escape of their own.
-                    hex(c);
-                } else {
-                    *o++ = u'\\';
-                    *o++ = c;
-                    afterNumeric = false;
-                }
+                // Another control character, or a hexadecimal digit right after a numeric escape.
+                hex(c);
+                afterNumeric = true;
         }
     }
     return o;
@@ -149,8 +157,12 @@ void AppendEntry(QByteArray& out, const TPoEntry& e, bool writeComments, QString
         AppendComments(out, e.UserCommentList, CommentPart::All, scratch);
         AppendComments(out, e.AutoCommentList, CommentPart::ExceptPrevious, scratch);
     }
-    if (e.Fuzzy) {
-        out += "#, fuzzy";
+    if (e.Fuzzy || !e.Flags.isEmpty()) {
+        out += e.Fuzzy ? "#, fuzzy" : "#";
+        for (const QString& flag : e.Flags) {
+            out += ", ";
+            AppendUtf8(out, flag);
+        }
         AppendCrLf(out);
     }
     // Previous-msgid lines must follow the flag line, or the file is no longer valid PO.
@@ -158,6 +170,7 @@ void AppendEntry(QByteArray& out, const TPoEntry& e, bool writeComments, QString
     if (e.MsgId.startsWith(u"#*")) {
         AppendComments(out, e.HistCommentList, CommentPart::All, scratch);
     } else {
+        if (e.MsgCtxt) AppendPoString(out, u"msgctxt", *e.MsgCtxt, false, scratch);
         const qsizetype nul = e.MsgId.indexOf(QChar(0));
         if (nul >= 0) {
             AppendPoString(out, u"msgid", QStringView(e.MsgId).first(nul), false, scratch);
@@ -256,15 +269,25 @@ void TPoEntry::WriteToStream(QIODevice& str, bool WriteComments) const {
 }
 
 void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
-    QFile file(filename);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw EPoError(SafeFormat(_("Cannot create file \"%s\". %s"), {filename, file.errorString()}));
+    // Written beside the target and renamed over it: a full disk or a crash never leaves a catalogue
+    // cut in the middle, and no caller has to remember to do this itself.
+    std::unique_ptr<AtomicFile> file;
+    try {
+        file = std::make_unique<AtomicFile>(filename);
+    } catch (const EExtFileStreamError& e) {
+        throw EPoError(e.Message());
+    }
+    auto check = [&filename](int error) {
+        if (error != 0)
+            throw EPoError(SafeFormat(_("Cannot create file \"%s\". %s"),
+                                      {QFileInfo(filename).absoluteFilePath(), SystemErrorText(error)}));
+    };
     QByteArray out;
     QString scratch;
     auto put = [&](const TPoEntry& e) {
         po_detail::AppendEntry(out, e, true, scratch);
         if (out.size() < kFlushSize) return;
-        po_detail::WriteAll(file, out);
+        check(file->Write(out.constData(), out.size()));
         out.resize(0);
     };
 
@@ -278,14 +301,14 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
     if (OrgOrder) {
         // Key order would only decide among equal numbers; the order of adding does that as well.
         for (size_t i = 0; i < store_.size(); ++i)
-            if (!store_[i].MsgId.isEmpty() && !isHashHash(store_[i].MsgId)) body.push_back(&store_[i]);
+            if (!store_[i].IsHeader() && !isHashHash(store_[i].MsgId)) body.push_back(&store_[i]);
         std::stable_sort(body.begin(), body.end(),
                          [](const TPoEntry* a, const TPoEntry* b) { return a->IdEntry < b->IdEntry; });
     } else {
         EnsureOrder();
         for (const int r : order_)
             for (const TPoEntry* e : recs_[size_t(r)].entries)
-                if (!e->MsgId.isEmpty() && !isHashHash(e->MsgId)) body.push_back(e);
+                if (!e->IsHeader() && !isHashHash(e->MsgId)) body.push_back(e);
     }
     for (const TPoEntry* e : body) put(*e);
 
@@ -297,8 +320,8 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
         for (const TPoEntry* e : recs_[size_t(r)].entries)
             if (isHashHash(e->MsgId)) put(*e);
 
-    po_detail::WriteAll(file, out);
-    file.close();
+    check(file->Write(out.constData(), out.size()));
+    check(file->Commit());
 }
 
 QString PoDateStamp(const QDateTime& time) {

@@ -9,7 +9,7 @@
 TPoStatistics CountStatistics(TPoEntryList& list) {
     TPoStatistics s;
     for (TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po)) {
-        if (po->MsgId.isEmpty() || po->MsgId.startsWith(QLatin1String("#*"))) continue;
+        if (po->IsHeader() || po->MsgId.startsWith(QLatin1String("#*"))) continue;
         ++s.Entries;
         if (po->IsUntranslated())
             ++s.Untranslated;

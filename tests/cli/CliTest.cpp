@@ -58,7 +58,7 @@ TEST(Cli, FormatFailuresLeaveTheFileAlone) {
     struct Case { QByteArray text; QString expectErr; };
     const QString file = dir.filePath(QStringLiteral("bad.po"));
     const Case cases[] = {
-        {"msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"c\"\nmsgid \"d\"\nmsgstr \"\"\n",
+        {"msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt c\nmsgid \"d\"\nmsgstr \"\"\n",
          QStringLiteral("Error in line 4 of file \"%1\"").arg(file)},
         {"msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n",
          QStringLiteral("Please remove the duplicate of \"a\".")},

@@ -91,6 +91,8 @@ TEST(PoCatalogue, AssignAndClear) {
     e.IdLine = 9;
     e.Merged = true;
     e.Fuzzy = true;
+    e.Flags = QStringList{"c-format"};
+    e.MsgCtxt = QStringLiteral("ctx");
     TPoEntry copy;
     copy.Assign(e);
     EXPECT_EQ(potest::EntryBytes(copy), potest::EntryBytes(e));
@@ -99,7 +101,8 @@ TEST(PoCatalogue, AssignAndClear) {
     EXPECT_EQ(copy.IdLine, 9);
     copy.Clear();
     EXPECT_TRUE(copy.MsgId.isEmpty() && copy.MsgStr.isEmpty() && copy.UserCommentList.isEmpty() &&
-                copy.AutoCommentList.isEmpty() && copy.HistCommentList.isEmpty());
+                copy.AutoCommentList.isEmpty() && copy.HistCommentList.isEmpty() && copy.Flags.isEmpty());
+    EXPECT_FALSE(copy.MsgCtxt.has_value());
     EXPECT_EQ(copy.IdEntry, -1);
     EXPECT_EQ(copy.IdLine, 0);
     EXPECT_FALSE(copy.Merged || copy.Fuzzy);
@@ -138,6 +141,49 @@ TEST(PoCatalogue, DuplicateMsgIdIsRefused) {
     EXPECT_EQ(list.TotalEntries(), 1);
     EXPECT_EQ(list.FindEntry(QStringLiteral("Open\nfile"))->MsgStr, "first");
     EXPECT_EQ(MsgIdsInKeyOrder(list), QStringList{"Open\nfile"});
+}
+
+TEST(PoCatalogue, ContextAndMsgIdTogetherAreTheIdentity) {
+    // The same msgid without context, with the empty context and with two contexts: four entries.
+    Loaded f("msgid \"\"\nmsgstr \"Language: pl\\n\"\n\n"
+             "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Otw\xC3\xB3rz\"\n\n"
+             "msgid \"Open\"\nmsgstr \"\"\n\n"
+             "msgctxt \"\"\nmsgid \"Open\"\nmsgstr \"empty\"\n\n"
+             "msgctxt \"button\"\nmsgid \"Open\"\nmsgstr \"Otworzy\xC4\x87\"\n\n"
+             "msgctxt \"title\"\nmsgid \"\"\nmsgstr \"not the header\"\n");
+    ASSERT_EQ(f.result, 0);
+    TPoEntryList& list = f.list;
+    EXPECT_EQ(list.TotalEntries(), 5);  // everything but the header
+    // A msgid alone finds the entry without context, whatever stands before it in the file.
+    EXPECT_EQ(list.FindEntry(QStringLiteral("Open"))->MsgStr, "");
+    EXPECT_EQ(list.FindEntry(std::nullopt, QStringLiteral("Open")), list.FindEntry(QStringLiteral("Open")));
+    EXPECT_EQ(list.FindEntry(QStringLiteral("menu"), QStringLiteral("Open"))->MsgStr, QStringLiteral(u"Otw\u00f3rz"));
+    EXPECT_EQ(list.FindEntry(QString(), QStringLiteral("Open"))->MsgStr, "empty");
+    EXPECT_EQ(list.FindEntry(QStringLiteral("Menu"), QStringLiteral("Open")), nullptr);
+    EXPECT_TRUE(list.IsEntry(QStringLiteral("button"), QStringLiteral("Open")));
+    EXPECT_FALSE(list.IsEntry(QStringLiteral("button"), QStringLiteral("open")));
+    // The header is the empty msgid without context; the header fields come from it alone.
+    EXPECT_EQ(list.FindEntry(QString())->MsgStr, "Language: pl\n");
+    EXPECT_EQ(list.FindEntry(QStringLiteral("title"), QString())->MsgStr, "not the header");
+    EXPECT_EQ(list.Header(hiLanguage), "pl");
+    // The sound lookup keeps to the context asked for: the entry without one is untranslated.
+    EXPECT_EQ(list.FindSoundEntry(QStringLiteral("Opn")), nullptr);
+    EXPECT_EQ(list.FindSoundEntry(QStringLiteral("button"), QStringLiteral("Opn"))->MsgStr,
+              QStringLiteral(u"Otworzy\u0107"));
+
+    // A duplicate is one of context and msgid together.
+    TPoEntry dup = Entry(QStringLiteral("Open"), QStringLiteral("again"));
+    dup.MsgCtxt = QStringLiteral("menu");
+    try {
+        list.AddEntry(dup);
+        FAIL() << "no error";
+    } catch (const EPoError& e) {
+        EXPECT_EQ(e.Message, DuplicateMessage(QStringLiteral("Open")));
+    }
+    dup.MsgCtxt = QStringLiteral("toolbar");
+    list.AddEntry(dup);
+    EXPECT_EQ(list.FindEntry(QStringLiteral("toolbar"), QStringLiteral("Open"))->MsgStr, "again");
+    EXPECT_EQ(list.TotalEntries(), 6);
 }
 
 TEST(PoCatalogue, CountingAndNumbering) {
@@ -312,7 +358,7 @@ TEST(PoCatalogue, HeaderFields) {
 
 TEST(PoCatalogue, LoadFailures) {
     // The failing line's number; the entries before it stay, the catalogue is not loaded.
-    Loaded ctx("msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"menu\"\nmsgid \"c\"\nmsgstr \"d\"\n");
+    Loaded ctx("msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt menu\nmsgid \"c\"\nmsgstr \"d\"\n");
     EXPECT_EQ(ctx.result, 4);
     EXPECT_FALSE(ctx.list.Loaded());
     EXPECT_EQ(MsgIdsInKeyOrder(ctx.list), QStringList{"a"});

@@ -31,22 +31,73 @@ std::vector<TPoEntry> ReadBytes(const QByteArray& bytes, bool* invalidUtf8 = nul
 
 }  // namespace
 
-TEST(PoReader, FuzzyAmongTheFlagsCountsAndFlagLinesAreDropped) {
+TEST(PoReader, FlagLinesGiveFuzzyAndTheOtherFlagsOnceInOrder) {
     struct Case {
-        const char* line;
+        QStringList lines;  // the "#," lines before the msgid
         bool fuzzy;
+        QStringList flags;
     };
-    for (const Case& c : {Case{"#, fuzzy", true}, Case{"#, FUZZY", true}, Case{"  #, Fuzzy   ", true},
-                          Case{"#, fuzzy, c-format", true}, Case{"#, c-format, fuzzy", true},
-                          Case{"#,fuzzy", true}, Case{"#, c-format", false}, Case{"#, fuzzy-ish", false},
-                          Case{"#, no-fuzzy", false}, Case{"#,", false}}) {
-        const auto entries = ParseLines({QString::fromUtf8(c.line), QStringLiteral("msgid \"a\"")});
-        ASSERT_EQ(entries.size(), 1u) << c.line;
-        EXPECT_EQ(entries[0].Fuzzy, c.fuzzy) << c.line;
+    for (const Case& c : {
+             Case{{"#, fuzzy"}, true, {}},
+             Case{{"#, FUZZY"}, true, {}},
+             Case{{"  #, Fuzzy   "}, true, {}},
+             Case{{"#,fuzzy"}, true, {}},
+             Case{{"#, fuzzy, c-format"}, true, {"c-format"}},
+             Case{{"#, object-pascal-format, fuzzy"}, true, {"object-pascal-format"}},
+             Case{{"#, c-format"}, false, {"c-format"}},
+             Case{{"#, fuzzy-ish no-fuzzy"}, false, {"fuzzy-ish", "no-fuzzy"}},
+             Case{{"#,"}, false, {}},
+             Case{{"#, badformat,,  c-format ,badformat", "#, fuzzy c-format", "#, range: 0..10"},
+                  true,
+                  {"badformat", "c-format", "range:", "0..10"}},
+             Case{{"#, C-Format, c-format"}, false, {"C-Format", "c-format"}},  // only fuzzy ignores case
+         }) {
+        const auto entries = ParseLines(c.lines + QStringList{QStringLiteral("msgid \"a\"")});
+        ASSERT_EQ(entries.size(), 1u) << c.lines.join(u'|').toStdString();
+        EXPECT_EQ(entries[0].Fuzzy, c.fuzzy) << c.lines.join(u'|').toStdString();
+        EXPECT_EQ(entries[0].Flags, c.flags) << c.lines.join(u'|').toStdString();
         EXPECT_TRUE(entries[0].UserCommentList.isEmpty() && entries[0].AutoCommentList.isEmpty() &&
-                    entries[0].HistCommentList.isEmpty())
-            << c.line;
+                    entries[0].HistCommentList.isEmpty());
     }
+}
+
+TEST(PoReader, ContextsWithContinuationLines) {
+    const auto entries = ParseLines({
+        "#: unit.pas:1", "msgctxt \"lazarusidestrconsts.\"", "\"lisopen\"", "msgid \"Open\"", "msgstr \"\\xE4\"", "",
+        "MSGCTXT \"\"", "msgid \"Open\"", "msgstr \"b\"", "",  // the empty context is a context
+        "msgid \"Open\"", "msgstr \"c\"", "",
+        "msgctxt \"p\"", "msgid \"file\"", "msgid_plural \"files\"", "msgstr[0] \"x\"", "msgstr[1] \"y\"", "",
+        "#~ msgctxt \"old\"", "#~ msgid \"gone\"", "#~ msgstr \"weg\"",
+    });
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0].MsgCtxt, QStringLiteral("lazarusidestrconsts.lisopen"));
+    EXPECT_EQ(entries[0].MsgId, "Open");
+    EXPECT_EQ(entries[0].MsgStr, QStringLiteral(u"\u00e4"));
+    EXPECT_EQ(entries[0].IdLine, 4);
+    EXPECT_EQ(entries[0].AutoCommentList, QStringList{"#: unit.pas:1"});
+    ASSERT_TRUE(entries[1].MsgCtxt.has_value());
+    EXPECT_TRUE(entries[1].MsgCtxt->isEmpty());
+    EXPECT_FALSE(entries[1].IsHeader());
+    EXPECT_FALSE(entries[2].MsgCtxt.has_value());
+    EXPECT_EQ(entries[3].MsgCtxt, QStringLiteral("p"));
+    EXPECT_EQ(entries[3].MsgId, QStringLiteral("file") + QChar(0) + "files");
+    EXPECT_EQ(entries[3].MsgStr, QStringLiteral("x") + QChar(0) + "y");
+    // An obsolete block keeps its context among its lines.
+    EXPECT_EQ(entries[4].MsgId, "#*1");
+    EXPECT_FALSE(entries[4].MsgCtxt.has_value());
+    EXPECT_EQ(entries[4].HistCommentList,
+              (QStringList{"#~ msgctxt \"old\"", "#~ msgid \"gone\"", "#~ msgstr \"weg\""}));
+}
+
+TEST(PoReader, PluralsWithThreeAndFourForms) {
+    const auto entries =
+        ParseLines({"msgid \"file\"", "msgid_plural \"files\"", "msgstr[0] \"plik\"", "msgstr[1] \"pliki\"",
+                    "msgstr[2] \"plik\\xF3w\"", "", "msgid \"day\"", "msgid_plural \"days\"", "msgstr[0] \"a\"",
+                    "msgstr[1] \"\"", "msgstr[2] \"c\"", "msgstr[3] \"d\""});
+    ASSERT_EQ(entries.size(), 2u);
+    const QChar nul(0);
+    EXPECT_EQ(entries[0].MsgStr, QStringLiteral("plik") + nul + "pliki" + nul + QStringLiteral(u"plik\u00f3w"));
+    EXPECT_EQ(entries[1].MsgStr, QStringLiteral("a") + nul + nul + "c" + nul + "d");
 }
 
 TEST(PoReader, CommentLinesGoToTheirClassesTrimmed) {
@@ -69,7 +120,8 @@ TEST(PoReader, IllegalLinesNameTheLineAndItsNumber) {
     };
     const QString prefix = QStringLiteral("Exception Error in line 2:\r\n");
     for (const Case& c : {
-             Case{"msgctxt \"menu\"", prefix + "Illegal line: msgctxt \"menu\""},
+             Case{"msgctxt menu", prefix + "Illegal line: menu"},
+             Case{"msgcontext \"menu\"", prefix + "Illegal line: msgcontext \"menu\""},
              Case{"msgstr[10] \"x\"", prefix + "Illegal line: ] \"x\""},
              Case{"msgstr [1] \"x\"", prefix + "Illegal line: [1] \"x\""},
              Case{"\"abc", prefix + "Illegal line: \"abc"},
@@ -96,8 +148,11 @@ TEST(PoReader, EscapesResolveAsTheFormatSays) {
              Case{"\\x4", QString(QChar(4))},
              Case{"\\xE4", QStringLiteral(u"\u00e4")},
              Case{"\\x41B", QStringLiteral("AB")},  // two digits at most
-             Case{"\\r", QStringLiteral("r")},
-             Case{"\\a", QStringLiteral("a")},
+             Case{"\\r", QStringLiteral("\r")},
+             Case{"\\a\\b\\f\\v", QString(QChar(7)) + QChar(8) + QChar(0x0C) + QChar(0x0B)},
+             Case{"\\atimed out", QString(QChar(7)) + "timed out"},
+             Case{"\\x01\\A", QString(QChar(1)) + "A"},  // as older versions wrote it
+             Case{"\\q\\?", QStringLiteral("q?")},
              Case{"\\\\", QStringLiteral("\\")},
              Case{"\\\"q\\\"", QStringLiteral("\"q\"")},
              Case{"\\0", QString(QChar(0))},

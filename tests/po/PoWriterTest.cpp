@@ -1,7 +1,10 @@
 // The writer: escaping, line splitting, entry layout, whole catalogues, the template header, and
 // files that GNU msgfmt accepts.
+#include "../common/FileSizeLimit.h"
+#include "../common/TempFolderTest.h"
 #include "PoTestUtil.h"
 #include "TestSupport.h"
+#include "common/MoFile.h"
 #include "po/PoParser.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +12,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using potest::CrLf;
 using potest::EntryBytes;
@@ -80,16 +85,22 @@ TEST(PoWriter, EscapeCases) {
     for (const Case& c : {
              Case{QStringLiteral("a\"b\\c"), "\"a\\\"b\\\\c\""},
              Case{QStringLiteral("a\r\nb\tc"), "\"a\\nb\\tc\""},
-             Case{QString(x01) + "A", "\"\\x01\\A\""},
+             Case{QString(x01) + "A", "\"\\x01\\x41\""},
              Case{QString(QChar(0x1F)), "\"\\x1F\""},
-             Case{QString(QChar(0)) + "A", "\"\\0\\A\""},
-             Case{QString(x01) + "n", "\"\\x01\\x6E\""},
-             Case{QString(x01) + "t", "\"\\x01\\x74\""},
-             Case{QString(x01) + "x", "\"\\x01\\x78\""},
-             Case{QString(QChar(0)) + "0", "\"\\0\\x30\""},
-             Case{QString(x01) + "nn", "\"\\x01\\x6E\\x6E\""},
-             Case{QString(x01) + "\r" + "A", "\"\\x01\\A\""},  // CR leaves the flag as it is
+             Case{QString(QChar(0)) + "A", "\"\\0\\x41\""},
+             Case{QString(x01) + "n", "\"\\x01n\""},
+             Case{QString(x01) + "t", "\"\\x01t\""},
+             Case{QString(x01) + "x", "\"\\x01x\""},
+             Case{QString(QChar(0)) + "0", "\"\\0\\x30\""},  // GNU would read \01 as octal
+             Case{QString(x01) + "nn", "\"\\x01nn\""},
+             Case{QString(x01) + "\r" + "A", "\"\\x01\\x41\""},  // CR leaves the flag as it is
              Case{QString(x01) + "\t" + "A", "\"\\x01\\tA\""},
+             // GNU reads every hexadecimal digit after \x: they get escapes of their own.
+             Case{QString(x01) + "Abc " + QChar(7) + "ok", "\"\\x01\\x41\\x62\\x63 \\aok\""},
+             Case{QString(x01) + "a" + x01 + "f9g", "\"\\x01\\x61\\x01\\x66\\x39g\""},
+             Case{QString(x01) + x01 + QStringLiteral(u"\u00e9"), "\"\\x01\\x01\u00e9\""},
+             Case{QString(QChar(7)) + "timed out", "\"\\atimed out\""},
+             Case{QString(QChar(8)) + QChar(0x0C) + QChar(0x0B) + "a", "\"\\b\\f\\va\""},
              Case{QStringLiteral(u"\u00e9"), "\"\u00e9\""},
          }) {
         EXPECT_EQ(EscapePoString(c.s, true), QString::fromUtf8(c.escaped)) << c.escaped;
@@ -101,6 +112,7 @@ TEST(PoWriter, WrittenStringsReadBackUnchanged) {
     QStringList texts = {
         QString(QChar(1)) + "A" + QChar(2) + "0" + QChar(3) + "n" + QChar(4) + "t" + QChar(5) + "x",
         QString(QChar(0)) + "nx0t",
+        QString(QChar(1)) + "abcdef0189ABCDEFg" + QChar(7) + "a" + QChar(8) + "b" + QChar(0x0B) + QChar(0x0C),
         QStringLiteral("tab\there \"quoted\" back\\slash\\"),
         QStringLiteral("Line one\nLine two\n\nLine four\n"),
         QString(200, u'a'),
@@ -111,6 +123,7 @@ TEST(PoWriter, WrittenStringsReadBackUnchanged) {
     for (int pos = 60; pos < 75; ++pos)  // a pair at and around the chunk boundary
         texts << QString(pos, u'a') + kSmiley + QString(pos, u'b') + kSmiley + kSmiley;
     for (int pos = 66; pos < 72; ++pos) texts << QString(pos, u'a') + QChar(1) + "nxt0" + QString(80, u'c');
+    for (int pos = 66; pos < 72; ++pos) texts << QString(pos, u'a') + QChar(1) + "abf" + QString(80, u'c');
     for (const QString& text : texts) {
         const QByteArray bytes = PoStringBytes(QStringLiteral("msgid"), text, false);
         const auto entries = potest::ParseLines(QString::fromUtf8(bytes).split(QStringLiteral("\r\n")));
@@ -165,7 +178,32 @@ TEST(PoWriter, EntryLayout) {
     obsolete.HistCommentList = QStringList{"#~ msgid \"x\"", "#~ msgstr \"y\""};
     obsolete.UserCommentList = QStringList{"# dropped without comments"};
     TPoEntry header = Entry(QString(), QStringLiteral("Project-Id-Version: demo\nLanguage: de\n"));
+    TPoEntry flagged = commented;
+    flagged.Flags = QStringList{"object-pascal-format", "badformat"};
+    flagged.AutoCommentList = QStringList{"#. extracted", "#| msgctxt \"old.ctx\"", "#| msgid \"old\""};
+    flagged.MsgCtxt = QStringLiteral("lazarusidestrconsts.lisopen");
+    TPoEntry flagsOnly = Entry(QStringLiteral("%s"), QStringLiteral("%s"));
+    flagsOnly.Flags = QStringList{"c-format"};
+    TPoEntry emptyContext = Entry(QStringLiteral("a"), QStringLiteral("b"));
+    emptyContext.MsgCtxt = QString();
+    TPoEntry pluralContext = Entry("file" + QString(nul) + "files", QString("a") + nul + "b" + nul + "c" + nul + "d");
+    pluralContext.MsgCtxt = QString(QChar(7)) + "long context " + QString(60, u'c');
+    TPoEntry obsoleteFlagged = obsolete;
+    obsoleteFlagged.Flags = QStringList{"c-format"};
+    obsoleteFlagged.HistCommentList.prepend("#~ msgctxt \"old\"");
     for (const Case& c : {
+             Case{"flags after fuzzy, previous lines, then the context", flagged, true,
+                  "# first\n# second\n#. extracted\n#, fuzzy, object-pascal-format, badformat\n"
+                  "#| msgctxt \"old.ctx\"\n#| msgid \"old\"\n"
+                  "msgctxt \"lazarusidestrconsts.lisopen\"\nmsgid \"a\"\nmsgstr \"b\"\n\n"},
+             Case{"flags without fuzzy", flagsOnly, false, "#, c-format\nmsgid \"%s\"\nmsgstr \"%s\"\n\n"},
+             Case{"the empty context", emptyContext, true, "msgctxt \"\"\nmsgid \"a\"\nmsgstr \"b\"\n\n"},
+             Case{"context of a plural with four forms, split like any string", pluralContext, true,
+                  "msgctxt \"\\along context " + QByteArray(56, 'c') + "\"\n\"cccc\"\n"
+                  "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"a\"\nmsgstr[1] \"b\"\nmsgstr[2] \"c\"\n"
+                  "msgstr[3] \"d\"\n\n"},
+             Case{"obsolete block with its flag line", obsoleteFlagged, false,
+                  "#, c-format\n#~ msgctxt \"old\"\n#~ msgid \"x\"\n#~ msgstr \"y\"\n\n"},
              Case{"comments by class, previous lines after the flag", commented, true,
                   "# first\n# second\n#. extracted\n#: ref:1\n#, fuzzy\n#| msgid \"old\"\n#| msgid_plural "
                   "\"olds\"\n"
@@ -207,20 +245,79 @@ TEST(PoWriter, ShortWritesFail) {
             EXPECT_EQ(e.Message, "Error when writing to stream.");
         }
     }
-    TPoEntryList list;
-    TPoEntry e = Entry(QStringLiteral("a"), QStringLiteral("b"));
-    list.AddEntry(e);
-    try {
-        list.SaveToFile(QStringLiteral("/dev/full"), true);
-        ADD_FAILURE() << "no error";
-    } catch (const EPoError& e) {
-        EXPECT_EQ(e.Message, "Error when writing to stream.");
+}
+
+using PoSaveTest = TempFolderTest;
+
+TEST_F(PoSaveTest, SaveWritesBesideAndRenamesKeepingModes) {
+    // A catalogue bigger than one flush, so a full disk strikes in the middle of the writing.
+    TPoEntryList big;
+    for (int i = 0; i < 30000; ++i) {
+        TPoEntry e = Entry(QStringLiteral("entry %1 ").arg(i) + QString(40, u'x'), QString(20, u'y'));
+        big.AddEntry(e);
     }
-    try {
-        list.SaveToFile(QStringLiteral("/nonexistent/out.po"), true);
-        ADD_FAILURE() << "no error";
-    } catch (const EPoError& e) {
-        EXPECT_TRUE(e.Message.startsWith("Cannot create file \"/nonexistent/out.po\". ")) << e.what();
+    const QByteArray old = "msgid \"a\"\nmsgstr \"kept\"\n";
+    struct Case {
+        const char* what;
+        const char* file;
+        int oldMode;          // -1: no file before
+        mode_t umask;
+        bool link;            // the name is a symbolic link to the file
+        rlim_t sizeLimit;     // 0: none
+        int mode;             // afterwards; -1: not checked
+        const char* error;    // start of the message, or nullptr
+    };
+    for (const Case& c : {
+             Case{"new file: the umask decides", "new.po", -1, 027, false, 0, 0640, nullptr},
+             Case{"existing file keeps its mode", "ignore.po", 0600, 022, false, 0, 0600, nullptr},
+             Case{"a link stays a link", "de.po", 0664, 077, true, 0, 0664, nullptr},
+             Case{"full disk leaves the old file whole", "ignore.po", 0644, 022, false, 100000, 0644,
+                  "Cannot create file \""},
+             Case{"missing folder", "no/such/x.po", -1, 022, false, 0, -1, "Cannot create file \""},
+         }) {
+        QDir(tmp.path()).removeRecursively();
+        QDir().mkpath(tmp.path());
+        const QString name = Path(QString::fromUtf8(c.file));
+        const QString real = c.link ? Path(QStringLiteral("real.po")) : name;
+        if (c.oldMode >= 0) {
+            testsupport::WriteBytes(real, old);
+            SetMode(real, unsigned(c.oldMode));
+        }
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(real, name)) << c.what;
+        }
+        const mode_t oldMask = ::umask(c.umask);
+        QString error;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.sizeLimit) limit = std::make_unique<FileSizeLimit>(c.sizeLimit);
+            try {
+                big.SaveToFile(name, true);
+            } catch (const EPoError& e) {
+                error = e.Message;
+            }
+        }
+        ::umask(oldMask);
+        if (c.error) {
+            EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error) + QFileInfo(name).absoluteFilePath()))
+                << c.what << ": " << error.toStdString();
+            if (c.oldMode >= 0) {
+                EXPECT_EQ(testsupport::ReadBytes(real), old) << c.what;
+            }
+        } else {
+            EXPECT_EQ(error, QString()) << c.what;
+            EXPECT_TRUE(testsupport::ReadBytes(real).startsWith("msgid \"entry 0 ")) << c.what;
+        }
+        if (c.mode >= 0) {
+            EXPECT_EQ(Mode(real), unsigned(c.mode)) << c.what;
+        }
+        if (c.link) {
+            EXPECT_TRUE(QFileInfo(name).isSymLink()) << c.what;
+        }
+        // Nothing is left beside the file.
+        QStringList expected = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        expected.removeIf([](const QString& n) { return !n.startsWith(u'.'); });
+        EXPECT_EQ(expected, QStringList()) << c.what;
     }
 }
 
@@ -291,6 +388,60 @@ TEST(PoCatalogueFile, SavedCatalogueKeepsOrderCommentsAndPassesMsgfmt) {
         EXPECT_EQ(r->Fuzzy, e->Fuzzy);
         EXPECT_EQ(r->UserCommentList, e->UserCommentList);
         EXPECT_EQ(r->IdEntry, e->IdEntry);
+    }
+}
+
+TEST(PoCatalogueFile, GnuToolsReadContextsFlagsAndEscapesAsWeDo) {
+    // Written by us, compiled by msgfmt and read back from the compiled file: what GNU understood.
+    QTemporaryDir dir;
+    const QString po = dir.filePath(QStringLiteral("t.po"));
+    const QString mo = dir.filePath(QStringLiteral("t.mo"));
+    const QChar nul(0);
+    testsupport::WriteBytes(po, "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                "\"Plural-Forms: nplurals=4; plural=n==1 ? 0 : n%10>=2 && n%10<=4 ? 1 : n==0 ? 3 : 2;\\n\"\n");
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(po), 0);
+    struct Row {
+        std::optional<QString> ctxt;
+        QString msgId;
+        QString msgStr;
+        QStringList flags;
+    };
+    const QString bel(QChar(7));
+    const std::vector<Row> rows = {
+        {std::nullopt, QStringLiteral("%s files"), QStringLiteral("%s Dateien"), {"c-format"}},
+        {QStringLiteral("menu"), QStringLiteral("%s files"), QStringLiteral("%s Dateien (Men\u00fc)"), {"c-format"}},
+        {QString(), QStringLiteral("%s files"), QStringLiteral("%s leer"), {"c-format", "badformat"}},
+        {std::nullopt, bel + "timed out waiting for input", bel + "Zeit abgelaufen", {}},
+        {std::nullopt, QStringLiteral("x"), QString(QChar(1)) + "Abc " + QChar(7) + "ok" + QChar(1) + "fe" + QChar(0x0B) +
+                                                QChar(8) + QChar(0x0C) + QChar(2) + "g",
+         {}},
+        {QStringLiteral("units"), "day" + QString(nul) + "days", "a" + QString(nul) + "b" + nul + "c" + nul + "d", {}},
+    };
+    for (const Row& r : rows) {
+        TPoEntry e = Entry(r.msgId, r.msgStr);
+        e.MsgCtxt = r.ctxt;
+        e.Flags = r.flags;
+        list.AddEntry(e);
+    }
+    list.SaveToFile(po, true);
+    const auto result = testsupport::Run(QStringLiteral("msgfmt"), {QStringLiteral("-c"), QStringLiteral("-o"), mo, po});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    TMoFile compiled;
+    compiled.LoadFromFile(mo);
+    for (const Row& r : rows) {
+        const QString singular = r.msgId.section(nul, 0, 0);
+        const QString key = r.ctxt ? *r.ctxt + QChar(4) + singular : singular;
+        EXPECT_EQ(compiled.Forms(key).join(nul), r.msgStr) << r.msgId.toStdString();
+    }
+    // And our reader gives back what it wrote.
+    TPoEntryList again;
+    ASSERT_EQ(again.LoadFromFile(po), 0);
+    for (const Row& r : rows) {
+        const TPoEntry* e = again.FindEntry(r.ctxt, r.msgId);
+        ASSERT_NE(e, nullptr) << r.msgId.toStdString();
+        EXPECT_EQ(e->MsgStr, r.msgStr);
+        EXPECT_EQ(e->Flags, r.flags);
     }
 }
 

@@ -36,22 +36,24 @@ TEST(PoStatistics, CountsSkipHeaderAndObsoleteButNotHashHash) {
     text += "msgid \"three\"\nmsgstr \"\"\n\n";
     text += "msgid \"##note\"\nmsgstr \"\"\n\n";                     // counts
     text += "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n\n";  // untranslated plural
-    text += "#~ msgid \"old\"\n#~ msgstr \"alt\"\n";
+    text += "msgctxt \"menu\"\nmsgid \"one\"\nmsgstr \"\"\n\n";       // counts beside "one" itself
+    text += "msgctxt \"title\"\nmsgid \"\"\nmsgstr \"Titel\"\n\n";     // not a header: it has a context
+    text += "#~ msgctxt \"menu\"\n#~ msgid \"old\"\n#~ msgstr \"alt\"\n";
     TPoEntryList list;
     const TPoStatistics s = ReadStatistics(list, WritePo(dir, "a.po", text));
-    EXPECT_EQ(s.Entries, 5);
-    EXPECT_EQ(s.Translated, 2);
-    EXPECT_EQ(s.Untranslated, 3);
+    EXPECT_EQ(s.Entries, 7);
+    EXPECT_EQ(s.Translated, 3);
+    EXPECT_EQ(s.Untranslated, 4);
     EXPECT_EQ(s.Fuzzy, 1);
     EXPECT_TRUE(s.InComplete());
-    // one + two + three + ##note + file NUL files
-    EXPECT_EQ(s.IdChars, 3 + 3 + 5 + 6 + 10);
-    EXPECT_EQ(s.StrChars, 4 + 4 + 1);  // the plural's two empty forms leave their NUL separator
+    // one + two + three + ##note + file NUL files + one; contexts are not source text
+    EXPECT_EQ(s.IdChars, 3 + 3 + 5 + 6 + 10 + 3);
+    EXPECT_EQ(s.StrChars, 4 + 4 + 1 + 5);  // the plural's two empty forms leave their NUL separator
     ASSERT_EQ(s.HeaderRows.size(), 2);
     EXPECT_EQ(s.HeaderRows[0].first, QStringLiteral("Project-Id-Version:"));
     EXPECT_EQ(s.HeaderRows[0].second, QStringLiteral("demo 1.0"));
     EXPECT_EQ(s.HeaderRows[1].first, QStringLiteral("Language:"));
-    EXPECT_EQ(StatCharsText(s), QStringLiteral("Template = 27\r\nTranslation = 9"));
+    EXPECT_EQ(StatCharsText(s), QStringLiteral("Template = 30\r\nTranslation = 14"));
 }
 
 TEST(PoStatistics, CompleteFileAndSecondFileReplacesFirst) {
@@ -86,7 +88,7 @@ TEST(PoStatistics, ErrorsNameTheFileOrLine) {
         EXPECT_EQ(e.Message, QStringLiteral("File not found: ") + missing);
     }
     try {
-        ReadStatistics(list, WritePo(dir, "bad.po", "msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"x\"\n"));
+        ReadStatistics(list, WritePo(dir, "bad.po", "msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt x\n"));
         FAIL() << "no error for a malformed file";
     } catch (const EStatError& e) {
         EXPECT_EQ(e.Message, QStringLiteral("Error in line 4 of po file!"));

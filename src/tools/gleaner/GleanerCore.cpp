@@ -49,8 +49,9 @@ int ImportTranslations(TPoEntryList& edited, const TPoEntryList& source) {
     int count = 0;
     for (TPoEntry* po = edited.FindFirst(); po; po = edited.FindNext(po)) {
         // A plural entry whose forms are all empty is as untranslated as an empty msgstr.
-        if (po->MsgId.isEmpty() || !po->IsUntranslated()) continue;
-        const TPoEntry* found = source.FindEntry(po->MsgId);
+        if (po->IsHeader() || !po->IsUntranslated()) continue;
+        // The same msgid under another context may mean something else: only the same context counts.
+        const TPoEntry* found = source.FindEntry(po->MsgCtxt, po->MsgId);
         if (!found) continue;
         // An obsolete block (msgid "#*" and its number) keeps its text in its comment lines, so a
         // match only counts it.

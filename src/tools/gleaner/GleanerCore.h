@@ -14,7 +14,7 @@ bool LoadPoFile(const QString& fileName, TPoEntryList& list, TPrompter& ask);
 // Current keeps the earlier name, so that name and catalogue always belong together.
 bool ChangePoFile(QString& current, const QString& chosen, TPoEntryList& list, TPrompter& ask);
 
-// Copies the translation of every untranslated entry of Edited whose msgid Source holds.
+// Copies the translation of every untranslated entry of Edited whose context and msgid Source holds.
 // Returns the number of matches, matches with an empty translation and obsolete blocks included.
 int ImportTranslations(TPoEntryList& edited, const TPoEntryList& source);
 

@@ -93,6 +93,32 @@ TEST_F(GleanerCore, ImportFillsOnlyUntranslatedEntries) {
     EXPECT_LT(bytes.indexOf("msgid \"Save\""), bytes.indexOf("msgid \"Close\"")) << "the entry order stays";
 }
 
+TEST_F(GleanerCore, ContextsMatchOnlyTheirOwnAndFlagsSurvive) {
+    WriteBytes(edFile,
+               "msgid \"\"\nmsgstr \"Language: de\\n\"\n\n"
+               "#, object-pascal-format\nmsgctxt \"unit.rsopen\"\nmsgid \"Open %s\"\nmsgstr \"\"\n\n"
+               "#, fuzzy, badformat\nmsgctxt \"unit.rsclose\"\nmsgid \"Close\"\nmsgstr \"\"\n\n"
+               "msgid \"Close\"\nmsgstr \"\"\n\n"
+               "msgctxt \"\"\nmsgid \"Exit\"\nmsgstr \"\"\n");
+    const QString from = dir.filePath(QStringLiteral("from.po"));
+    WriteBytes(from,
+               "msgctxt \"unit.rsopen\"\nmsgid \"Open %s\"\nmsgstr \"%s \xC3\xB6" "ffnen\"\n\n"
+               "msgid \"Open %s\"\nmsgstr \"wrong context\"\n\n"
+               "msgctxt \"other.rsclose\"\nmsgid \"Close\"\nmsgstr \"wrong context\"\n\n"
+               "msgid \"Exit\"\nmsgstr \"no context is not the empty one\"\n");
+    ASSERT_TRUE(LoadPoFile(edFile, edited, io));
+    ASSERT_TRUE(LoadPoFile(from, source, io));
+    const TImportOutcome outcome = ImportAndSave(edited, source, edFile, io, io);
+    EXPECT_EQ(outcome.Imported, 1);
+    ASSERT_TRUE(outcome.Saved) << io.Errors.join(u'\n').toStdString();
+    EXPECT_EQ(ReadBytes(edFile),
+              "msgid \"\"\r\nmsgstr \"\"\r\n\"Language: de\\n\"\r\n\r\n"
+              "#, object-pascal-format\r\nmsgctxt \"unit.rsopen\"\r\nmsgid \"Open %s\"\r\nmsgstr \"%s \xC3\xB6" "ffnen\"\r\n\r\n"
+              "#, fuzzy, badformat\r\nmsgctxt \"unit.rsclose\"\r\nmsgid \"Close\"\r\nmsgstr \"\"\r\n\r\n"
+              "msgid \"Close\"\r\nmsgstr \"\"\r\n\r\n"
+              "msgctxt \"\"\r\nmsgid \"Exit\"\r\nmsgstr \"\"\r\n\r\n");
+}
+
 TEST_F(GleanerCore, SaveKeepsThePreviousVersionBesideTheFile) {
     LoadBoth();
     ASSERT_TRUE(ImportAndSave(edited, source, edFile, io, io).Saved);
@@ -208,7 +234,7 @@ TEST_F(GleanerCore, LoadProblemsAreShownWithTheFileName) {
     };
     const Case cases[] = {
         {"missing", {}, QStringLiteral("File not found: \"%1\"!").arg(file), true},
-        {"malformed", "msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"c\"\nmsgid \"d\"\nmsgstr \"\"\n",
+        {"malformed", "msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt c\nmsgid \"d\"\nmsgstr \"\"\n",
          QStringLiteral("Error in line 4 of file \"%1\"!").arg(file), false},
         {"duplicate msgid", "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n",
          QStringLiteral("Error reading from file \"%1\"!").arg(file), false},
