@@ -148,6 +148,7 @@ void TIssToolForm::CreateControls(const TTexts& texts) {
     auto* grid = new QGridLayout;
     grid->setContentsMargins(8, 6, 8, 4);
     grid->setVerticalSpacing(3);
+    grid->setHorizontalSpacing(10);
     grid->addWidget(laTitle, 0, 0, 1, 4);
     grid->addWidget(Label2, 1, 0, 1, 4);
     grid->addWidget(edFile, 2, 0, 1, 3);
