@@ -20,7 +20,6 @@ namespace {
 
 const QString kConfigSection = QStringLiteral("Config");
 const QString kPoFilesSection = QStringLiteral("PoFiles");
-const QString kLanguagesSection = QStringLiteral("Languages");
 const QString kPoExt = QStringLiteral("po");
 
 }  // namespace
@@ -41,14 +40,11 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::FormCreate(const QStringList& args) {
     InitWindow(_("Convert strings from po to iss"));
-    const IniFile ini(IniName);
-    ReadPosition(ini);
-    PoFile = ini.ReadString(kConfigSection, QStringLiteral("LastFile"), QString());
+    const IniFile ini = ReadWindowSettings(kPoFilesSection);
+    PoFile = ini.ReadString(kConfigSection, kLastFileKey, QString());
     QString folderId = FolderName(PoFile);
     if (folderId.size() > 2) folderId = QStringLiteral("de");
-    LangId = ini.ReadString(kConfigSection, QStringLiteral("LastLanguage"), folderId);
-    LoadHistory(ini, kPoFilesSection, edPoFile, false);
-    LoadHistory(ini, kLanguagesSection, edLanguage, false);
+    LangId = ini.ReadString(kConfigSection, kLastLanguageKey, folderId);
 
     OutName.clear();
     const TIssToolArgs options = ReadIssToolArgs(args);
@@ -60,10 +56,7 @@ void TfrmMain::FormCreate(const QStringList& args) {
     }
     if (OutName.isEmpty()) OutName = DefaultOutName(PoFile);
 
-    AddToHistory(edPoFile, PoFile);
-    AddToHistory(edLanguage, LangId);
-    edLanguage->setEditText(LangId);
-    edOutName->setText(OutName);
+    ShowStartValues(PoFile, LangId, OutName);
     PoList = std::make_unique<TPoEntryList>();
 }
 
@@ -75,17 +68,7 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::FormClose() {
-    try {
-        IniFile ini(IniName);
-        WritePosition(ini);
-        ini.WriteString(kConfigSection, QStringLiteral("LastFile"), PoFile);
-        ini.WriteString(kConfigSection, QStringLiteral("LastLanguage"), LangId);
-        SaveHistory(ini, kPoFilesSection, edPoFile, false);
-        SaveHistory(ini, kLanguagesSection, edLanguage, false);
-        ini.UpdateFile();
-    } catch (const std::exception& e) {
-        ErrorDialog(QString::fromUtf8(e.what()));
-    }
+    WriteWindowSettings(kPoFilesSection, PoFile, LangId);
 }
 
 bool TfrmMain::ReadPoFile() {

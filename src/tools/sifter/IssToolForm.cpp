@@ -6,10 +6,11 @@
 #include "common/Translate.h"
 #include "common/WmlConsts.h"
 #include "common/WmlVersion.h"
+#include "common/gui/HistoryCombo.h"
+#include "common/gui/ToolControls.h"
 #include "common/gui/TranslateComponent.h"
 #include "common/gui/WindowPlacement.h"
 #include "dialogs/HelpViewer.h"
-#include "dialogs/MsgDialogs.h"
 #include "tools/sifter/IssTools.h"
 
 #include <QApplication>
@@ -25,34 +26,12 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
+#include <exception>
 
 namespace {
 
 const QString kConfigSection = QStringLiteral("Config");
-
-// "name|pattern|name|pattern" as the file dialog wants it: "name (pattern)" per filter, with
-// "*" for "all files" so that a file without extension can be chosen.
-QStringList DialogFilters(const QString& filter) {
-    const QStringList parts = filter.split(u'|');
-    QStringList result;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString pattern = QString(parts[i + 1]).replace(u';', u' ');
-        if (pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");
-        result << parts[i] + QStringLiteral(" (") + pattern + u')';
-    }
-    return result;
-}
-
-QPushButton* MakeGlyphButton(QWidget* parent, const QString& name, QStyle::StandardPixmap glyph,
-                             const QString& hint, const QString& caption = QString()) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(glyph));
-    button->setIconSize(QSize(20, 20));
-    button->setMinimumSize(40, 30);
-    button->setToolTip(hint);
-    return button;
-}
+const QString kLanguagesSection = QStringLiteral("Languages");
 
 QToolButton* MakeToolButton(QWidget* parent, const QString& name, QStyle::StandardPixmap glyph,
                             const QString& hint) {
@@ -73,18 +52,6 @@ QComboBox* MakeHistoryBox(QWidget* parent, const QString& name) {
 }
 
 }  // namespace
-
-bool TDialogPrompter::Confirm(const QString& title, const QString& text) {
-    return ConfirmDialog(title, text);
-}
-
-void TDialogPrompter::Error(const QString& title, const QString& text) {
-    ErrorDialog(title, text);
-}
-
-int TDialogPrompter::Choose(const QString& title, const QString& text, const QStringList&) {
-    return ConfirmDialog(title, text) ? 0 : -1;
-}
 
 TIssToolForm::TIssToolForm(const TTexts& texts, QWidget* parent) : QWidget(parent), texts_(texts) {
     RunOpenDialog = [](QFileDialog& dialog) {
@@ -190,14 +157,36 @@ void TIssToolForm::InitWindow(const QString& programTitle) {
     IniName = MakeFileName(AppPath, PrgName(), kIniExt);
 }
 
-void TIssToolForm::ReadPosition(const IniFile& ini) {
+IniFile TIssToolForm::ReadWindowSettings(const QString& filesSection) {
+    IniFile ini(IniName);
     move(ini.ReadInteger(kConfigSection, QStringLiteral("Left"), x()),
          ini.ReadInteger(kConfigSection, QStringLiteral("Top"), y()));
+    LoadHistory(ini, filesSection, edFile, false);
+    LoadHistory(ini, kLanguagesSection, edLanguage, false);
+    return ini;
 }
 
-void TIssToolForm::WritePosition(IniFile& ini) const {
-    ini.WriteInteger(kConfigSection, QStringLiteral("Top"), y());
-    ini.WriteInteger(kConfigSection, QStringLiteral("Left"), x());
+void TIssToolForm::ShowStartValues(const QString& file, const QString& langId, const QString& outName) {
+    AddToHistory(edFile, file);
+    AddToHistory(edLanguage, langId);
+    edLanguage->setEditText(langId);
+    edOutName->setText(outName);
+}
+
+void TIssToolForm::WriteWindowSettings(const QString& filesSection, const QString& lastFile,
+                                       const QString& lastLanguage) {
+    try {
+        IniFile ini(IniName);
+        ini.WriteInteger(kConfigSection, QStringLiteral("Top"), y());
+        ini.WriteInteger(kConfigSection, QStringLiteral("Left"), x());
+        ini.WriteString(kConfigSection, kLastFileKey, lastFile);
+        ini.WriteString(kConfigSection, kLastLanguageKey, lastLanguage);
+        SaveHistory(ini, filesSection, edFile, false);
+        SaveHistory(ini, kLanguagesSection, edLanguage, false);
+        ini.UpdateFile();
+    } catch (const std::exception& e) {
+        ErrorDialog(QString::fromUtf8(e.what()));
+    }
 }
 
 QString TIssToolForm::RunSelectDialog(const QString& current, const QString& title, const QString& filter,

@@ -3,12 +3,13 @@
 // button, the language prefix with its history, the output name with a button that proposes
 // one, the run button, help, about and quit, and a status bar. Each tool adds its handlers.
 #include "common/CommandIo.h"
+#include "common/IniFile.h"
+#include "dialogs/DialogPrompter.h"
 
 #include <QString>
 #include <QWidget>
 #include <functional>
 
-class IniFile;
 class QComboBox;
 class QFileDialog;
 class QLabel;
@@ -17,13 +18,9 @@ class QPushButton;
 class QStatusBar;
 class QToolButton;
 
-// The window's questions go to the suite's message boxes.
-class TDialogPrompter : public TPrompter {
-public:
-    bool Confirm(const QString& title, const QString& text) override;
-    void Error(const QString& title, const QString& text) override;
-    int Choose(const QString& title, const QString& text, const QStringList& choices) override;
-};
+// Keys of the section "Config" both tools keep.
+inline const QString kLastFileKey = QStringLiteral("LastFile");
+inline const QString kLastLanguageKey = QStringLiteral("LastLanguage");
 
 class TIssToolForm : public QWidget {
     Q_OBJECT
@@ -64,8 +61,13 @@ protected:
 
     // Caption, folders, version and settings file name, as every main window sets them up.
     void InitWindow(const QString& programTitle);
-    void ReadPosition(const IniFile& ini);
-    void WritePosition(IniFile& ini) const;
+    // Opens the settings file, moves the window to its position and loads the histories of the
+    // file list (FilesSection) and the language list; the caller reads its own keys from it.
+    IniFile ReadWindowSettings(const QString& filesSection);
+    // Puts the start values at the top of the histories and shows them.
+    void ShowStartValues(const QString& file, const QString& langId, const QString& outName);
+    // Writes position, last file, last language and both histories back; failures are shown.
+    void WriteWindowSettings(const QString& filesSection, const QString& lastFile, const QString& lastLanguage);
     // The file dialog in the folder of Current (or its nearest existing parent, else the
     // documents folder); "" when the user cancelled.
     QString RunSelectDialog(const QString& current, const QString& title, const QString& filter,

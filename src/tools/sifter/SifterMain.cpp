@@ -19,7 +19,6 @@ namespace {
 
 const QString kConfigSection = QStringLiteral("Config");
 const QString kIssFilesSection = QStringLiteral("IssFiles");
-const QString kLanguagesSection = QStringLiteral("Languages");
 const QString kIssExt = QStringLiteral("iss");
 
 }  // namespace
@@ -38,12 +37,9 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
 
 void TfrmMain::FormCreate(const QStringList& args) {
     InitWindow(_("Convert CustomMessages from iss to pas"));
-    const IniFile ini(IniName);
-    ReadPosition(ini);
-    IssName = ini.ReadString(kConfigSection, QStringLiteral("LastFile"), QString());
-    LangId = ini.ReadString(kConfigSection, QStringLiteral("LastLanguage"), QStringLiteral("en"));
-    LoadHistory(ini, kIssFilesSection, edIssFile, false);
-    LoadHistory(ini, kLanguagesSection, edLanguage, false);
+    const IniFile ini = ReadWindowSettings(kIssFilesSection);
+    IssName = ini.ReadString(kConfigSection, kLastFileKey, QString());
+    LangId = ini.ReadString(kConfigSection, kLastLanguageKey, QStringLiteral("en"));
 
     PasName.clear();
     const TIssToolArgs options = ReadIssToolArgs(args);
@@ -52,10 +48,7 @@ void TfrmMain::FormCreate(const QStringList& args) {
     if (!options.File.isEmpty()) IssName = ExpandFileName(options.File);
     if (PasName.isEmpty()) PasName = DefaultPasName(IssName);
 
-    AddToHistory(edIssFile, IssName);
-    AddToHistory(edLanguage, LangId);
-    edLanguage->setEditText(LangId);
-    edOutName->setText(PasName);
+    ShowStartValues(IssName, LangId, PasName);
 }
 
 void TfrmMain::FormShow() {
@@ -63,17 +56,7 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::FormClose() {
-    try {
-        IniFile ini(IniName);
-        WritePosition(ini);
-        ini.WriteString(kConfigSection, QStringLiteral("LastFile"), IssName);
-        ini.WriteString(kConfigSection, QStringLiteral("LastLanguage"), LangId);
-        SaveHistory(ini, kIssFilesSection, edIssFile, false);
-        SaveHistory(ini, kLanguagesSection, edLanguage, false);
-        ini.UpdateFile();
-    } catch (const std::exception& e) {
-        ErrorDialog(QString::fromUtf8(e.what()));
-    }
+    WriteWindowSettings(kIssFilesSection, IssName, LangId);
 }
 
 bool TfrmMain::SelectIssFile() {
