@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (v.Line < 1) abort();
         // Names and values are trimmed and single lines.
         for (const QString& s : {v.Name, v.Value})
-            if (s.contains(u'\n') || s.contains(u'\r') || (!s.isEmpty() && (s.front() <= u' ' || s.back() <= u' ')))
+            if (s.contains(u'\n') || s.contains(u'\r') ||
+                (!s.isEmpty() && (s.front() <= u' ' || s.back() <= u' ')))
                 abort();
     }
     for (const QString& prefix : {QStringLiteral("de"), QString()}) {

@@ -20,8 +20,9 @@ int RunPo2Iss(const QStringList& args) {
     // As the window does: a folder named after a language gives the prefix.
     if (const QString folderId = LanguageOfFile(poFile); !folderId.isEmpty()) prefix = folderId;
     if (prefix.trimmed().isEmpty())
-        throw UsageError{hasPrefix ? _("The language prefix is empty.")
-                                   : _("No language prefix: the PO file's folder does not name one; give --prefix.")};
+        throw UsageError{
+            hasPrefix ? _("The language prefix is empty.")
+                      : _("No language prefix: the PO file's folder does not name one; give --prefix.")};
     if (out.isEmpty()) out = DefaultOutName(poFile);
 
     TCliLog log;

@@ -4,7 +4,6 @@
 #include "common/FileUtils.h"
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
-#include "common/SystemError.h"
 #include "common/Translate.h"
 #include "tools/gleaner/GleanerCore.h"
 
@@ -32,7 +31,9 @@ struct TIssLine {
 // Every line break (CR LF, LF or CR) as the placeholder; True when there was one.
 bool ReplaceLineBreaks(QString& s) {
     if (!s.contains(u'\n') && !s.contains(u'\r')) return false;
-    s.replace(QStringLiteral("\r\n"), kIssLineBreak).replace(u'\n', kIssLineBreak).replace(u'\r', kIssLineBreak);
+    s.replace(QStringLiteral("\r\n"), kIssLineBreak)
+        .replace(u'\n', kIssLineBreak)
+        .replace(u'\r', kIssLineBreak);
     return true;
 }
 
@@ -127,11 +128,7 @@ TFerruleOutcome ConvertPoFile(const QString& poFile, const QString& langId, cons
     for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
     const QString tmpName = outcome.OutFile + kTmpSuffix;
     try {
-        TExtFileStream out(tmpName, FileMode::Create);
-        qint64 written = 0;
-        if (const int code = out.Write(bytes.constData(), bytes.size(), written); code != 0 || written != bytes.size())
-            throw EExtFileStreamError(
-                WithReason(SafeFormat(_("Error writing to \"%s\""), {tmpName}), SystemErrorText(code)), code);
+        AtomicFile::Replace(tmpName, bytes);
     } catch (const EExtFileStreamError& e) {
         QFile::remove(tmpName);
         ask.Error(QString(), e.Message());

@@ -94,7 +94,8 @@ QStringList TIssScript::ReadSection(const QString& section) const {
     return names;
 }
 
-QString TIssScript::ReadString(const QString& section, const QString& name, const QString& defaultValue) const {
+QString TIssScript::ReadString(const QString& section, const QString& name,
+                               const QString& defaultValue) const {
     if (const TSection* s = Find(section))
         for (const TValue& v : s->Values)
             if (v.Name.compare(name, Qt::CaseInsensitive) == 0) return v.Value;

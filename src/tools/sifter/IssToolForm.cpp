@@ -192,8 +192,8 @@ void TIssToolForm::WriteWindowSettings(const QString& filesSection, const QStrin
 QString TIssToolForm::RunSelectDialog(const QString& current, const QString& title, const QString& filter,
                                       const QString& defaultSuffix) {
     const qsizetype delim = current.lastIndexOf(PathDelim);
-    OpenDialog->setDirectory(current.isEmpty() || delim < 0 ? UserPath
-                                                            : GetExistingParentDir(current.left(delim), UserPath));
+    OpenDialog->setDirectory(
+        current.isEmpty() || delim < 0 ? UserPath : GetExistingParentDir(current.left(delim), UserPath));
     OpenDialog->selectFile(QString());
     OpenDialog->setWindowTitle(title);
     OpenDialog->setDefaultSuffix(defaultSuffix);

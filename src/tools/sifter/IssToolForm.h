@@ -67,7 +67,8 @@ protected:
     // Puts the start values at the top of the histories and shows them.
     void ShowStartValues(const QString& file, const QString& langId, const QString& outName);
     // Writes position, last file, last language and both histories back; failures are shown.
-    void WriteWindowSettings(const QString& filesSection, const QString& lastFile, const QString& lastLanguage);
+    void WriteWindowSettings(const QString& filesSection, const QString& lastFile,
+                             const QString& lastLanguage);
     // The file dialog in the folder of Current (or its nearest existing parent, else the
     // documents folder); "" when the user cancelled.
     QString RunSelectDialog(const QString& current, const QString& title, const QString& filter,

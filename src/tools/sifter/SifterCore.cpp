@@ -20,6 +20,17 @@ QString NameOnly(const QString& fileName) {
     return QFileInfo(fileName).fileName();
 }
 
+// Words that change the section when a line of a unit begins with one of them and a blank: the
+// extraction would read every message after such a name as code. Without the blank the line
+// stays a declaration of the name.
+bool IsSectionWord(const QString& name) {
+    static const QStringList words = {
+        QStringLiteral("RESOURCESTRING"), QStringLiteral("CONST"),       QStringLiteral("FUNCTION"),
+        QStringLiteral("PROCEDURE"),      QStringLiteral("BEGIN"),       QStringLiteral("VAR"),
+        QStringLiteral("TYPE"),           QStringLiteral("CONSTRUCTOR"), QStringLiteral("DESTRUCTOR")};
+    return words.contains(name.toUpper());
+}
+
 QString FolderOf(const QString& fileName) {
     const qsizetype delim = fileName.lastIndexOf(PathDelim);
     return delim < 0 ? QString() : fileName.left(delim + 1);
@@ -42,9 +53,11 @@ QList<TIssMessage> LanguageMessages(const TIssScript& script, const QString& lan
 }
 
 QString PascalUnitText(const QString& unitName, const QList<TIssMessage>& messages) {
-    QString text = SafeFormat(QStringLiteral("unit %s;\r\n\r\ninterface\r\n\r\nresourcestring"), {unitName}) + kCrLf;
+    QString text =
+        SafeFormat(QStringLiteral("unit %s;\r\n\r\ninterface\r\n\r\nresourcestring"), {unitName}) + kCrLf;
     for (const TIssMessage& m : messages)
-        text += QStringLiteral("  ") + m.Name + QStringLiteral(" = '") +
+        text += QStringLiteral("  ") + m.Name +
+                (IsSectionWord(m.Name) ? QStringLiteral("= '") : QStringLiteral(" = '")) +
                 QString(m.Text).replace(u'\'', QStringLiteral("''")) + QStringLiteral("';") + kCrLf;
     text += QStringLiteral("\r\nimplementation\r\nend.") + kCrLf;
     return text;

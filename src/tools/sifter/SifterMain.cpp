@@ -60,8 +60,8 @@ void TfrmMain::FormClose() {
 }
 
 bool TfrmMain::SelectIssFile() {
-    const QString chosen =
-        RunSelectDialog(IssName, _("Select iss file"), SafeFormat(_("iss files|*.%s|all|*.*"), {kIssExt}), kIssExt);
+    const QString chosen = RunSelectDialog(IssName, _("Select iss file"),
+                                           SafeFormat(_("iss files|*.%s|all|*.*"), {kIssExt}), kIssExt);
     if (chosen.isEmpty()) return false;
     IssName = chosen;
     AddToHistory(edIssFile, IssName);

@@ -42,9 +42,11 @@ TEST(FerruleCore, WhichEntriesBecomeLinesAndInWhichOrder) {
          "#. Programmer's name for it: U\n#: u.pas:7\nmsgid \"u\"\nmsgstr \"\"\n",
          {QStringLiteral("de.F="), QStringLiteral("de.U=")}},
         {"two references on one line are passed over",
-         "#. Programmer's name for it: T\n#: u.pas:6 u.pas:8\nmsgid \"t\"\nmsgstr \"T\"\n", {}},
+         "#. Programmer's name for it: T\n#: u.pas:6 u.pas:8\nmsgid \"t\"\nmsgstr \"T\"\n",
+         {}},
         {"a source comment without colon first is passed over",
-         "#. just a note\n#. Programmer's name for it: S\n#: u.pas:6\nmsgid \"s\"\nmsgstr \"S\"\n", {}},
+         "#. just a note\n#. Programmer's name for it: S\n#: u.pas:6\nmsgid \"s\"\nmsgstr \"S\"\n",
+         {}},
         {"no comments, no reference, no number",
          "msgid \"n\"\nmsgstr \"N\"\n\n"
          "#. Programmer's name for it: R\nmsgid \"r\"\nmsgstr \"R\"\n\n"
@@ -64,7 +66,8 @@ TEST(FerruleCore, WhichEntriesBecomeLinesAndInWhichOrder) {
          {QStringLiteral("de.A=X")}},
         {"line breaks become the installer's placeholder",
          "#. Programmer's name for it: L\n#: u.pas:6\nmsgid \"l\"\nmsgstr \"eins\\nzwei\\n\"\n",
-         {QStringLiteral("de.L=eins%nzwei%n")}, 1},
+         {QStringLiteral("de.L=eins%nzwei%n")},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,7 +90,8 @@ TEST(FerruleCore, FileNames) {
         {QStringLiteral("setup."), QStringLiteral("/p/de/setup.txt")},
         {QStringLiteral("/out/setup"), QStringLiteral("/out/setup.txt")},
     };
-    for (const Case& c : cases) EXPECT_EQ(OutputFileName(QStringLiteral("/p/de/app.po"), c.outName), c.outFile);
+    for (const Case& c : cases)
+        EXPECT_EQ(OutputFileName(QStringLiteral("/p/de/app.po"), c.outName), c.outFile);
     EXPECT_EQ(BackupFileName(QStringLiteral("/p/de/app.po"), QStringLiteral("/out/setup.TXT")),
               QStringLiteral("/p/de/app.~TXT"));
     EXPECT_EQ(DefaultOutName(QStringLiteral("/p/de/app.po")), QStringLiteral("app.txt"));
@@ -106,7 +110,8 @@ TEST(FerruleCore, SwitchingTheLanguageChangesOnlyTheFolderNamedAfterIt) {
          QStringLiteral("/srv/code/DE/app.po")},
         {QStringLiteral("/srv/code/de/app.po"), QString(), QStringLiteral("fr"),
          QStringLiteral("/srv/code/de/app.po")},
-        {QStringLiteral("/de/de.po"), QStringLiteral("de"), QStringLiteral("pt_BR"), QStringLiteral("/pt_BR/de.po")},
+        {QStringLiteral("/de/de.po"), QStringLiteral("de"), QStringLiteral("pt_BR"),
+         QStringLiteral("/pt_BR/de.po")},
     };
     for (const Case& c : cases) EXPECT_EQ(SwitchLanguage(c.poFile, c.oldId, c.newId), c.result);
     EXPECT_EQ(LanguageOfFile(QStringLiteral("/p/de/app.po")), QStringLiteral("de"));
@@ -134,7 +139,9 @@ protected:
 };
 
 TEST_F(FerruleRun, WritesTheLinesAndKeepsThePreviousOutput) {
-    const QByteArray expected = "\xEF\xBB\xBF" "de.Title=Einrichtung\r\n";
+    const QByteArray expected =
+        "\xEF\xBB\xBF"
+        "de.Title=Einrichtung\r\n";
     WriteBytes(bak, "older backup");
     WriteBytes(out, "first output");
     TRecordingIo rec;

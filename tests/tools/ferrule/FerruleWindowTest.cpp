@@ -14,8 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QToolButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
@@ -39,11 +39,13 @@ protected:
             const QString folder = dir.filePath(QStringLiteral("code/%1").arg(QLatin1String(lang)));
             QDir().mkpath(folder);
             WriteBytes(folder + QStringLiteral("/app.po"),
-                       QByteArray("#. Programmer's name for it: A\n#: u.pas:6\nmsgid \"one\"\nmsgstr \"") + lang +
-                           "\"\n");
+                       QByteArray("#. Programmer's name for it: A\n#: u.pas:6\nmsgid \"one\"\nmsgstr \"") +
+                           lang + "\"\n");
         }
     }
-    QString Po(const char* lang) const { return dir.filePath(QStringLiteral("code/%1/app.po").arg(QLatin1String(lang))); }
+    QString Po(const char* lang) const {
+        return dir.filePath(QStringLiteral("code/%1/app.po").arg(QLatin1String(lang)));
+    }
     QTemporaryDir dir;
     QString iniName;
 };
@@ -84,7 +86,9 @@ TEST_F(FerruleWindow, SwitchingLanguageAndConvertingTheShownFile) {
     w.bbConvert->click();
     const QString out = dir.filePath(QStringLiteral("code/locale/app.txt"));
     EXPECT_EQ(w.StatusBar->currentMessage(), QStringLiteral("1 strings written to \"%1\"").arg(out));
-    EXPECT_EQ(ReadBytes(out), "\xEF\xBB\xBF" "es.A=locale\r\n");
+    EXPECT_EQ(ReadBytes(out),
+              "\xEF\xBB\xBF"
+              "es.A=locale\r\n");
     EXPECT_TRUE(answers.Questions().isEmpty());
 
     // A conversion that fails leaves the status as it was.
@@ -97,7 +101,8 @@ TEST_F(FerruleWindow, SwitchingLanguageAndConvertingTheShownFile) {
     w.close();
     const IniFile ini(iniName);
     EXPECT_EQ(ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastFile"), {}), Po("locale"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastLanguage"), {}), QStringLiteral("es"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastLanguage"), {}),
+              QStringLiteral("es"));
     EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("Languages")).value(0), QStringLiteral("History0=es"));
 }
 

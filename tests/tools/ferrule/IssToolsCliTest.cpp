@@ -34,24 +34,31 @@ TEST(IssToolsCli, StatusLinesAndExitStatuses) {
         QString expect;  // on stdout for 0, else on stderr (stdout for "nothing found")
     };
     const Case cases[] = {
-        {{QStringLiteral("iss2pas"), iss}, 0,
+        {{QStringLiteral("iss2pas"), iss},
+         0,
          QStringLiteral("1 strings written to \"%1\"").arg(dir.filePath(QStringLiteral("setup.pas")))},
-        {{QStringLiteral("iss2pas"), iss, QStringLiteral("--prefix"), QStringLiteral("de"), QStringLiteral("--out"),
-          QStringLiteral("Msg.txt")},
-         0, QStringLiteral("1 strings written to \"%1\"").arg(dir.filePath(QStringLiteral("Msg.pas")))},
-        {{QStringLiteral("iss2pas"), iss, QStringLiteral("--prefix"), QStringLiteral("fr")}, 1,
+        {{QStringLiteral("iss2pas"), iss, QStringLiteral("--prefix"), QStringLiteral("de"),
+          QStringLiteral("--out"), QStringLiteral("Msg.txt")},
+         0,
+         QStringLiteral("1 strings written to \"%1\"").arg(dir.filePath(QStringLiteral("Msg.pas")))},
+        {{QStringLiteral("iss2pas"), iss, QStringLiteral("--prefix"), QStringLiteral("fr")},
+         1,
          QStringLiteral("No messages found for ID: \"fr\"")},
         {{QStringLiteral("iss2pas")}, 2, QStringLiteral("Usage: wordmill-cli iss2pas")},
-        {{QStringLiteral("po2iss"), po, QStringLiteral("--prefix"), QStringLiteral("fr")}, 0,
+        {{QStringLiteral("po2iss"), po, QStringLiteral("--prefix"), QStringLiteral("fr")},
+         0,
          QStringLiteral("1 strings written to \"%1\"").arg(dir.filePath(QStringLiteral("de/app.txt")))},
-        {{QStringLiteral("po2iss"), plainPo, QStringLiteral("--out"), QStringLiteral("setup-fr")}, 2,
+        {{QStringLiteral("po2iss"), plainPo, QStringLiteral("--out"), QStringLiteral("setup-fr")},
+         2,
          QStringLiteral("--prefix")},
-        {{QStringLiteral("po2iss"), plainPo, QStringLiteral("--prefix"), QStringLiteral("fr"), QStringLiteral("--out"),
-          QStringLiteral("setup-fr")},
-         0, QStringLiteral("1 strings written to \"%1\"").arg(dir.filePath(QStringLiteral("setup-fr.txt")))},
+        {{QStringLiteral("po2iss"), plainPo, QStringLiteral("--prefix"), QStringLiteral("fr"),
+          QStringLiteral("--out"), QStringLiteral("setup-fr")},
+         0,
+         QStringLiteral("1 strings written to \"%1\"").arg(dir.filePath(QStringLiteral("setup-fr.txt")))},
         {{QStringLiteral("po2iss"), dir.filePath(QStringLiteral("none.po")), QStringLiteral("--prefix"),
           QStringLiteral("fr")},
-         1, QStringLiteral("File not found: \"%1\"!").arg(dir.filePath(QStringLiteral("none.po")))},
+         1,
+         QStringLiteral("File not found: \"%1\"!").arg(dir.filePath(QStringLiteral("none.po")))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -60,17 +67,23 @@ TEST(IssToolsCli, StatusLinesAndExitStatuses) {
         const QString shown = QString::fromUtf8(r.out + r.err);
         EXPECT_TRUE(shown.contains(c.expect)) << shown.toStdString();
     }
-    EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("de/app.txt"))), "\xEF\xBB\xBF" "de.A=eins\r\n")
+    EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("de/app.txt"))),
+              "\xEF\xBB\xBF"
+              "de.A=eins\r\n")
         << "the folder named de gives the prefix";
-    EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("setup-fr.txt"))), "\xEF\xBB\xBF" "fr.A=eins\r\n");
+    EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("setup-fr.txt"))),
+              "\xEF\xBB\xBF"
+              "fr.A=eins\r\n");
 }
 
-// A script of 1,200 English messages among German ones, a comment and a name without prefix.
+// A script of 1,200 English messages among German ones, comments and a name without prefix.
 QByteArray GeneratedScript(QStringList& names, QStringList& texts) {
-    QByteArray script = "; generated\r\n[Setup]\r\nAppName=Cycle\r\n\r\n[CustomMessages]\r\n"
-                        "Description=not a message of any language\r\n";
+    QByteArray script =
+        "; generated\r\n[Setup]\r\nAppName=Cycle\r\n\r\n[CustomMessages]\r\n"
+        "Description=not a message of any language\r\n";
     for (int i = 1; i <= 1200; ++i) {
-        const QString name = QStringLiteral("Msg%1").arg(i);
+        // A name the extraction would otherwise take for the start of a type section.
+        const QString name = i == 600 ? QStringLiteral("Type") : QStringLiteral("Msg%1").arg(i);
         QString text = QStringLiteral("Message %1").arg(i);
         if (i % 7 == 0) text += QStringLiteral(" for Max' programs");
         if (i % 11 == 0) text += QStringLiteral(" – Größe 5 €");
@@ -123,7 +136,8 @@ TEST(IssToolsCli, WholeCycleKeepsTheScriptOrderAndTheTranslations) {
     ASSERT_EQ(lines.takeLast(), QString());
     ASSERT_EQ(lines.size(), 1200);
     for (int i = 0; i < 1200; ++i)
-        ASSERT_EQ(lines[i], QStringLiteral("de.") + names[i] + QStringLiteral("=DE ") + texts[i]) << "line " << i;
+        ASSERT_EQ(lines[i], QStringLiteral("de.") + names[i] + QStringLiteral("=DE ") + texts[i])
+            << "line " << i;
 }
 
 }  // namespace

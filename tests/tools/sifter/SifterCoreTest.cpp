@@ -30,11 +30,17 @@ TEST(IssScript, DecodesByByteOrderMarkElseUtf8ElseAnsi) {
     const QByteArray utf16le("\xFF\xFE\x5B\0C\0]\0\n\0d\0e\0.\0X\0=\0G\0r\0\xF6\0\xDF\0e\0", 32);
     const QByteArray utf16be("\xFE\xFF\0[\0C\0]\0\n\0d\0e\0.\0X\0=\0G\0r\0\xF6\0\xDF\0e", 32);
     const Case cases[] = {
-        {"UTF-8 with mark", "\xEF\xBB\xBF[C]\r\nde.X=Gr\xC3\xB6\xC3\x9F" "e"},
+        {"UTF-8 with mark",
+         "\xEF\xBB\xBF[C]\r\nde.X=Gr\xC3\xB6\xC3\x9F"
+         "e"},
         {"UTF-16 LE", utf16le},
         {"UTF-16 BE", utf16be},
-        {"UTF-8 without mark", "[C]\nde.X=Gr\xC3\xB6\xC3\x9F" "e"},
-        {"ANSI without mark", "[C]\rde.X=Gr\xF6\xDF" "e"},
+        {"UTF-8 without mark",
+         "[C]\nde.X=Gr\xC3\xB6\xC3\x9F"
+         "e"},
+        {"ANSI without mark",
+         "[C]\rde.X=Gr\xF6\xDF"
+         "e"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -46,18 +52,19 @@ TEST(IssScript, DecodesByByteOrderMarkElseUtf8ElseAnsi) {
 
 TEST(IssScript, SectionsNamesAndValues) {
     TIssScript script;
-    script.Parse(QStringLiteral("before=1\n"
-                                "[Setup]\nAppName=x\n"
-                                "[ CustomMessages ]\n"
-                                "  de.A =  eins  \n"
-                                "; de.X=comment\n"
-                                "no value here\n"
-                                "\n"
-                                "de.A=zwei\n"
-                                "[setup]\n[CUSTOMMESSAGES]\n"
-                                "de.B=a=b\n"
-                                "[Broken\n"
-                                "de.C=3\n"));
+    script.Parse(
+        QStringLiteral("before=1\n"
+                       "[Setup]\nAppName=x\n"
+                       "[ CustomMessages ]\n"
+                       "  de.A =  eins  \n"
+                       "; de.X=comment\n"
+                       "no value here\n"
+                       "\n"
+                       "de.A=zwei\n"
+                       "[setup]\n[CUSTOMMESSAGES]\n"
+                       "de.B=a=b\n"
+                       "[Broken\n"
+                       "de.C=3\n"));
     EXPECT_FALSE(script.SectionExists(QStringLiteral("before")));
     EXPECT_EQ(script.ReadSection(QStringLiteral("customMessages")),
               (QStringList{QStringLiteral("de.A"), QStringLiteral("de.A"), QStringLiteral("de.B"),
@@ -102,13 +109,16 @@ TEST(SifterCore, MessagesOfOneLanguage) {
 }
 
 TEST(SifterCore, UnitText) {
-    EXPECT_EQ(PascalUnitText(QStringLiteral("Setup"), {{QStringLiteral("SetupTitle"),
-                                                        QStringLiteral("Einrichtung für Max' Programme")},
-                                                       {QStringLiteral("Empty"), QString()}}),
-              QStringLiteral("unit Setup;\r\n\r\ninterface\r\n\r\nresourcestring\r\n"
-                             "  SetupTitle = 'Einrichtung für Max'' Programme';\r\n"
-                             "  Empty = '';\r\n"
-                             "\r\nimplementation\r\nend.\r\n"));
+    EXPECT_EQ(
+        PascalUnitText(QStringLiteral("Setup"),
+                       {{QStringLiteral("SetupTitle"), QStringLiteral("Einrichtung für Max' Programme")},
+                        {QStringLiteral("Empty"), QString()},
+                        {QStringLiteral("type"), QStringLiteral("a keyword")}}),
+        QStringLiteral("unit Setup;\r\n\r\ninterface\r\n\r\nresourcestring\r\n"
+                       "  SetupTitle = 'Einrichtung für Max'' Programme';\r\n"
+                       "  Empty = '';\r\n"
+                       "  type= 'a keyword';\r\n"
+                       "\r\nimplementation\r\nend.\r\n"));
 }
 
 TEST(SifterCore, UnitFileNames) {
@@ -135,15 +145,31 @@ TEST(SifterCore, CommandLine) {
         QString out, file;
     };
     const Case cases[] = {
-        {{QStringLiteral("/prefix:fr"), QStringLiteral("a.iss")}, true, QStringLiteral("fr"), false, {},
+        {{QStringLiteral("/prefix:fr"), QStringLiteral("a.iss")},
+         true,
+         QStringLiteral("fr"),
+         false,
+         {},
          QStringLiteral("a.iss")},
         {{QStringLiteral("-P:fr"), QStringLiteral("/OUT:x.txt"), QStringLiteral("/srv/setup/a.iss"),
           QStringLiteral("b.iss")},
-         true, QStringLiteral("fr"), true, QStringLiteral("x.txt"), QStringLiteral("b.iss")},
+         true,
+         QStringLiteral("fr"),
+         true,
+         QStringLiteral("x.txt"),
+         QStringLiteral("b.iss")},
         {{QStringLiteral("/lang:de"), QStringLiteral("/portable"), QStringLiteral("-ini:x.ini"),
           QStringLiteral("-unknown"), QStringLiteral("/srv/setup/a.iss")},
-         false, {}, false, {}, QStringLiteral("/srv/setup/a.iss")},
-        {{QStringLiteral("/prefix"), QStringLiteral("/o:/tmp/u.pas")}, false, {}, true, QStringLiteral("/tmp/u.pas"),
+         false,
+         {},
+         false,
+         {},
+         QStringLiteral("/srv/setup/a.iss")},
+        {{QStringLiteral("/prefix"), QStringLiteral("/o:/tmp/u.pas")},
+         false,
+         {},
+         true,
+         QStringLiteral("/tmp/u.pas"),
          QStringLiteral("/prefix")},
     };
     for (const Case& c : cases) {
@@ -176,9 +202,18 @@ TEST_F(SifterRun, WritesTheUnitInTheCodePageOrElseAsUtf8) {
         bool utf8;
     };
     const Case cases[] = {
-        {"code page", "[CustomMessages]\nde.T=Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC\n", "  T = 'Gr\xF6\xDF" "e \x80';", false},
-        {"a character the code page lacks", "[CustomMessages]\nde.T=\xCE\xA9 Gr\xC3\xB6\xC3\x9F" "e\n",
-         "  T = '\xCE\xA9 Gr\xC3\xB6\xC3\x9F" "e';", true},
+        {"code page",
+         "[CustomMessages]\nde.T=Gr\xC3\xB6\xC3\x9F"
+         "e \xE2\x82\xAC\n",
+         "  T = 'Gr\xF6\xDF"
+         "e \x80';",
+         false},
+        {"a character the code page lacks",
+         "[CustomMessages]\nde.T=\xCE\xA9 Gr\xC3\xB6\xC3\x9F"
+         "e\n",
+         "  T = '\xCE\xA9 Gr\xC3\xB6\xC3\x9F"
+         "e';",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,7 +225,8 @@ TEST_F(SifterRun, WritesTheUnitInTheCodePageOrElseAsUtf8) {
         EXPECT_EQ(outcome.UnitFile, unit);
         const QByteArray bytes = ReadBytes(unit);
         EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.utf8);
-        EXPECT_TRUE(bytes.contains("resourcestring\r\n" + c.line + "\r\n\r\nimplementation")) << bytes.toStdString();
+        EXPECT_TRUE(bytes.contains("resourcestring\r\n" + c.line + "\r\n\r\nimplementation"))
+            << bytes.toStdString();
         const QString status = io.Statuses.last();
         EXPECT_TRUE(status.startsWith(QStringLiteral("1 strings written to \"%1\"").arg(unit)));
         EXPECT_EQ(status.contains(QStringLiteral("UTF-8")), c.utf8) << status.toStdString();
@@ -210,12 +246,24 @@ TEST_F(SifterRun, NothingFoundOrNothingWrittenLeavesTheUnitAlone) {
     };
     const Case cases[] = {
         {"no script", {}, QStringLiteral("de"), {}, QStringLiteral("No messages found for ID: \"de\""), {}},
-        {"no section", "[Setup]\nde.A=1\n", QStringLiteral("de"), {},
-         QStringLiteral("No messages found for ID: \"de\""), {}},
-        {"prefix with a blank", "[CustomMessages]\nde.A=1\n", QStringLiteral("de "), {},
-         QStringLiteral("No messages found for ID: \"de \""), {}},
-        {"folder of the unit missing", "[CustomMessages]\nde.A=1\n", QStringLiteral("de"),
-         QStringLiteral("missing/setup"), {}, dir.filePath(QStringLiteral("missing/setup.pas"))},
+        {"no section",
+         "[Setup]\nde.A=1\n",
+         QStringLiteral("de"),
+         {},
+         QStringLiteral("No messages found for ID: \"de\""),
+         {}},
+        {"prefix with a blank",
+         "[CustomMessages]\nde.A=1\n",
+         QStringLiteral("de "),
+         {},
+         QStringLiteral("No messages found for ID: \"de \""),
+         {}},
+        {"folder of the unit missing",
+         "[CustomMessages]\nde.A=1\n",
+         QStringLiteral("de"),
+         QStringLiteral("missing/setup"),
+         {},
+         dir.filePath(QStringLiteral("missing/setup.pas"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,8 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QToolButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
@@ -77,7 +77,8 @@ TEST_F(SifterWindow, ConvertsTheShownScriptAndKeepsSettings) {
     w.close();
     const IniFile ini(iniName);
     EXPECT_EQ(ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastFile"), {}), second);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastLanguage"), {}), QStringLiteral("fr"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastLanguage"), {}),
+              QStringLiteral("fr"));
     EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("IssFiles")),
               (QStringList{QStringLiteral("History0=") + second, QStringLiteral("History1=") + first}));
     EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("Languages")),
