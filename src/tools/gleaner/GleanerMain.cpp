@@ -14,6 +14,7 @@
 #include "common/gui/WindowPlacement.h"
 #include "dialogs/DialogPrompter.h"
 #include "dialogs/HelpViewer.h"
+#include "dialogs/PathDisplay.h"
 #include "dialogs/MsgDialogs.h"
 #include "tools/gleaner/GleanerCore.h"
 

@@ -11,6 +11,7 @@
 #include "common/gui/TranslateComponent.h"
 #include "common/gui/WindowPlacement.h"
 #include "dialogs/HelpViewer.h"
+#include "dialogs/PathDisplay.h"
 #include "tools/sifter/IssTools.h"
 
 #include <QApplication>
