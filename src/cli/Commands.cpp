@@ -13,6 +13,8 @@ std::span<const Command> AllCommands() {
                     "    OPTIONS override its dxgettext.ini for this run: --recurse, --exclude DIRS, --mask TEXT,\n"
                     "    --files LIST, --domain NAME, --code-page us-ascii|iso-8859-1|utf-8, --sort,\n"
                     "    --update-ignore, --use-ignore", RunExtract},
+        {"iss2pas", "iss2pas SCRIPT [--prefix ID] [--out NAME]  CustomMessages of language ID (default en) to a Pascal unit", RunIss2Pas},
+        {"po2iss", "po2iss PO [--prefix ID] [--out NAME]       translations of a unit's PO file back to CustomMessages lines", RunPo2Iss},
     };
     return commands;
 }

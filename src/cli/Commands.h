@@ -10,6 +10,8 @@ int RunFormat(const QStringList& args);
 int RunStats(const QStringList& args);
 int RunImport(const QStringList& args);
 int RunExtract(const QStringList& args);
+int RunIss2Pas(const QStringList& args);
+int RunPo2Iss(const QStringList& args);
 
 std::span<const Command> AllCommands();
 

@@ -1,5 +1,6 @@
 #include "tools/gleaner/GleanerCore.h"
 
+#include "common/BackupReplace.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 
@@ -11,11 +12,6 @@ namespace {
 
 const QString kTmpSuffix = QStringLiteral(".tmp");
 const QString kBakSuffix = QStringLiteral(".bak");
-
-// The reason a file operation failed, on a line of its own below the message.
-QString WithReason(const QString& message, const QString& reason) {
-    return reason.isEmpty() ? message : message + QStringLiteral("\r\n") + reason;
-}
 
 }  // namespace
 
@@ -79,42 +75,7 @@ bool SaveKeepingBackup(TPoEntryList& list, const QString& fileName, TPrompter& a
         return false;
     }
 
-    QFile current(fileName);
-    const bool hadFile = current.exists();
-    if (hadFile) {
-        QFile::setPermissions(tmpName, current.permissions());
-        QFile oldBak(bakName);
-        if (oldBak.exists() && !oldBak.remove()) {
-            QFile::remove(tmpName);
-            ask.Error(QString(), WithReason(SafeFormat(_("Could not delete \"%s\"; \"%s\" was not saved."),
-                                                       {bakName, fileName}),
-                                            oldBak.errorString()));
-            return false;
-        }
-        if (!current.rename(bakName)) {
-            QFile::remove(tmpName);
-            ask.Error(QString(),
-                      WithReason(SafeFormat(_("Could not rename \"%s\" to \"%s\"; the file was not saved."),
-                                            {fileName, bakName}),
-                                 current.errorString()));
-            return false;
-        }
-    }
-    QFile saved(tmpName);
-    if (saved.rename(fileName)) return true;
-
-    QString message = WithReason(
-        SafeFormat(_("Could not rename \"%s\" to \"%s\"; the file was not saved."), {tmpName, fileName}),
-        saved.errorString());
-    // Without the edited file in its place the user would look for it in vain: put the old one back.
-    if (hadFile && !QFile::rename(bakName, fileName))
-        message += QStringLiteral("\r\n") +
-                   SafeFormat(_("The previous version is kept in \"%s\", the new one in \"%s\"."),
-                              {bakName, tmpName});
-    else
-        QFile::remove(tmpName);
-    ask.Error(QString(), message);
-    return false;
+    return ReplaceKeepingBackup(tmpName, fileName, bakName, ask);
 }
 
 TImportOutcome ImportAndSave(TPoEntryList& edited, const TPoEntryList& source, const QString& edFile,

@@ -9,9 +9,12 @@
 #include "common/WmlConsts.h"
 #include "common/WmlVersion.h"
 #include "common/gui/HistoryCombo.h"
+#include "common/gui/ToolControls.h"
 #include "common/gui/TranslateComponent.h"
 #include "common/gui/WindowPlacement.h"
+#include "dialogs/DialogPrompter.h"
 #include "dialogs/HelpViewer.h"
+#include "dialogs/PathDisplay.h"
 #include "dialogs/MsgDialogs.h"
 #include "tools/gleaner/GleanerCore.h"
 
@@ -45,16 +48,6 @@ const QString kPoExt = QStringLiteral("po");
 // Selected items of the history lists.
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 
-// The window's questions go to the suite's message boxes.
-class TDialogPrompter : public TPrompter {
-public:
-    bool Confirm(const QString& title, const QString& text) override { return ConfirmDialog(title, text); }
-    void Error(const QString& title, const QString& text) override { ErrorDialog(title, text); }
-    int Choose(const QString& title, const QString& text, const QStringList&) override {
-        return ConfirmDialog(title, text) ? 0 : -1;
-    }
-};
-
 class TStatusLog : public TCommandLog {
 public:
     explicit TStatusLog(QLabel* label) : label_(label) {}
@@ -83,15 +76,6 @@ private:
     const TfrmMain* form_;
 };
 
-// "name|pattern|name|pattern" as the file dialog wants it: "name (pattern)" per filter.
-QStringList DialogFilters(const QString& filter) {
-    const QStringList parts = filter.split(u'|');
-    QStringList result;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        result << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
-    return result;
-}
-
 QString FolderOf(const QString& fileName) {
     const qsizetype delim = fileName.lastIndexOf(PathDelim);
     return delim < 0 ? QString() : fileName.left(delim + 1);
@@ -102,17 +86,6 @@ QToolButton* MakeOpenButton(QWidget* parent, const QString& name) {
     button->setObjectName(name);
     button->setIcon(parent->style()->standardIcon(QStyle::SP_DirOpenIcon));
     button->setToolTip(_("Open po file"));
-    return button;
-}
-
-QPushButton* MakeGlyphButton(QWidget* parent, const QString& name, QStyle::StandardPixmap glyph,
-                             const QString& hint) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(glyph));
-    button->setIconSize(QSize(20, 20));
-    button->setMinimumSize(40, 30);
-    button->setToolTip(hint);
     return button;
 }
 

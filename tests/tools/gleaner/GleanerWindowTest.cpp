@@ -151,7 +151,7 @@ TEST_F(GleanerWindow, MissingFilesAskOrKeepTheEarlierFile) {
     // The dialog opens in the nearest folder that still exists.
     EXPECT_EQ(
         dialogs,
-        QStringList{QStringLiteral("Select po file to be edited|%1|po files (*.po);all (*.*)").arg(sub)});
+        QStringList{QStringLiteral("Select po file to be edited|%1|po files (*.po);all (*)").arg(sub)});
     EXPECT_TRUE(answers.Questions().isEmpty());
     EXPECT_EQ(w.EdFile, edFile);
     EXPECT_EQ(Items(w.cbEdit), (QStringList{edFile, gone}));

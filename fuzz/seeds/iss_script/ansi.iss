@@ -1,0 +1,5 @@
+[CustomMessages]
+de.Größe=Größe €
+de.A = a=b 
+[Broken
+de.B=

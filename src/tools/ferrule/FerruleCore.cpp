@@ -1,0 +1,145 @@
+#include "tools/ferrule/FerruleCore.h"
+
+#include "common/BackupReplace.h"
+#include "common/FileUtils.h"
+#include "common/PathUtils.h"
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+#include "tools/gleaner/GleanerCore.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+const QString kTxtExt = QStringLiteral("txt");
+const QString kTmpSuffix = QStringLiteral(".tmp");
+// The installer writes its own line break for this placeholder.
+const QString kIssLineBreak = QStringLiteral("%n");
+
+QString FolderOf(const QString& fileName) {
+    const qsizetype delim = fileName.lastIndexOf(PathDelim);
+    return delim < 0 ? QString() : fileName.left(delim + 1);
+}
+
+struct TIssLine {
+    int Number;
+    QString Text;
+    bool LineBreak;
+};
+
+// Every line break (CR LF, LF or CR) as the placeholder; True when there was one.
+bool ReplaceLineBreaks(QString& s) {
+    if (!s.contains(u'\n') && !s.contains(u'\r')) return false;
+    s.replace(QStringLiteral("\r\n"), kIssLineBreak)
+        .replace(u'\n', kIssLineBreak)
+        .replace(u'\r', kIssLineBreak);
+    return true;
+}
+
+}  // namespace
+
+QList<TMessageRef> MessageRefs(const TPoEntry& po) {
+    QList<TMessageRef> refs;
+    bool seenName = false;  // the place's first "#." line was met
+    QString name;           // its name, "" when it holds no colon
+    for (const QString& comment : po.AutoCommentList) {
+        if (comment.startsWith(QLatin1String("#."))) {
+            if (seenName) continue;
+            seenName = true;
+            const qsizetype colon = comment.indexOf(u':');
+            name = colon < 0 ? QString() : comment.mid(colon + 1).trimmed();
+        } else if (comment.startsWith(QLatin1String("#:"))) {
+            const qsizetype colon = comment.indexOf(u':', 2);
+            bool ok = false;
+            const int number = colon < 0 ? 0 : comment.mid(colon + 1).toInt(&ok);
+            if (ok && !name.isEmpty()) refs.append({number, name});
+            seenName = false;
+            name.clear();
+        }
+    }
+    return refs;
+}
+
+QStringList IssLines(const TPoEntryList& list, const QString& langId, int& lineBreaks) {
+    QList<TIssLine> lines;
+    for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po)) {
+        if (po->MsgId.isEmpty() || po->AutoCommentList.isEmpty()) continue;
+        QString value = po->Fuzzy ? QString() : po->MsgStr;
+        const bool lineBreak = ReplaceLineBreaks(value);
+        for (const TMessageRef& ref : MessageRefs(*po))
+            lines.append({ref.Number, langId + u'.' + ref.Name + u'=' + value, lineBreak});
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const TIssLine& a, const TIssLine& b) {
+        if (a.Number != b.Number) return a.Number < b.Number;
+        return a.Text.compare(b.Text, Qt::CaseInsensitive) < 0;
+    });
+    QStringList result;
+    lineBreaks = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0 && lines[i].Number == lines[i - 1].Number &&
+            lines[i].Text.compare(lines[i - 1].Text, Qt::CaseInsensitive) == 0)
+            continue;
+        result << lines[i].Text;
+        if (lines[i].LineBreak) ++lineBreaks;
+    }
+    return result;
+}
+
+QString FolderName(const QString& fileName) {
+    return LastFolderName(FolderOf(fileName));
+}
+
+QString LanguageOfFile(const QString& fileName) {
+    const QString folder = FolderName(fileName);
+    return folder.size() == 2 ? folder : QString();
+}
+
+QString SwitchLanguage(const QString& poFile, const QString& oldId, const QString& newId) {
+    const QString folder = FolderOf(poFile);
+    if (oldId.isEmpty() || newId.isEmpty() || LastFolderName(folder) != oldId) return poFile;
+    const QString parent = folder.left(folder.lastIndexOf(PathDelim, folder.size() - 2) + 1);
+    return parent + newId + PathDelim + poFile.mid(folder.size());
+}
+
+QString DefaultOutName(const QString& poFile) {
+    return NewExt(QFileInfo(poFile).fileName(), kTxtExt);
+}
+
+QString OutputFileName(const QString& poFile, const QString& outName) {
+    const QString file = ContainsFullPath(outName) ? outName : FolderOf(poFile) + outName;
+    if (file.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) return file;
+    return file + (file.endsWith(u'.') ? kTxtExt : u'.' + kTxtExt);
+}
+
+QString BackupFileName(const QString& poFile, const QString& outFile) {
+    return NewExt(poFile, u'~' + GetExt(outFile));
+}
+
+TFerruleOutcome ConvertPoFile(const QString& poFile, const QString& langId, const QString& outName,
+                              TPoEntryList& list, TCommandLog& log, TPrompter& ask) {
+    TFerruleOutcome outcome;
+    if (!LoadPoFile(poFile, list, ask)) return outcome;
+    const QStringList lines = IssLines(list, langId.trimmed(), outcome.LineBreaks);
+    outcome.Count = int(lines.size());
+    outcome.OutFile = OutputFileName(poFile, outName);
+
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
+    const QString tmpName = outcome.OutFile + kTmpSuffix;
+    try {
+        AtomicFile::Replace(tmpName, bytes);
+    } catch (const EExtFileStreamError& e) {
+        QFile::remove(tmpName);
+        ask.Error(QString(), e.Message());
+        return outcome;
+    }
+    if (!ReplaceKeepingBackup(tmpName, outcome.OutFile, BackupFileName(poFile, outcome.OutFile), ask))
+        return outcome;
+    outcome.Written = true;
+    QString status = SafeFormat(_("%u strings written to \"%s\""), {outcome.Count, outcome.OutFile});
+    if (outcome.LineBreaks > 0)
+        status += SafeFormat(_("; line breaks written as %%n in %u of them"), {outcome.LineBreaks});
+    log.Status(status);
+    return outcome;
+}

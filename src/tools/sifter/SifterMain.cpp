@@ -1,0 +1,95 @@
+#include "tools/sifter/SifterMain.h"
+
+#include "common/IniFile.h"
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+#include "common/gui/HistoryCombo.h"
+#include "dialogs/MsgDialogs.h"
+#include "tools/sifter/IssTools.h"
+#include "tools/sifter/SifterCore.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <exception>
+
+namespace {
+
+const QString kConfigSection = QStringLiteral("Config");
+const QString kIssFilesSection = QStringLiteral("IssFiles");
+const QString kIssExt = QStringLiteral("iss");
+
+}  // namespace
+
+TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
+    : TIssToolForm({_("Convert CustomMessages from Inno Setup script to Pascal resource strings"),
+                    _("Extract from iss script:"), _("Select iss file"), _("Extract strings"),
+                    _("Extract strings from InnoSetup script")},
+                   parent) {
+    connect(bbIssFile, &QToolButton::clicked, this, &TfrmMain::bbIssFileClick);
+    connect(edLanguage, &QComboBox::activated, this, &TfrmMain::edLanguageCloseUp);
+    connect(bbCopyName, &QToolButton::clicked, this, &TfrmMain::bbCopyNameClick);
+    connect(bbSave, &QPushButton::clicked, this, &TfrmMain::bbSaveClick);
+    FormCreate(args);
+}
+
+void TfrmMain::FormCreate(const QStringList& args) {
+    InitWindow(_("Convert CustomMessages from iss to pas"));
+    const IniFile ini = ReadWindowSettings(kIssFilesSection);
+    IssName = ini.ReadString(kConfigSection, kLastFileKey, QString());
+    LangId = ini.ReadString(kConfigSection, kLastLanguageKey, QStringLiteral("en"));
+
+    PasName.clear();
+    const TIssToolArgs options = ReadIssToolArgs(args);
+    if (options.HasPrefix) LangId = options.Prefix;
+    if (options.HasOut) PasName = options.Out;
+    if (!options.File.isEmpty()) IssName = ExpandFileName(options.File);
+    if (PasName.isEmpty()) PasName = DefaultPasName(IssName);
+
+    ShowStartValues(IssName, LangId, PasName);
+}
+
+void TfrmMain::FormShow() {
+    if (!QFileInfo::exists(IssName)) SelectIssFile();
+}
+
+void TfrmMain::FormClose() {
+    WriteWindowSettings(kIssFilesSection, IssName, LangId);
+}
+
+bool TfrmMain::SelectIssFile() {
+    const QString chosen = RunSelectDialog(IssName, _("Select iss file"),
+                                           SafeFormat(_("iss files|*.%s|all|*.*"), {kIssExt}), kIssExt);
+    if (chosen.isEmpty()) return false;
+    IssName = chosen;
+    AddToHistory(edIssFile, IssName);
+    return true;
+}
+
+void TfrmMain::bbIssFileClick() {
+    SelectIssFile();
+}
+
+void TfrmMain::edLanguageCloseUp(int index) {
+    if (index >= 0) LangId = edLanguage->itemText(index);
+}
+
+void TfrmMain::bbCopyNameClick() {
+    PasName = DefaultPasName(ShownFile());
+    edOutName->setText(PasName);
+}
+
+void TfrmMain::bbSaveClick() {
+    // The script the box shows is the one read, whether picked from the list or typed.
+    IssName = ShownFile();
+    PasName = edOutName->text();
+    LangId = edLanguage->currentText();
+    TStatusLog log(this);
+    TDialogPrompter ask;
+    const TSifterOutcome outcome = ExtractMessages(IssName, LangId, PasName, log, ask);
+    AddToHistory(edIssFile, IssName);
+    if (outcome.Written) AddToHistory(edLanguage, LangId);
+    edLanguage->setEditText(LangId);
+}

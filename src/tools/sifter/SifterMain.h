@@ -1,0 +1,35 @@
+#pragma once
+// Sifter's window: the script and the language to take, the unit to write. The work itself is
+// SifterCore's.
+#include "tools/sifter/IssToolForm.h"
+
+#include <QStringList>
+
+class TfrmMain : public TIssToolForm {
+    Q_OBJECT
+
+public:
+    // Args: the command-line arguments (without the program name).
+    explicit TfrmMain(const QStringList& args, QWidget* parent = nullptr);
+
+    QComboBox*& edIssFile = edFile;
+    QToolButton*& bbIssFile = bbFile;
+    QPushButton*& bbSave = bbRun;
+
+    QString IssName;
+    QString LangId;
+    QString PasName;
+
+    void bbIssFileClick();
+    void edLanguageCloseUp(int index);
+    void bbCopyNameClick();
+    void bbSaveClick();
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+
+private:
+    void FormCreate(const QStringList& args);
+    bool SelectIssFile();
+};

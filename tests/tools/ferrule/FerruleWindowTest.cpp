@@ -1,0 +1,109 @@
+// Ferrule's window in-process: the prefix from the command line and the folder, switching the
+// language, the file the box shows converted, settings out.
+#include "TestSupport.h"
+#include "common/IniFile.h"
+#include "common/InitProg.h"
+#include "common/PathUtils.h"
+#include "dialogs/MsgDialogs.h"
+#include "tools/ferrule/FerruleMain.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+namespace {
+
+class FerruleWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        QStringList noOptions;
+        StartProgram(QStringLiteral("Ferrule"), &noOptions);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QString appPath, userPath, progPath;
+        InitPaths(appPath, userPath, progPath, true);
+        iniName = MakeFileName(appPath, PrgName(), QStringLiteral("ini"));
+        QFile::remove(iniName);
+        // "de" also stands in the path above the language folders.
+        for (const char* lang : {"de", "fr", "locale"}) {
+            const QString folder = dir.filePath(QStringLiteral("code/%1").arg(QLatin1String(lang)));
+            QDir().mkpath(folder);
+            WriteBytes(folder + QStringLiteral("/app.po"),
+                       QByteArray("#. Programmer's name for it: A\n#: u.pas:6\nmsgid \"one\"\nmsgstr \"") +
+                           lang + "\"\n");
+        }
+    }
+    QString Po(const char* lang) const {
+        return dir.filePath(QStringLiteral("code/%1/app.po").arg(QLatin1String(lang)));
+    }
+    QTemporaryDir dir;
+    QString iniName;
+};
+
+TEST_F(FerruleWindow, PrefixFromFolderOrOption) {
+    struct Case {
+        const char* lang;
+        QString langId;
+    };
+    for (const Case& c : {Case{"de", QStringLiteral("de")}, Case{"locale", QStringLiteral("fr")}}) {
+        SCOPED_TRACE(c.lang);
+        TScriptedAnswers answers;
+        TfrmMain w({QStringLiteral("/prefix:fr"), Po(c.lang)});
+        w.show();
+        EXPECT_EQ(w.LangId, c.langId);
+        EXPECT_EQ(w.edLanguage->currentText(), c.langId);
+        EXPECT_EQ(w.edOutName->text(), QStringLiteral("app.txt"));
+        EXPECT_TRUE(w.PoList->Loaded());
+        EXPECT_TRUE(answers.Questions().isEmpty());
+    }
+}
+
+TEST_F(FerruleWindow, SwitchingLanguageAndConvertingTheShownFile) {
+    WriteBytes(iniName, QStringLiteral("[Languages]\nHistory0=de\nHistory1=fr\n").toUtf8());
+    TScriptedAnswers answers;
+    TfrmMain w({Po("de")});
+    w.show();
+    const int fr = w.edLanguage->findText(QStringLiteral("fr"));
+    ASSERT_GE(fr, 0);
+    w.edLanguage->setCurrentIndex(fr);
+    w.edLanguageCloseUp(fr);
+    EXPECT_EQ(w.PoFile, Po("fr"));
+    EXPECT_EQ(w.edPoFile->currentText(), Po("fr"));
+
+    // A file typed into the box is the one converted.
+    w.edPoFile->setEditText(Po("locale"));
+    w.edLanguage->setEditText(QStringLiteral(" es "));
+    w.bbConvert->click();
+    const QString out = dir.filePath(QStringLiteral("code/locale/app.txt"));
+    EXPECT_EQ(w.StatusBar->currentMessage(), QStringLiteral("1 strings written to \"%1\"").arg(out));
+    EXPECT_EQ(ReadBytes(out),
+              "\xEF\xBB\xBF"
+              "es.A=locale\r\n");
+    EXPECT_TRUE(answers.Questions().isEmpty());
+
+    // A conversion that fails leaves the status as it was.
+    QFile::remove(Po("locale"));
+    w.bbConvert->click();
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_TRUE(answers.Questions()[0].Text.contains(Po("locale")));
+    EXPECT_EQ(w.StatusBar->currentMessage(), QStringLiteral("1 strings written to \"%1\"").arg(out));
+
+    w.close();
+    const IniFile ini(iniName);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastFile"), {}), Po("locale"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Config"), QStringLiteral("LastLanguage"), {}),
+              QStringLiteral("es"));
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("Languages")).value(0), QStringLiteral("History0=es"));
+}
+
+}  // namespace
