@@ -1,0 +1,14 @@
+#pragma once
+// A window's questions asked through the suite's message boxes.
+#include "common/CommandIo.h"
+#include "dialogs/MsgDialogs.h"
+
+class TDialogPrompter : public TPrompter {
+public:
+    bool Confirm(const QString& title, const QString& text) override { return ConfirmDialog(title, text); }
+    void Error(const QString& title, const QString& text) override { ErrorDialog(title, text); }
+    // A yes/no box offers one choice: yes takes it.
+    int Choose(const QString& title, const QString& text, const QStringList&) override {
+        return ConfirmDialog(title, text) ? 0 : -1;
+    }
+};
