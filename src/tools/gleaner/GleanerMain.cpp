@@ -11,6 +11,7 @@
 #include "common/gui/HistoryCombo.h"
 #include "common/gui/TranslateComponent.h"
 #include "common/gui/WindowPlacement.h"
+#include "dialogs/DialogPrompter.h"
 #include "dialogs/HelpViewer.h"
 #include "dialogs/MsgDialogs.h"
 #include "tools/gleaner/GleanerCore.h"
@@ -44,16 +45,6 @@ const QString kPoExt = QStringLiteral("po");
 
 // Selected items of the history lists.
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
-
-// The window's questions go to the suite's message boxes.
-class TDialogPrompter : public TPrompter {
-public:
-    bool Confirm(const QString& title, const QString& text) override { return ConfirmDialog(title, text); }
-    void Error(const QString& title, const QString& text) override { ErrorDialog(title, text); }
-    int Choose(const QString& title, const QString& text, const QStringList&) override {
-        return ConfirmDialog(title, text) ? 0 : -1;
-    }
-};
 
 class TStatusLog : public TCommandLog {
 public:
