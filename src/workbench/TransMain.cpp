@@ -11,8 +11,12 @@
 #include "common/gui/HistoryCombo.h"
 #include "common/gui/TranslateComponent.h"
 #include "common/gui/WindowPlacement.h"
+#include "dialogs/EditHistListDlg.h"
+#include "dialogs/FileListDlg.h"
 #include "dialogs/HelpViewer.h"
+#include "dialogs/ListSelectDlg.h"
 #include "dialogs/MsgDialogs.h"
+#include "dialogs/ShellDirDlg.h"
 #include "extract/xgettext.h"
 #include "platform/Folders.h"
 #include "workbench/ExtractConfig.h"
@@ -61,8 +65,9 @@ QStringList RunMultiFolderDialog(QFileDialog& dialog) {
 }  // namespace
 
 TfrmTransMain::TfrmTransMain(QWidget* parent) : QWidget(parent) {
-    SelectDirectory = [this](const QString& title, const QString& start, const QString&) {
-        return QFileDialog::getExistingDirectory(this, title, start);
+    SelectDirectory = [this](const QString& title, const QString& start, const QString& home) {
+        QString dir = start;
+        return ShellDirDialog->Execute(title, false, false, false, home, dir) ? dir : QString();
     };
     RunFolderDialog = RunMultiFolderDialog;
     CreateControls();
@@ -158,10 +163,11 @@ void TfrmTransMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmTransMain::FormShow() {
-    pmMaskPresets->clear();
+    ListSelectDialog->Clear();
+    ListSelectDialog->SetSorted(false);
     const QStringList presets = MaskPresetNames();
-    for (int k = 0; k < presets.size(); ++k)
-        pmMaskPresets->addAction(presets[k], this, [this, k] { SetMaskPreset(k); });
+    for (int k = 0; k < presets.size(); ++k) ListSelectDialog->AddItem(presets[k], k);
+    ListSelectDialog->OnSelect = [this](int k) { SetMaskPreset(k); };
     pcOptions->setCurrentIndex(0);
     btMerge->setIcon(ilGlyphs[cbPoEdit->isChecked() ? 1 : 0]);
 
@@ -248,7 +254,11 @@ void TfrmTransMain::pmiClearClick() {
 }
 
 void TfrmTransMain::pmiEditClick() {
-    // The history editor comes with the reusable dialogs; until then the action stays disabled.
+    try {
+        EditComboHistory(MousePos(), QString(), _("Project directories"), cbProjDir);
+    } catch (const std::exception& e) {
+        ErrorDialog(QString::fromUtf8(e.what()));
+    }
 }
 
 void TfrmTransMain::SetMaskPreset(int k) {
@@ -256,13 +266,29 @@ void TfrmTransMain::SetMaskPreset(int k) {
 }
 
 void TfrmTransMain::btDefMaskClick() {
-    pmMaskPresets->popup(ControlBottomLeft(btDefMask, QPoint(0, 2)));
+    ListSelectDialog->ShowList(ControlBottomLeft(btDefMask, QPoint(0, 2)));
 }
 
 void TfrmTransMain::btnNewClick() {
+    EditFileList(_("Create new file list"), QString());
 }
 
 void TfrmTransMain::btnEditClick() {
+    const QString files = cbFiles->currentText();
+    EditFileList(files.isEmpty() ? _("Create new file list") : _("Edit file list"), files);
+}
+
+void TfrmTransMain::EditFileList(const QString& title, const QString& initial) {
+    try {
+        const QString files =
+            FileListDialog->Execute(title, FileListFilter(), projectDir_, initial, QString(), QString(), false);
+        if (files.isEmpty()) return;
+        AddToHistory(cbFiles, files);
+        UpdateFilesHint();
+        SaveProjectSettings();
+    } catch (const std::exception& e) {
+        ErrorDialog(QString::fromUtf8(e.what()));
+    }
 }
 
 void TfrmTransMain::bbExcludeClick() {
@@ -315,10 +341,8 @@ void TfrmTransMain::btnInfoClick() {
 void TfrmTransMain::UpdateCommandButtons() {
     // The merge, edit, copy, embed and statistics commands are not part of this program yet:
     // their buttons stay in place, disabled.
-    for (QWidget* w : std::initializer_list<QWidget*>{btMerge, btPoEdit, btEditIgnore, btCopy, btAssemble, btStatus,
-                                                      btnNew, btnEdit})
+    for (QWidget* w : std::initializer_list<QWidget*>{btMerge, btPoEdit, btEditIgnore, btCopy, btAssemble, btStatus})
         w->setEnabled(false);
-    pmiEdit->setEnabled(false);
     const int selected = int(LanguageEditor().SelectedRows().size());
     bbUp->setEnabled(selected == 1);
     bbDown->setEnabled(selected == 1);

@@ -31,6 +31,9 @@ class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 class QWidget;
+class TFileListDialog;
+class TListSelectDialog;
+class TShellDirDialog;
 class TXGetText;
 
 class TfrmTransMain : public QWidget {
@@ -57,7 +60,6 @@ public:
     QLabel* laEditMask;
     QLineEdit* EditMask;
     QToolButton* btDefMask;
-    QMenu* pmMaskPresets;
     QCheckBox* cbRecurse;
     QLabel* laExcludeDirs;
     QLineEdit* ExcludeDirs;
@@ -134,6 +136,10 @@ public:
     QToolButton* btnInfo;
     QToolButton* EndeBtn;
     QFileDialog* FileOpenDialog;
+    // The reusable dialogs the window uses: directory, file list and the mask-preset pop-up.
+    TShellDirDialog* ShellDirDialog;
+    TFileListDialog* FileListDialog;
+    TListSelectDialog* ListSelectDialog;
     // Merge, merge-and-edit, extract, cancel.
     QList<QIcon> ilGlyphs;
 
@@ -147,7 +153,7 @@ public:
     QStringList LanguageNames;
 
     // The directory dialog: title, start folder and home folder in, the chosen folder out ("" when
-    // cancelled). Replaceable, so that a test answers it.
+    // cancelled). Replaceable, so that a test answers it without the dialog.
     std::function<QString(const QString& title, const QString& start, const QString& home)> SelectDirectory;
     // Runs FileOpenDialog and gives the folders chosen (none when cancelled).
     std::function<QStringList(QFileDialog&)> RunFolderDialog;
@@ -224,6 +230,8 @@ private:
     // False when it names no folder (the command then stops).
     bool TakeTypedProject();
     void UpdateFilesHint();
+    // Runs the file list dialog on Initial; a confirmed list becomes the files to scan.
+    void EditFileList(const QString& title, const QString& initial);
     void UpdateIncompleteMarks();
     void UpdateCommandButtons();
     void SetRunning(bool running);

@@ -1,6 +1,9 @@
 // The workbench window's controls and their layout.
 #include "common/PathUtils.h"
 #include "common/Translate.h"
+#include "dialogs/FileListDlg.h"
+#include "dialogs/ListSelectDlg.h"
+#include "dialogs/ShellDirDlg.h"
 #include "workbench/TransMain.h"
 #include "workbench/TransMainDraw.h"
 
@@ -110,6 +113,9 @@ void TfrmTransMain::CreateControls() {
     FileOpenDialog->setFileMode(QFileDialog::Directory);
     FileOpenDialog->setOption(QFileDialog::ShowDirsOnly, true);
     FileOpenDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    ShellDirDialog = Named(new TShellDirDialog(this), "ShellDirDialog");
+    FileListDialog = Named(new TFileListDialog(this), "FileListDialog");
+    ListSelectDialog = Named(new TListSelectDialog(this), "ListSelectDialog");
 }
 
 QString TfrmTransMain::CopyGroupCaption() {
@@ -155,7 +161,6 @@ QWidget* TfrmTransMain::CreateFilesArea() {
     EditMask->setToolTip(_("Here you can specify which files you want to scan."));
     laEditMask = Label(tsMask, "laEditMask", _("Filemask:"), EditMask);
     btDefMask = ToolButton(tsMask, "btDefMask", QStyle::SP_FileDialogListView, _("Select file mask"));
-    pmMaskPresets = Named(new QMenu(this), "pmMaskPresets");
     cbRecurse = Named(new QCheckBox(_("Also scan subdirectories"), tsMask), "cbRecurse");
     ExcludeDirs = Named(new QLineEdit(tsMask), "ExcludeDirs");
     laExcludeDirs = Label(tsMask, "laExcludeDirs", _("Exclude subdirectories (comma separated):"), ExcludeDirs);

@@ -4,7 +4,12 @@
 #include "common/IniFile.h"
 #include "common/InitProg.h"
 #include "common/PathUtils.h"
+#include "dialogs/EditHistListDlg.h"
+#include "dialogs/FileListDlg.h"
+#include "dialogs/ListSelectDlg.h"
+#include "dialogs/ModalRunner.h"
 #include "dialogs/MsgDialogs.h"
+#include "dialogs/ShellDirDlg.h"
 #include "workbench/ProjectLayout.h"
 #include "workbench/TransMain.h"
 #include "workbench/TransMainDraw.h"
@@ -23,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -133,6 +139,75 @@ TEST_F(TransMainTest, FirstRunAsksForTheProjectAndClosesWhenCancelled) {
     EXPECT_TRUE(w->btExtract->isEnabled());
 }
 
+TEST_F(TransMainTest, FirstRunThroughTheDirectoryDialog) {
+    QStringList titles;
+    TScriptedModal script([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TShellDirDialog&>(d);
+        titles << dialog.windowTitle();
+        dialog.cbxSelectedDir->setEditText(project);
+        dialog.btbOK->click();
+        return dialog.result();
+    });
+    TfrmTransMain w;
+    w.show();
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Select project directory")});
+    EXPECT_EQ(w.ProjectDir(), project);
+    EXPECT_EQ(w.cbProjDir->currentText(), project);
+}
+
+TEST_F(TransMainTest, HistoryAndFileListDialogs) {
+    const QString other = Folder(QStringLiteral("other"));
+    WriteBytes(iniName, ("[Config]\nLastDir=" + project + "\n[Directories]\nHistory0=" + project + "\nHistory1=" +
+                         other + "\n")
+                            .toUtf8());
+    auto w = Window();
+    w->show();
+    QStringList shown;
+    {
+        // The history editor: the other project is removed; the project shown stays.
+        TScriptedModal script([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TEditHistListDialog&>(d);
+            shown << dialog.lbDesc->text();
+            for (int i = 0; i < dialog.lbxStringList->count(); ++i)
+                dialog.lbxStringList->item(i)->setSelected(dialog.lbxStringList->item(i)->text() == other);
+            dialog.btnDeleteClick();
+            return int(QDialog::Accepted);
+        });
+        w->pmiEdit->trigger();
+    }
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Project directories")});
+    ASSERT_EQ(w->cbProjDir->count(), 1);
+    EXPECT_EQ(w->cbProjDir->currentText(), project);
+    {
+        TScriptedAnswers answers({QMessageBox::Yes});
+        w->pmiClear->trigger();
+        ASSERT_EQ(answers.Questions().size(), 1);
+        EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("Clear whole directory list?"));
+        EXPECT_EQ(w->cbProjDir->count(), 0);
+        EXPECT_EQ(w->cbProjDir->currentText(), project);
+    }
+
+    // The file list: a new list, then the list edited; each confirmed list is saved at once.
+    shown.clear();
+    TScriptedModal script([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TFileListDialog&>(d);
+        QStringList items;
+        for (int i = 0; i < dialog.lbxFiles->count(); ++i) items << dialog.lbxFiles->item(i)->text();
+        shown << dialog.windowTitle() + u'|' + dialog.FPath + u'|' + items.join(u';');
+        dialog.lbxFiles->addItem(QStringLiteral("sub dir/b.pas"));
+        return int(QDialog::Accepted);
+    });
+    w->btnNew->click();
+    EXPECT_EQ(w->cbFiles->currentText(), QStringLiteral("\"sub dir/b.pas\""));
+    w->btnEdit->click();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Create new file list|%1/|").arg(project),
+                                  QStringLiteral("Edit file list|%1/|sub dir/b.pas").arg(project)}));
+    EXPECT_EQ(w->cbFiles->currentText(), QStringLiteral("\"sub dir/b.pas\",\"sub dir/b.pas\""));
+    EXPECT_EQ(w->cbFiles->count(), 2);
+    EXPECT_EQ(IniFile(ProjectSettingsFile(project)).ReadString(QStringLiteral("ggdxgettext"), QStringLiteral("files"), {}),
+              w->cbFiles->currentText());
+}
+
 TEST_F(TransMainTest, StartsWithTheLastProjectOrTheFirstExistingOneOfTheHistory) {
     const QString other = Folder(QStringLiteral("other"));
     WriteBytes(iniName, ("[Config]\nLastDir=" + home.filePath("gone") + "\nLanguage=3\n[Directories]\nHistory0=" +
@@ -226,9 +301,13 @@ TEST_F(TransMainTest, FileChoices) {
     auto w = Shown(project);
     const QString sub = Folder(QStringLiteral("proj/lib/vendor"));
     Folder(QStringLiteral("proj/third party"));
-    w->pmMaskPresets->actions().at(1)->trigger();
+    w->btDefMask->click();
+    ASSERT_TRUE(w->ListSelectDialog->isVisible());
+    EXPECT_EQ(w->ListSelectDialog->GetItem(1), QStringLiteral("Lazarus files"));
+    w->ListSelectDialog->SelectRow(1);
     EXPECT_EQ(w->EditMask->text(), QStringLiteral("*.pas *.lfm *.inc *.rc *.lpr"));
-    w->pmMaskPresets->actions().at(2)->trigger();
+    w->btDefMask->click();
+    w->ListSelectDialog->SelectRow(2);
     EXPECT_EQ(w->EditMask->text(), QStringLiteral("*.cpp *.c *.dfm *.inc"));
 
     QStringList shownIn;
