@@ -50,7 +50,8 @@ int ConfigLanguageIndex(const QString& value, const QStringList& names) {
     QString code = value;
     bool isNumber = false;
     const int number = value.toInt(&isNumber);
-    if (isNumber && number >= 0 && number < LegacyLanguageCodes().size()) code = LegacyLanguageCodes()[number];
+    if (isNumber && number >= 0 && number < LegacyLanguageCodes().size())
+        code = LegacyLanguageCodes()[number];
     const int index = code.isEmpty() ? -1 : FindByName(names, code, u'-');
     return index < 0 ? 0 : index;
 }

@@ -11,8 +11,8 @@ const QString secConfig = QStringLiteral("Config");
 TProgramSettings LoadProgramSettings(const IniFile& ini, const QStringList& languageNames) {
     TProgramSettings s;
     s.LanguageDir = ini.ReadString(secConfig, QStringLiteral("LanguageDir"), s.LanguageDir);
-    s.LanguageIndex = ConfigLanguageIndex(ini.ReadString(secConfig, QStringLiteral("Language"), QString()),
-                                          languageNames);
+    s.LanguageIndex =
+        ConfigLanguageIndex(ini.ReadString(secConfig, QStringLiteral("Language"), QString()), languageNames);
     s.LastDir = ini.ReadString(secConfig, QStringLiteral("LastDir"), QString());
     s.Top = ini.ReadInteger(secConfig, QStringLiteral("Top"), s.Top);
     s.Left = ini.ReadInteger(secConfig, QStringLiteral("Left"), s.Left);

@@ -32,7 +32,8 @@ int LanguageKeyLimit(const IniFile& ini) {
         if (!key.startsWith(prefix, Qt::CaseInsensitive)) continue;
         bool ok = false;
         const int number = key.mid(prefix.size()).toInt(&ok);
-        if (ok && number >= 0 && number < std::numeric_limits<int>::max()) limit = std::max(limit, number + 1);
+        if (ok && number >= 0 && number < std::numeric_limits<int>::max())
+            limit = std::max(limit, number + 1);
     }
     return limit;
 }
@@ -174,7 +175,8 @@ void SaveProjectSettings(const QString& Dir, const TProjectSettings& s, const QS
 QList<TProjectLanguage> ImportLanguageList(const QString& Dir, const QStringList& languageNames) {
     const IniFile ini(ProjectSettingsFile(Dir));
     QList<TProjectLanguage> languages;
-    ReadLanguageKeys(ini, ini.ReadInteger(secWm, QStringLiteral("LanguageCount"), 0), languageNames, languages);
+    ReadLanguageKeys(ini, ini.ReadInteger(secWm, QStringLiteral("LanguageCount"), 0), languageNames,
+                     languages);
     return languages;
 }
 

@@ -90,7 +90,8 @@ void TfrmTransMain::ConnectControls() {
     cbProjDir->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pmiEdit, &QAction::triggered, this, &TfrmTransMain::pmiEditClick);
     connect(pmiClear, &QAction::triggered, this, &TfrmTransMain::pmiClearClick);
-    connect(rbMask, &QRadioButton::toggled, this, [this] { pcMode->setCurrentIndex(rbMask->isChecked() ? 0 : 1); });
+    connect(rbMask, &QRadioButton::toggled, this,
+            [this] { pcMode->setCurrentIndex(rbMask->isChecked() ? 0 : 1); });
     connect(cbRecurse, &QCheckBox::toggled, ExcludeDirs, &QLineEdit::setEnabled);
     connect(rbOther, &QRadioButton::toggled, OutputName, &QLineEdit::setEnabled);
     connect(btDefMask, &QToolButton::clicked, this, &TfrmTransMain::btDefMaskClick);
@@ -105,8 +106,10 @@ void TfrmTransMain::ConnectControls() {
     connect(btnInfo, &QToolButton::clicked, this, &TfrmTransMain::btnInfoClick);
     connect(EndeBtn, &QToolButton::clicked, this, &TfrmTransMain::EndeBtnClick);
     connect(btExtract, &QPushButton::clicked, this, &TfrmTransMain::btExtractClick);
-    connect(lbLang->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmTransMain::lbLangClick);
-    connect(lbLang->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmTransMain::lbLangClick);
+    connect(lbLang->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmTransMain::lbLangClick);
+    connect(lbLang->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TfrmTransMain::lbLangClick);
     connect(bbAdd, &QPushButton::clicked, this, &TfrmTransMain::bbAddClick);
     connect(bbRem, &QToolButton::clicked, this, &TfrmTransMain::bbRemClick);
     connect(bbUp, &QToolButton::clicked, this, &TfrmTransMain::bbUpClick);
@@ -117,7 +120,8 @@ void TfrmTransMain::ConnectControls() {
     connect(btUpdate, &QToolButton::clicked, this, &TfrmTransMain::btUpdateClick);
     // clicked, not toggled: only the user's change of a box changes an entry, never the display
     // of another entry's options.
-    connect(cbMergeAutoComments, &QCheckBox::clicked, this, [this](bool on) { MergeOptionClick(lwAutoComments, on); });
+    connect(cbMergeAutoComments, &QCheckBox::clicked, this,
+            [this](bool on) { MergeOptionClick(lwAutoComments, on); });
     connect(cbMergeHistory, &QCheckBox::clicked, this, [this](bool on) { MergeOptionClick(lwHistory, on); });
     connect(cbBackup, &QCheckBox::clicked, this, [this](bool on) { MergeOptionClick(lwBackup, on); });
     connect(sbSetAllBu, &QToolButton::clicked, this, &TfrmTransMain::sbSetAllBuClick);
@@ -128,8 +132,8 @@ void TfrmTransMain::FormCreate() {
     TranslateComponent(this);
     QGuiApplication::setApplicationDisplayName(_("Wordmill translation workbench"));
     InitPaths(AppPath, UserPath, ProgPath, true);
-    InitVersion(QGuiApplication::applicationDisplayName(), QStringLiteral("3.3"), QStringLiteral(WM_COPYRIGHT), 3,
-                ProgVersName, ProgVersDate);
+    InitVersion(QGuiApplication::applicationDisplayName(), QStringLiteral("3.3"),
+                QStringLiteral(WM_COPYRIGHT), 3, ProgVersName, ProgVersDate);
     setWindowTitle(ProgVersName);
 
     LanguageNames = LoadLanguageNames(platform::DataFolders(), UiLanguage());
@@ -151,7 +155,8 @@ void TfrmTransMain::FormCreate() {
     LoadHistory(ini, kDirectoriesSection, cbProjDir, false);
     LoadHistory(ini, kFilesSection, cbFiles, false);
 
-    if (const QScreen* screen = this->screen()) ScaleButtonGlyphs(this, 96, int(screen->logicalDotsPerInch()));
+    if (const QScreen* screen = this->screen())
+        ScaleButtonGlyphs(this, 96, int(screen->logicalDotsPerInch()));
     UpdateCommandButtons();
 }
 
@@ -280,8 +285,8 @@ void TfrmTransMain::btnEditClick() {
 
 void TfrmTransMain::EditFileList(const QString& title, const QString& initial) {
     try {
-        const QString files =
-            FileListDialog->Execute(title, FileListFilter(), projectDir_, initial, QString(), QString(), false);
+        const QString files = FileListDialog->Execute(title, FileListFilter(), projectDir_, initial,
+                                                      QString(), QString(), false);
         if (files.isEmpty()) return;
         AddToHistory(cbFiles, files);
         UpdateFilesHint();
@@ -341,7 +346,8 @@ void TfrmTransMain::btnInfoClick() {
 void TfrmTransMain::UpdateCommandButtons() {
     // The merge, edit, copy, embed and statistics commands are not part of this program yet:
     // their buttons stay in place, disabled.
-    for (QWidget* w : std::initializer_list<QWidget*>{btMerge, btPoEdit, btEditIgnore, btCopy, btAssemble, btStatus})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{btMerge, btPoEdit, btEditIgnore, btCopy, btAssemble, btStatus})
         w->setEnabled(false);
     const int selected = int(LanguageEditor().SelectedRows().size());
     bbUp->setEnabled(selected == 1);

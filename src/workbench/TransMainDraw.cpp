@@ -9,7 +9,8 @@
 TItemColors LanguageItemColors(const QPalette& palette, bool selected, bool incomplete) {
     if (selected)
         return incomplete ? TItemColors{kIncompleteSelectedBack, kIncompleteSelectedText}
-                          : TItemColors{palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText)};
+                          : TItemColors{palette.color(QPalette::Highlight),
+                                        palette.color(QPalette::HighlightedText)};
     return {palette.color(QPalette::Base), incomplete ? kIncompleteText : palette.color(QPalette::Text)};
 }
 
@@ -22,7 +23,8 @@ void TLanguageItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->fillRect(option.rect, colors.Back);
     painter->setPen(colors.Text);
     painter->setFont(option.font);
-    const QRect text = option.rect.adjusted(ScaleValue(5, option.widget ? option.widget->screen() : nullptr), 0, 0, 0);
+    const QRect text =
+        option.rect.adjusted(ScaleValue(5, option.widget ? option.widget->screen() : nullptr), 0, 0, 0);
     painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data().toString());
     painter->restore();
 }
@@ -40,6 +42,7 @@ void TLanguageComboDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(option.font);
-    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, u' ' + index.data().toString());
+    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                      u' ' + index.data().toString());
     painter->restore();
 }

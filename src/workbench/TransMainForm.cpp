@@ -38,7 +38,8 @@ T* Named(T* widget, const char* name) {
     return widget;
 }
 
-QToolButton* ToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap glyph, const QString& hint) {
+QToolButton* ToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap glyph,
+                        const QString& hint) {
     auto* button = Named(new QToolButton(parent), name);
     button->setIcon(parent->style()->standardIcon(glyph));
     button->setToolTip(hint);
@@ -46,8 +47,8 @@ QToolButton* ToolButton(QWidget* parent, const char* name, QStyle::StandardPixma
     return button;
 }
 
-QPushButton* CommandButton(QWidget* parent, const char* name, const QString& caption, QStyle::StandardPixmap glyph,
-                           const QString& hint = QString()) {
+QPushButton* CommandButton(QWidget* parent, const char* name, const QString& caption,
+                           QStyle::StandardPixmap glyph, const QString& hint = QString()) {
     auto* button = Named(new QPushButton(caption, parent), name);
     button->setIcon(parent->style()->standardIcon(glyph));
     button->setToolTip(hint);
@@ -71,8 +72,10 @@ QFont FixedFont(bool bold = false) {
 
 void TfrmTransMain::CreateControls() {
     setObjectName(QStringLiteral("frmTransMain"));
-    ilGlyphs = {style()->standardIcon(QStyle::SP_ArrowRight), style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                style()->standardIcon(QStyle::SP_FileDialogNewFolder), style()->standardIcon(QStyle::SP_BrowserStop)};
+    ilGlyphs = {style()->standardIcon(QStyle::SP_ArrowRight),
+                style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+                style()->standardIcon(QStyle::SP_BrowserStop)};
 
     paTop = Named(new QWidget(this), "paTop");
     auto* top = new QHBoxLayout(paTop);
@@ -86,7 +89,8 @@ void TfrmTransMain::CreateControls() {
     rbSingle->setChecked(true);
     edTargetDir = Named(new QLineEdit(gbCopy), "edTargetDir");
     laTargetDir = Label(gbCopy, "laTargetDir", _("Folder of project executables:"), edTargetDir);
-    btCopyDir = ToolButton(gbCopy, "btCopyDir", QStyle::SP_DirOpenIcon, _("Select program directory of project"));
+    btCopyDir =
+        ToolButton(gbCopy, "btCopyDir", QStyle::SP_DirOpenIcon, _("Select program directory of project"));
     auto* copy = new QGridLayout(gbCopy);
     copy->addWidget(rbSingle, 0, 0);
     copy->addWidget(rbMulti, 0, 1, 1, 2);
@@ -163,8 +167,10 @@ QWidget* TfrmTransMain::CreateFilesArea() {
     btDefMask = ToolButton(tsMask, "btDefMask", QStyle::SP_FileDialogListView, _("Select file mask"));
     cbRecurse = Named(new QCheckBox(_("Also scan subdirectories"), tsMask), "cbRecurse");
     ExcludeDirs = Named(new QLineEdit(tsMask), "ExcludeDirs");
-    laExcludeDirs = Label(tsMask, "laExcludeDirs", _("Exclude subdirectories (comma separated):"), ExcludeDirs);
-    bbExclude = ToolButton(tsMask, "bbExclude", QStyle::SP_DirOpenIcon, _("Select subdirectories to be excluded"));
+    laExcludeDirs =
+        Label(tsMask, "laExcludeDirs", _("Exclude subdirectories (comma separated):"), ExcludeDirs);
+    bbExclude =
+        ToolButton(tsMask, "bbExclude", QStyle::SP_DirOpenIcon, _("Select subdirectories to be excluded"));
     auto* mask = new QGridLayout(tsMask);
     mask->setContentsMargins(16, 0, 0, 0);
     mask->addWidget(laEditMask, 0, 0, 1, 2);
@@ -187,8 +193,9 @@ QWidget* TfrmTransMain::CreateFilesArea() {
     laFiles = Label(tsFiles, "laFiles", _("Files to be scanned:"), cbFiles);
     btnNew = Named(new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QString(), tsFiles), "btnNew");
     btnNew->setToolTip(_("Create new file list"));
-    btnEdit = Named(new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(), tsFiles),
-                    "btnEdit");
+    btnEdit =
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(), tsFiles),
+              "btnEdit");
     btnEdit->setToolTip(_("Edit file list"));
     auto* files = new QGridLayout(tsFiles);
     files->setContentsMargins(16, 0, 0, 0);
@@ -237,15 +244,20 @@ QWidget* TfrmTransMain::CreateLanguagePage() {
     cbLanguage->setItemDelegate(new TLanguageComboDelegate(cbLanguage));
     laLanguage = Label(tsLang, "laLanguage", _("Available languages:"), cbLanguage);
 
-    bbAdd = CommandButton(tsLang, "bbAdd", _("Add to list"), QStyle::SP_ArrowLeft, _("Add selected language to list"));
-    bbRem = ToolButton(tsLang, "bbRem", QStyle::SP_DialogDiscardButton, _("Remove selected language from list"));
+    bbAdd = CommandButton(tsLang, "bbAdd", _("Add to list"), QStyle::SP_ArrowLeft,
+                          _("Add selected language to list"));
+    bbRem =
+        ToolButton(tsLang, "bbRem", QStyle::SP_DialogDiscardButton, _("Remove selected language from list"));
     bbUp = ToolButton(tsLang, "bbUp", QStyle::SP_ArrowUp, _("Move item up"));
     bbDown = ToolButton(tsLang, "bbDown", QStyle::SP_ArrowDown, _("Move item down"));
     btSelAll = Named(new QPushButton(_("Select all"), tsLang), "btSelAll");
     btSelNone = Named(new QPushButton(_("Deselect all"), tsLang), "btSelNone");
-    btStatus = ToolButton(tsLang, "btStatus", QStyle::SP_FileDialogInfoView, _("Show statitstics of selected translation"));
-    btUpdate = ToolButton(tsLang, "btUpdate", QStyle::SP_BrowserReload, _("Check for incomplete translations"));
-    bbImport = ToolButton(tsLang, "bbImport", QStyle::SP_DialogOpenButton, _("Import language list from another project"));
+    btStatus = ToolButton(tsLang, "btStatus", QStyle::SP_FileDialogInfoView,
+                          _("Show statitstics of selected translation"));
+    btUpdate =
+        ToolButton(tsLang, "btUpdate", QStyle::SP_BrowserReload, _("Check for incomplete translations"));
+    bbImport = ToolButton(tsLang, "bbImport", QStyle::SP_DialogOpenButton,
+                          _("Import language list from another project"));
 
     auto* grid = new QGridLayout(tsLang);
     auto* side = new QHBoxLayout;
@@ -270,7 +282,8 @@ QWidget* TfrmTransMain::CreateOptionPages() {
     rgEncoding = Named(new QGroupBox(_("Encoding of source files:"), tsOptions), "rgEncoding");
     rgEncodingItems = new QButtonGroup(this);
     auto* encoding = new QHBoxLayout(rgEncoding);
-    const QStringList items{QStringLiteral("US-ASCII"), QStringLiteral("ISO-8859-1"), QStringLiteral("UTF-8")};
+    const QStringList items{QStringLiteral("US-ASCII"), QStringLiteral("ISO-8859-1"),
+                            QStringLiteral("UTF-8")};
     for (int i = 0; i < items.size(); ++i) {
         auto* item = new QRadioButton(items[i], rgEncoding);
         item->setObjectName(QStringLiteral("rgEncoding%1").arg(i));
@@ -278,9 +291,11 @@ QWidget* TfrmTransMain::CreateOptionPages() {
         encoding->addWidget(item);
     }
     rgEncodingItems->button(0)->setChecked(true);
-    cbCreateIgnore = Named(new QCheckBox(_("Add likely ignores to ignore.po file"), tsOptions), "cbCreateIgnore");
-    cbRemoveIgnore = Named(new QCheckBox(_("Remove items from text domain present in ignore.po file"), tsOptions),
-                           "cbRemoveIgnore");
+    cbCreateIgnore =
+        Named(new QCheckBox(_("Add likely ignores to ignore.po file"), tsOptions), "cbCreateIgnore");
+    cbRemoveIgnore =
+        Named(new QCheckBox(_("Remove items from text domain present in ignore.po file"), tsOptions),
+              "cbRemoveIgnore");
     cbPoEdit = Named(new QCheckBox(_("Edit translation immediately after merging"), tsOptions), "cbPoEdit");
     auto* processing = new QVBoxLayout(tsOptions);
     for (QWidget* w : std::initializer_list<QWidget*>{rgEncoding, cbCreateIgnore, cbRemoveIgnore, cbPoEdit})
@@ -288,7 +303,8 @@ QWidget* TfrmTransMain::CreateOptionPages() {
     processing->addStretch(1);
 
     tsMerge = Named(new QWidget(pcOptions), "tsMerge");
-    cbMergeSimilar = Named(new QCheckBox(_("Accept similar strings and mark as Fuzzy"), tsMerge), "cbMergeSimilar");
+    cbMergeSimilar =
+        Named(new QCheckBox(_("Accept similar strings and mark as Fuzzy"), tsMerge), "cbMergeSimilar");
     udSimLength = Named(new QSpinBox(tsMerge), "udSimLength");
     udSimLength->setRange(4, 12);
     udSimLength->setValue(5);
@@ -297,7 +313,8 @@ QWidget* TfrmTransMain::CreateOptionPages() {
     udSimLength->findChild<QLineEdit*>()->setReadOnly(true);
     gbLangMerge = Named(new QGroupBox(_("Language-dependent settings"), tsMerge), "gbLangMerge");
     laMergeLanguage = Named(new QLabel(gbLangMerge), "laMergeLanguage");
-    cbMergeAutoComments = Named(new QCheckBox(_("Retain automatic comments"), gbLangMerge), "cbMergeAutoComments");
+    cbMergeAutoComments =
+        Named(new QCheckBox(_("Retain automatic comments"), gbLangMerge), "cbMergeAutoComments");
     cbMergeHistory = Named(new QCheckBox(_("Retain obsolete translations"), gbLangMerge), "cbMergeHistory");
     auto* langMerge = new QVBoxLayout(gbLangMerge);
     for (QWidget* w : std::initializer_list<QWidget*>{laMergeLanguage, cbMergeAutoComments, cbMergeHistory})
@@ -315,14 +332,16 @@ QWidget* TfrmTransMain::CreateOptionPages() {
     gbSaveLanguage = Named(new QGroupBox(_("Language-dependent settings"), tsSaveOptions), "gbSaveLanguage");
     laSaveLanguage = Named(new QLabel(gbSaveLanguage), "laSaveLanguage");
     cbBackup = Named(new QCheckBox(_("Create backup file of old translation"), gbSaveLanguage), "cbBackup");
-    sbSetAllBu = ToolButton(gbSaveLanguage, "sbSetAllBu", QStyle::SP_DialogApplyButton, _("Tick for all languages"));
+    sbSetAllBu =
+        ToolButton(gbSaveLanguage, "sbSetAllBu", QStyle::SP_DialogApplyButton, _("Tick for all languages"));
     auto* langSave = new QGridLayout(gbSaveLanguage);
     langSave->addWidget(laSaveLanguage, 0, 0, 1, 2);
     langSave->addWidget(cbBackup, 1, 0);
     langSave->addWidget(sbSetAllBu, 1, 1);
     langSave->setColumnStretch(0, 1);
     auto* save = new QVBoxLayout(tsSaveOptions);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbOrder, cbOverwrite, gbSaveLanguage}) save->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbOrder, cbOverwrite, gbSaveLanguage})
+        save->addWidget(w);
     save->addStretch(1);
     for (QLabel* label : {laMergeLanguage, laSaveLanguage}) {
         QFont bold = label->font();
@@ -345,18 +364,22 @@ QWidget* TfrmTransMain::CreateStatusArea() {
     laLineNr = Named(new QLabel(pnStatus), "laLineNr");
     laLineNr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    btExtract = CommandButton(pnStatus, "btExtract", _("Create template from project sources"), QStyle::SP_FileIcon);
+    btExtract =
+        CommandButton(pnStatus, "btExtract", _("Create template from project sources"), QStyle::SP_FileIcon);
     btExtract->setIcon(ilGlyphs[2]);
     btMerge = CommandButton(pnStatus, "btMerge", _("Merge translation with template"), QStyle::SP_FileIcon);
     btMerge->setIcon(ilGlyphs[0]);
     btPoEdit = CommandButton(pnStatus, "btPoEdit", _("Edit translation"), QStyle::SP_FileDialogDetailedView,
                              _("Edit translation (po file)"));
-    btEditIgnore = CommandButton(pnStatus, "btEditIgnore", _("Edit ignores"), QStyle::SP_FileDialogDetailedView,
-                                 _("Edit ignore.po"));
-    btCopy = CommandButton(pnStatus, "btCopy", _("Copy mo files to binary folder of project"), QStyle::SP_DialogSaveButton);
-    btAssemble = CommandButton(pnStatus, "btAssemble", _("Embed translations in executables"), QStyle::SP_DriveHDIcon);
+    btEditIgnore = CommandButton(pnStatus, "btEditIgnore", _("Edit ignores"),
+                                 QStyle::SP_FileDialogDetailedView, _("Edit ignore.po"));
+    btCopy = CommandButton(pnStatus, "btCopy", _("Copy mo files to binary folder of project"),
+                           QStyle::SP_DialogSaveButton);
+    btAssemble =
+        CommandButton(pnStatus, "btAssemble", _("Embed translations in executables"), QStyle::SP_DriveHDIcon);
 
-    btnClipBoard = ToolButton(pnStatus, "btnClipBoard", QStyle::SP_FileDialogDetailedView, _("Copy log to clipboard"));
+    btnClipBoard =
+        ToolButton(pnStatus, "btnClipBoard", QStyle::SP_FileDialogDetailedView, _("Copy log to clipboard"));
     btnManual = ToolButton(pnStatus, "btnManual", QStyle::SP_FileDialogInfoView, _("Show DxGetText manual"));
     btnHelp = ToolButton(pnStatus, "btnHelp", QStyle::SP_MessageBoxQuestion, _("Show program help"));
     btnInfo = ToolButton(pnStatus, "btnInfo", QStyle::SP_MessageBoxInformation, _("About the program"));
@@ -368,7 +391,8 @@ QWidget* TfrmTransMain::CreateStatusArea() {
     log->addWidget(laLineNr, 1, 1);
     log->setColumnStretch(0, 1);
     auto* commands = new QVBoxLayout;
-    for (QPushButton* b : {btExtract, btMerge, btPoEdit, btEditIgnore, btCopy, btAssemble}) commands->addWidget(b);
+    for (QPushButton* b : {btExtract, btMerge, btPoEdit, btEditIgnore, btCopy, btAssemble})
+        commands->addWidget(b);
     commands->addStretch(1);
     auto* small = new QHBoxLayout;
     small->addStretch(1);

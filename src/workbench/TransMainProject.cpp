@@ -178,7 +178,8 @@ bool TfrmTransMain::TakeTypedProject() {
 }
 
 void TfrmTransMain::btProjDirClick() {
-    const QString dir = SelectDirectory(_("Select project source directory"), cbProjDir->currentText(), UserPath);
+    const QString dir =
+        SelectDirectory(_("Select project source directory"), cbProjDir->currentText(), UserPath);
     if (!dir.isEmpty()) SwitchProject(dir);
 }
 
@@ -242,7 +243,8 @@ void TfrmTransMain::btExtractClick() {
         XGetText = engine.get();
         meProgress->clear();
         WarnCount = 0;
-        ConfigureExtraction(*engine, ProjectSettings(), projectDir_, TExtractEnvironment{PrgPath(), engine->Generator, 1});
+        ConfigureExtraction(*engine, ProjectSettings(), projectDir_,
+                            TExtractEnvironment{PrgPath(), engine->Generator, 1});
         TExtractHandlers handlers(log, ask, cbOverwrite->isChecked());
         handlers.ShowLineNumber = [this](const QString& text) {
             laLineNr->setText(text);

@@ -84,7 +84,8 @@ protected:
     // A window whose directory dialog answers from Answers (then cancels), recording each request.
     std::unique_ptr<TfrmTransMain> Window(QStringList answers = {}) {
         auto w = std::make_unique<TfrmTransMain>();
-        w->SelectDirectory = [this, answers](const QString& title, const QString& start, const QString&) mutable {
+        w->SelectDirectory = [this, answers](const QString& title, const QString& start,
+                                             const QString&) mutable {
             dialogs << title + u'|' + start;
             return answers.isEmpty() ? QString() : answers.takeFirst();
         };
@@ -122,7 +123,8 @@ TEST_F(TransMainTest, FirstRunAsksForTheProjectAndClosesWhenCancelled) {
     w->show();
     QApplication::processEvents();
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Wordmill (Version "))) << w->windowTitle().toStdString();
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Wordmill (Version ")))
+        << w->windowTitle().toStdString();
     EXPECT_EQ(w->ProjectDir(), project);
     EXPECT_EQ(w->cbProjDir->currentText(), project);
     EXPECT_EQ(Entries(*w), QStringList{"de - German"});
@@ -132,7 +134,7 @@ TEST_F(TransMainTest, FirstRunAsksForTheProjectAndClosesWhenCancelled) {
     EXPECT_EQ(w->laProgress->text(), QStringLiteral("Settings loaded for this project"));
     // The buttons of commands this program does not have yet are there, and disabled.
     for (QWidget* b : std::initializer_list<QWidget*>{w->btMerge, w->btPoEdit, w->btEditIgnore, w->btCopy,
-                                                       w->btAssemble, w->btStatus}) {
+                                                      w->btAssemble, w->btStatus}) {
         EXPECT_TRUE(b->isVisibleTo(w.get())) << b->objectName().toStdString();
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
@@ -157,8 +159,8 @@ TEST_F(TransMainTest, FirstRunThroughTheDirectoryDialog) {
 
 TEST_F(TransMainTest, HistoryAndFileListDialogs) {
     const QString other = Folder(QStringLiteral("other"));
-    WriteBytes(iniName, ("[Config]\nLastDir=" + project + "\n[Directories]\nHistory0=" + project + "\nHistory1=" +
-                         other + "\n")
+    WriteBytes(iniName, ("[Config]\nLastDir=" + project + "\n[Directories]\nHistory0=" + project +
+                         "\nHistory1=" + other + "\n")
                             .toUtf8());
     auto w = Window();
     w->show();
@@ -204,14 +206,16 @@ TEST_F(TransMainTest, HistoryAndFileListDialogs) {
                                   QStringLiteral("Edit file list|%1/|sub dir/b.pas").arg(project)}));
     EXPECT_EQ(w->cbFiles->currentText(), QStringLiteral("\"sub dir/b.pas\",\"sub dir/b.pas\""));
     EXPECT_EQ(w->cbFiles->count(), 2);
-    EXPECT_EQ(IniFile(ProjectSettingsFile(project)).ReadString(QStringLiteral("ggdxgettext"), QStringLiteral("files"), {}),
+    EXPECT_EQ(IniFile(ProjectSettingsFile(project))
+                  .ReadString(QStringLiteral("ggdxgettext"), QStringLiteral("files"), {}),
               w->cbFiles->currentText());
 }
 
 TEST_F(TransMainTest, StartsWithTheLastProjectOrTheFirstExistingOneOfTheHistory) {
     const QString other = Folder(QStringLiteral("other"));
-    WriteBytes(iniName, ("[Config]\nLastDir=" + home.filePath("gone") + "\nLanguage=3\n[Directories]\nHistory0=" +
-                         home.filePath("gone2") + "\nHistory1=" + other + "\nHistory2=" + project + "\n")
+    WriteBytes(iniName, ("[Config]\nLastDir=" + home.filePath("gone") +
+                         "\nLanguage=3\n[Directories]\nHistory0=" + home.filePath("gone2") +
+                         "\nHistory1=" + other + "\nHistory2=" + project + "\n")
                             .toUtf8());
     auto w = Window();
     w->show();
@@ -258,16 +262,18 @@ TEST_F(TransMainTest, CloseBoxKeepsTheProjectSettingsQuitWritesThem) {
     }
     const IniFile ini(ProjectSettingsFile(project));
     EXPECT_TRUE(ini.ReadBool(QStringLiteral("ggdxgettext"), QStringLiteral("recurse"), false));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("wordmill"), QStringLiteral("Language0"), {}), QStringLiteral("de,4"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("wordmill"), QStringLiteral("Language0"), {}),
+              QStringLiteral("de,4"));
     EXPECT_EQ(IniFile(iniName).ReadString(QStringLiteral("Config"), QStringLiteral("Language"), {}),
               QStringLiteral("fr"));
 }
 
 TEST_F(TransMainTest, SettingsGoToTheProjectTheyWereLoadedFrom) {
     const QString other = Folder(QStringLiteral("other"));
-    WriteBytes(ProjectSettingsFile(other), "[dxgettext]\nsort=0\n[wordmill]\nLanguageCount=1\nLanguage0=fr,1\n");
-    WriteBytes(iniName, ("[Config]\nLastDir=" + project + "\n[Directories]\nHistory0=" + project + "\nHistory1=" +
-                         other + "\n")
+    WriteBytes(ProjectSettingsFile(other),
+               "[dxgettext]\nsort=0\n[wordmill]\nLanguageCount=1\nLanguage0=fr,1\n");
+    WriteBytes(iniName, ("[Config]\nLastDir=" + project + "\n[Directories]\nHistory0=" + project +
+                         "\nHistory1=" + other + "\n")
                             .toUtf8());
     auto w = Window();
     w->show();
@@ -275,8 +281,10 @@ TEST_F(TransMainTest, SettingsGoToTheProjectTheyWereLoadedFrom) {
     // Choosing from the drop-down: the box already shows the new entry when the signal comes.
     w->cbProjDir->setCurrentIndex(1);
     Q_EMIT w->cbProjDir->activated(1);
-    EXPECT_TRUE(IniFile(ProjectSettingsFile(project)).ReadBool(QStringLiteral("dxgettext"), QStringLiteral("sort"), false));
-    EXPECT_FALSE(IniFile(ProjectSettingsFile(other)).ReadBool(QStringLiteral("dxgettext"), QStringLiteral("sort"), true));
+    EXPECT_TRUE(IniFile(ProjectSettingsFile(project))
+                    .ReadBool(QStringLiteral("dxgettext"), QStringLiteral("sort"), false));
+    EXPECT_FALSE(IniFile(ProjectSettingsFile(other))
+                     .ReadBool(QStringLiteral("dxgettext"), QStringLiteral("sort"), true));
     EXPECT_EQ(w->ProjectDir(), other);
     EXPECT_EQ(w->cbProjDir->itemText(0), other);
     EXPECT_FALSE(w->cbOrder->isChecked());
@@ -287,14 +295,16 @@ TEST_F(TransMainTest, SettingsGoToTheProjectTheyWereLoadedFrom) {
     w->cbProjDir->setEditText(home.filePath(QStringLiteral("nowhere")));
     Q_EMIT w->cbProjDir->lineEdit()->returnPressed();
     ASSERT_EQ(answers.Questions().size(), 1);
-    EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("Project directory not found: ") + home.filePath("nowhere"));
+    EXPECT_EQ(answers.Questions()[0].Text,
+              QStringLiteral("Project directory not found: ") + home.filePath("nowhere"));
     EXPECT_EQ(w->cbProjDir->currentText(), other);
     w->cbMergeSimilar->setChecked(true);
     w->cbProjDir->setEditText(project);
     Q_EMIT w->cbProjDir->lineEdit()->returnPressed();
     EXPECT_EQ(w->ProjectDir(), project);
     EXPECT_TRUE(w->cbOrder->isChecked());
-    EXPECT_TRUE(IniFile(ProjectSettingsFile(other)).ReadBool(QStringLiteral("wordmill"), QStringLiteral("MergeSimilar"), false));
+    EXPECT_TRUE(IniFile(ProjectSettingsFile(other))
+                    .ReadBool(QStringLiteral("wordmill"), QStringLiteral("MergeSimilar"), false));
 }
 
 TEST_F(TransMainTest, FileChoices) {
@@ -335,7 +345,8 @@ TEST_F(TransMainTest, FileChoices) {
 }
 
 TEST_F(TransMainTest, LanguageListFollowsTheSelection) {
-    WriteBytes(ProjectSettingsFile(project), "[wordmill]\nLanguageCount=3\nLanguage0=de,4\nLanguage1=fr,3\nLanguage2=it,0\n");
+    WriteBytes(ProjectSettingsFile(project),
+               "[wordmill]\nLanguageCount=3\nLanguage0=de,4\nLanguage1=fr,3\nLanguage2=it,0\n");
     QDir().mkpath(project + QStringLiteral("/languages/fr"));
     WriteBytes(project + QStringLiteral("/languages/fr/default.po"),
                kPoHeader + "#, fuzzy\nmsgid \"a\"\nmsgstr \"A\"\n");
@@ -395,7 +406,8 @@ TEST_F(TransMainTest, LanguageListFollowsTheSelection) {
 }
 
 TEST_F(TransMainTest, IncompleteTranslationsAreCheckedAndDrawn) {
-    WriteBytes(ProjectSettingsFile(project), "[wordmill]\nLanguageDir=po%20files/%S\nLanguageCount=2\nLanguage0=de\nLanguage1=fr\n");
+    WriteBytes(ProjectSettingsFile(project),
+               "[wordmill]\nLanguageDir=po%20files/%S\nLanguageCount=2\nLanguage0=de\nLanguage1=fr\n");
     const QString fr = project + QStringLiteral("/po%20files/fr/default.po");
     QDir().mkpath(QFileInfo(fr).path());
     WriteBytes(fr, kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n");
@@ -479,7 +491,8 @@ TEST_F(TransMainExtract, TemplateWithWarningsThenTheOverwriteQuestion) {
     EXPECT_TRUE(QFileInfo(Template()).isFile());
     EXPECT_EQ(w->XGetText, nullptr);
     EXPECT_TRUE(w->laLineNr->text().isEmpty());
-    EXPECT_EQ(IniFile(ProjectSettingsFile(project)).ReadString(QStringLiteral("wordmill"), QStringLiteral("Language0"), {}),
+    EXPECT_EQ(IniFile(ProjectSettingsFile(project))
+                  .ReadString(QStringLiteral("wordmill"), QStringLiteral("Language0"), {}),
               QStringLiteral("de,0"))
         << "the settings are saved before the run";
 

@@ -39,13 +39,15 @@ TEST(ProjectLayout, TranslationSubDirReplacesThePlaceholderAsText) {
         {"%d", "%d/de"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TranslationSubDir(QString::fromUtf8(c.pattern), QStringLiteral("de")), QString::fromUtf8(c.result))
+        EXPECT_EQ(TranslationSubDir(QString::fromUtf8(c.pattern), QStringLiteral("de")),
+                  QString::fromUtf8(c.result))
             << c.pattern;
     EXPECT_EQ(TranslationDir(QStringLiteral("/p"), QStringLiteral("languages"), QStringLiteral("fr")),
               QStringLiteral("/p/languages/fr/"));
     EXPECT_EQ(TranslationFile(QStringLiteral("/p/languages/fr/"), QStringLiteral("default")),
               QStringLiteral("/p/languages/fr/default.po"));
-    EXPECT_EQ(CompiledFile(QStringLiteral("/p/languages/fr/default.po")), QStringLiteral("/p/languages/fr/default.mo"));
+    EXPECT_EQ(CompiledFile(QStringLiteral("/p/languages/fr/default.po")),
+              QStringLiteral("/p/languages/fr/default.mo"));
     EXPECT_EQ(TemplateFile(QStringLiteral("/p/"), QStringLiteral("mine")), QStringLiteral("/p/mine.po"));
 }
 
@@ -61,7 +63,8 @@ TEST(ProjectLayout, IsIncomplete) {
         {"one fuzzy", "msgid \"a\"\nmsgstr \"A\"\n\n#, fuzzy\nmsgid \"b\"\nmsgstr \"B\"\n", true},
         {"one untranslated", "msgid \"a\"\nmsgstr \"\"\n", true},
         {"untranslated plural", "msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n", true},
-        {"only an obsolete one untranslated", "msgid \"a\"\nmsgstr \"A\"\n\n#~ msgid \"b\"\n#~ msgstr \"\"\n", false},
+        {"only an obsolete one untranslated", "msgid \"a\"\nmsgstr \"A\"\n\n#~ msgid \"b\"\n#~ msgstr \"\"\n",
+         false},
         {"header only", "", false},
         {"the reader stops at a line", "msgid \"a\"\nbogus\n", false},
     };
@@ -84,7 +87,8 @@ TEST(LanguageNames, FileOfTheInterfaceLanguageThenEnglishThenBuiltIn) {
     WriteBytes(b + QStringLiteral("Lang/languages.en"), "de - German\nfr - French\n\n\n");
     EXPECT_EQ(LoadLanguageNames({a, b}, QStringLiteral("de")), (QStringList{"de - German", "fr - French"}));
     WriteBytes(a + QStringLiteral("Lang/languages.de"), "de - Deutsch\r\nfr - Französisch\r\n");
-    EXPECT_EQ(LoadLanguageNames({a, b}, QStringLiteral("de")), (QStringList{"de - Deutsch", "fr - Französisch"}));
+    EXPECT_EQ(LoadLanguageNames({a, b}, QStringLiteral("de")),
+              (QStringList{"de - Deutsch", "fr - Französisch"}));
     EXPECT_EQ(LoadLanguageNames({a, b}, QStringLiteral("it")), (QStringList{"de - German", "fr - French"}));
 }
 
@@ -92,13 +96,15 @@ TEST(LanguageNames, ConfigLanguageByCodeOrOldNumber) {
     const struct {
         const char* value;
         const char* code;
-    } cases[] = {{"3", "de"}, {"0", "bg"}, {"28", "zh"}, {"fr", "fr"}, {"FR", "fr"},
+    } cases[] = {{"3", "de"}, {"0", "bg"},  {"28", "zh"}, {"fr", "fr"}, {"FR", "fr"},
                  {"", "bg"},  {"xx", "bg"}, {"29", "bg"}, {"-1", "bg"}};
     for (const auto& c : cases)
-        EXPECT_EQ(ConfigLanguageIndex(QString::fromUtf8(c.value), BuiltInLanguageNames()), Index(QString::fromUtf8(c.code)))
+        EXPECT_EQ(ConfigLanguageIndex(QString::fromUtf8(c.value), BuiltInLanguageNames()),
+                  Index(QString::fromUtf8(c.code)))
             << c.value;
     EXPECT_EQ(LanguageCodeOf(QStringLiteral(" pt_BR - Portuguese - Brazil")), QStringLiteral("pt_BR"));
-    EXPECT_EQ(LanguageNameOf(QStringLiteral(" pt_BR - Portuguese - Brazil")), QStringLiteral("Portuguese - Brazil"));
+    EXPECT_EQ(LanguageNameOf(QStringLiteral(" pt_BR - Portuguese - Brazil")),
+              QStringLiteral("Portuguese - Brazil"));
     EXPECT_EQ(LanguageCodeOf(QStringLiteral("Klingon")), QString());
     EXPECT_EQ(LanguageNameOf(QStringLiteral(" Klingon ")), QStringLiteral("Klingon"));
 }
@@ -128,7 +134,8 @@ TEST_F(LanguageListTest, WordsAndStoredOptions) {
     EXPECT_EQ(model.At(0).Word, quint32(Index("de")) | lwBackup);
     EXPECT_EQ(model.At(1).Word, quint32(Index("fr")) | lwAutoComments | lwHistory);
     model.SetIncompleteMark(1, true);
-    EXPECT_EQ(model.Languages(), (QList<TProjectLanguage>{{Index("de"), 4}, {Index("fr"), 3}, {Index("it"), 0}}))
+    EXPECT_EQ(model.Languages(),
+              (QList<TProjectLanguage>{{Index("de"), 4}, {Index("fr"), 3}, {Index("it"), 0}}))
         << "the incomplete mark is never stored";
     EXPECT_EQ(model.LanguageCode(1), QStringLiteral("fr"));
     EXPECT_EQ(model.LanguageName(1), QStringLiteral("French"));
@@ -196,7 +203,8 @@ TEST(ProjectSettingsLanguages, CountReadsNoFurtherThanTheKeysPresent) {
                "[wordmill]\nLanguageCount=2000000000\nLanguage0=fr,1\nLanguage7=it\n");
     EXPECT_EQ(LoadProjectSettings(dir.path(), BuiltInLanguageNames()).Languages,
               (QList<TProjectLanguage>{{Index("fr"), 1}, {Index("it"), 4}}));
-    WriteBytes(ProjectSettingsFile(dir.path()), "[wordmill]\nLanguageCount=1\nLanguage0=fr,1\nLanguage1=it\n");
+    WriteBytes(ProjectSettingsFile(dir.path()),
+               "[wordmill]\nLanguageCount=1\nLanguage0=fr,1\nLanguage1=it\n");
     EXPECT_EQ(LoadProjectSettings(dir.path(), BuiltInLanguageNames()).Languages,
               (QList<TProjectLanguage>{{Index("fr"), 1}}))
         << "keys beyond the count are not read";
@@ -237,7 +245,8 @@ TEST(ProgramSettings, ConfigSection) {
         SaveProgramSettings(ini, s, BuiltInLanguageNames());
         ini.UpdateFile();
     }
-    EXPECT_EQ(IniFile(name).ReadString(QStringLiteral("Config"), QStringLiteral("Language"), {}), QStringLiteral("fr"));
+    EXPECT_EQ(IniFile(name).ReadString(QStringLiteral("Config"), QStringLiteral("Language"), {}),
+              QStringLiteral("fr"));
     EXPECT_EQ(LoadProgramSettings(IniFile(name), BuiltInLanguageNames()).LanguageIndex, Index("fr"));
 }
 
