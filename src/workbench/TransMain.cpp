@@ -354,7 +354,3 @@ void TfrmTransMain::UpdateCommandButtons() {
     bbDown->setEnabled(selected == 1);
     bbRem->setEnabled(selected > 0);
 }
-
-void TfrmTransMain::Log(const QString& line) {
-    meProgress->appendPlainText(line);
-}

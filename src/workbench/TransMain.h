@@ -236,7 +236,6 @@ private:
     void UpdateCommandButtons();
     void SetRunning(bool running);
     void CancelRun();
-    void Log(const QString& line);
     QPoint MousePos() const;
 
     QString projectDir_;

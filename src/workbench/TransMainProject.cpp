@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -40,7 +41,11 @@ namespace {
 class TWindowLog : public TCommandLog {
 public:
     TWindowLog(QPlainTextEdit* memo, QLabel* status) : memo_(memo), status_(status) {}
-    void Line(const QString& text) override { memo_->appendPlainText(text); }
+    void Line(const QString& text) override {
+        memo_->appendPlainText(text);
+        // The newest line stays in view, also once long lines have brought a horizontal bar.
+        memo_->verticalScrollBar()->setValue(memo_->verticalScrollBar()->maximum());
+    }
     void Status(const QString& text) override {
         status_->setText(text);
         status_->repaint();
