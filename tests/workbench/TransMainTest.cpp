@@ -246,6 +246,7 @@ TEST_F(TransMainTest, CloseBoxKeepsTheProjectSettingsQuitWritesThem) {
         auto w = Shown(project);
         EXPECT_EQ(w->LangModel->At(0).Word, quint32(3) | lwBackup) << "a code without options gets backup";
         w->cbRecurse->setChecked(true);
+        w->resize(900, 640);
         w->close();
         EXPECT_FALSE(w->isVisible());
     }
@@ -253,8 +254,11 @@ TEST_F(TransMainTest, CloseBoxKeepsTheProjectSettingsQuitWritesThem) {
     const IniFile program(iniName);
     EXPECT_EQ(program.ReadString(QStringLiteral("Config"), QStringLiteral("LastDir"), {}), project);
     EXPECT_EQ(program.ReadString(QStringLiteral("Directories"), QStringLiteral("History0"), {}), project);
+    EXPECT_EQ(program.ReadInteger(QStringLiteral("Config"), QStringLiteral("Width"), 0), 900);
+    EXPECT_EQ(program.ReadInteger(QStringLiteral("Config"), QStringLiteral("Height"), 0), 640);
     {
         auto w = Shown(QString());
+        EXPECT_EQ(w->size(), QSize(900, 640)) << "the window comes back as it was left";
         w->cbRecurse->setChecked(true);
         w->cbLanguage->setCurrentIndex(9);
         w->EndeBtn->click();
@@ -338,6 +342,19 @@ TEST_F(TransMainTest, FileChoices) {
     EXPECT_TRUE(w->OutputName->isEnabled());
     w->rbMulti->setChecked(true);
     EXPECT_EQ(w->laTargetDir->text(), QStringLiteral("Parent directory holding the project executables:"));
+
+    // The target folder's dialog starts above the project when no folder is set yet.
+    w->edTargetDir->clear();
+    dialogs.clear();
+    w->SelectDirectory = [&](const QString& title, const QString& start, const QString& homeDir) {
+        dialogs << title + u'|' + start + u'|' + homeDir;
+        return sub;
+    };
+    w->btCopyDir->click();
+    EXPECT_EQ(
+        dialogs,
+        QStringList{QStringLiteral("Select program directory of project|%1|%2").arg(home.path(), project)});
+    EXPECT_EQ(w->edTargetDir->text(), sub);
 
     w->meProgress->setPlainText(QStringLiteral("one\ntwo"));
     w->btnClipBoard->click();
