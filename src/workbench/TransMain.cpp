@@ -240,7 +240,9 @@ void TfrmTransMain::EndeBtnClick() {
     try {
         SaveProjectSettings();
     } catch (const std::exception& e) {
+        // The window stays open, so the settings the user sees are not lost with it.
         ErrorDialog(QString::fromUtf8(e.what()));
+        return;
     }
     close();
 }

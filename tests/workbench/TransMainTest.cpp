@@ -272,6 +272,18 @@ TEST_F(TransMainTest, CloseBoxKeepsTheProjectSettingsQuitWritesThem) {
               QStringLiteral("fr"));
 }
 
+TEST_F(TransMainTest, QuitStaysOpenWhenTheSettingsCannotBeWritten) {
+    ASSERT_TRUE(QDir().mkpath(ProjectSettingsFile(project)));  // a folder where the file should be
+    auto w = Shown(project);
+    TScriptedAnswers answers;
+    w->EndeBtn->click();
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(answers.Questions()[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(answers.Questions()[0].Text.contains(ProjectSettingsFile(project)))
+        << answers.Questions()[0].Text.toStdString();
+    EXPECT_TRUE(w->isVisible());
+}
+
 TEST_F(TransMainTest, SettingsGoToTheProjectTheyWereLoadedFrom) {
     const QString other = Folder(QStringLiteral("other"));
     WriteBytes(ProjectSettingsFile(other),
