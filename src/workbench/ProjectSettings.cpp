@@ -6,6 +6,7 @@
 #include "extract/xgettexttools.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -22,8 +23,24 @@ int LanguageIndex(const QStringList& names, const QString& code) {
     return code.isEmpty() ? -1 : FindByName(names, code, u'-');
 }
 
+// One past the highest "Language" key number in the section: a count beyond it names nothing,
+// and a huge count from a damaged file must not turn into a long loop.
+int LanguageKeyLimit(const IniFile& ini) {
+    int limit = 0;
+    static const QString prefix = QStringLiteral("Language");
+    for (const QString& key : ini.ReadSection(secWm)) {
+        if (!key.startsWith(prefix, Qt::CaseInsensitive)) continue;
+        bool ok = false;
+        const int number = key.mid(prefix.size()).toInt(&ok);
+        if (ok && number >= 0 && number < std::numeric_limits<int>::max())
+            limit = std::max(limit, number + 1);
+    }
+    return limit;
+}
+
 void ReadLanguageKeys(const IniFile& ini, int count, const QStringList& names,
                       QList<TProjectLanguage>& languages) {
+    count = std::min(count, LanguageKeyLimit(ini));
     for (int i = 0; i < count; ++i) {
         const QString value =
             ini.ReadString(secWm, QStringLiteral("Language") + QString::number(i), QString());
@@ -153,6 +170,14 @@ void SaveProjectSettings(const QString& Dir, const TProjectSettings& s, const QS
     ini.WriteBool(secWm, QStringLiteral("MergeSimilar"), s.MergeSimilar);
     ini.WriteString(secWm, QStringLiteral("CopyPath"), s.CopyPath);
     ini.UpdateFile();
+}
+
+QList<TProjectLanguage> ImportLanguageList(const QString& Dir, const QStringList& languageNames) {
+    const IniFile ini(ProjectSettingsFile(Dir));
+    QList<TProjectLanguage> languages;
+    ReadLanguageKeys(ini, ini.ReadInteger(secWm, QStringLiteral("LanguageCount"), 0), languageNames,
+                     languages);
+    return languages;
 }
 
 QString DomainName(const TProjectSettings& settings) {

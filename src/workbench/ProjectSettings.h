@@ -56,5 +56,9 @@ TProjectSettings LoadProjectSettings(const QString& Dir, const QStringList& lang
 void SaveProjectSettings(const QString& Dir, const TProjectSettings& settings,
                          const QStringList& languageNames);
 
+// The language list of another project's dxgettext.ini, read as loading reads the "Language"
+// keys (the older "SelectedLanguages" form is not read); German when nothing is taken.
+QList<TProjectLanguage> ImportLanguageList(const QString& Dir, const QStringList& languageNames);
+
 // The text domain of the project: "default" unless another one is chosen.
 QString DomainName(const TProjectSettings& settings);

@@ -1,0 +1,44 @@
+#include "workbench/ProjectLayout.h"
+
+#include "common/PathUtils.h"
+#include "po/PoParser.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString kPlaceholder = QStringLiteral("%s");
+const QString kPoExt = QStringLiteral("po");
+}  // namespace
+
+QString TranslationSubDir(const QString& pattern, const QString& code) {
+    QString result = pattern;
+    if (!result.contains(kPlaceholder, Qt::CaseInsensitive)) result = SetDirName(result) + kPlaceholder;
+    return result.replace(kPlaceholder, code, Qt::CaseInsensitive);
+}
+
+QString TranslationDir(const QString& projectDir, const QString& pattern, const QString& code) {
+    return SetDirName(SetDirName(projectDir) + TranslationSubDir(pattern, code));
+}
+
+QString TemplateFile(const QString& projectDir, const QString& domain) {
+    return SetDirName(projectDir) + NewExt(domain, kPoExt);
+}
+
+QString TranslationFile(const QString& translationDir, const QString& domain) {
+    return SetDirName(translationDir) + NewExt(domain, kPoExt);
+}
+
+QString CompiledFile(const QString& translationFile) {
+    return NewExt(translationFile, QStringLiteral("mo"));
+}
+
+bool IsIncomplete(const QString& poFile) {
+    if (!QFileInfo(poFile).isFile()) return false;
+    TPoEntryList list;
+    if (list.LoadFromFile(poFile) != 0) return false;
+    for (const TPoEntry* entry = list.FindFirst(); entry; entry = list.FindNext(entry)) {
+        if (entry->MsgId.isEmpty() || entry->MsgId.startsWith(QStringLiteral("#*"))) continue;
+        if (entry->IsUntranslated() || entry->Fuzzy) return true;
+    }
+    return false;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Where a project keeps its files: the template in the project folder, each language's
+// translation in a subfolder named by the translations pattern.
+#include <QString>
+
+// The translations subfolder of one language: every "%s" of Pattern (in any case) replaced by
+// Code; a pattern without the placeholder gets a separator and "%s" appended first. The pattern
+// is never used as a format, so "%20" or "100%" stay as they are.
+QString TranslationSubDir(const QString& pattern, const QString& code);
+
+// ProjectDir/<substituted pattern>/, with a trailing separator.
+QString TranslationDir(const QString& projectDir, const QString& pattern, const QString& code);
+// ProjectDir/<domain>.po
+QString TemplateFile(const QString& projectDir, const QString& domain);
+// The translation directory + <domain>.po
+QString TranslationFile(const QString& translationDir, const QString& domain);
+// The translation file with the extension "mo".
+QString CompiledFile(const QString& translationFile);
+
+// Whether a translation still has work in it: an entry (not the header, not an obsolete block)
+// that is untranslated or fuzzy. False when the file does not exist or the reader stops at a
+// line; a catalogue error (a duplicate msgid, an unreadable file) leaves as EPoError.
+bool IsIncomplete(const QString& poFile);

@@ -1,0 +1,247 @@
+#pragma once
+// The workbench window: the project, the options of the template, merge and deployment, the
+// language list, the log and the command buttons. Its handlers gather the controls' state and
+// hand it to the plain classes beside it (ProjectSettings, ExtractCommand, LanguageList, ...).
+#include "workbench/LanguageList.h"
+#include "workbench/ProjectSettings.h"
+
+#include <QIcon>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class TFileListDialog;
+class TListSelectDialog;
+class TShellDirDialog;
+class TXGetText;
+
+class TfrmTransMain : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfrmTransMain(QWidget* parent = nullptr);
+    ~TfrmTransMain() override;
+
+    // Upper area: files to scan.
+    QWidget* paTop;
+    QWidget* paFiles;
+    QLabel* laProjDir;
+    QComboBox* cbProjDir;
+    QToolButton* btProjDir;
+    QMenu* pmDirectorytList;
+    QAction* pmiEdit;
+    QAction* pmiClear;
+    QRadioButton* rbMask;
+    QRadioButton* rbFiles;
+    QStackedWidget* pcMode;
+    QWidget* tsMask;
+    QWidget* tsFiles;
+    QLabel* laEditMask;
+    QLineEdit* EditMask;
+    QToolButton* btDefMask;
+    QCheckBox* cbRecurse;
+    QLabel* laExcludeDirs;
+    QLineEdit* ExcludeDirs;
+    QToolButton* bbExclude;
+    QLabel* laFiles;
+    QComboBox* cbFiles;
+    QPushButton* btnNew;
+    QPushButton* btnEdit;
+    QGroupBox* gbDomain;
+    QRadioButton* rbDefault;
+    QRadioButton* rbOther;
+    QLabel* laOutputName;
+    QLineEdit* OutputName;
+
+    // Upper area: deployment and options.
+    QGroupBox* gbCopy;
+    QRadioButton* rbSingle;
+    QRadioButton* rbMulti;
+    QLabel* laTargetDir;
+    QLineEdit* edTargetDir;
+    QToolButton* btCopyDir;
+    QTabWidget* pcOptions;
+    QWidget* tsLang;
+    QListView* lbLang;
+    TLanguageListModel* LangModel;
+    QLabel* laLangSubDir;
+    QLineEdit* edLangSubDir;
+    QLabel* laLanguage;
+    QComboBox* cbLanguage;
+    QPushButton* bbAdd;
+    QToolButton* bbRem;
+    QToolButton* bbUp;
+    QToolButton* bbDown;
+    QPushButton* btSelAll;
+    QPushButton* btSelNone;
+    QToolButton* btStatus;
+    QToolButton* btUpdate;
+    QToolButton* bbImport;
+    QWidget* tsOptions;
+    QGroupBox* rgEncoding;
+    QButtonGroup* rgEncodingItems;
+    QCheckBox* cbCreateIgnore;
+    QCheckBox* cbRemoveIgnore;
+    QCheckBox* cbPoEdit;
+    QWidget* tsMerge;
+    QCheckBox* cbMergeSimilar;
+    QSpinBox* udSimLength;  // its read-only edit field is edSimLength
+    QGroupBox* gbLangMerge;
+    QLabel* laMergeLanguage;
+    QCheckBox* cbMergeAutoComments;
+    QCheckBox* cbMergeHistory;
+    QWidget* tsSaveOptions;
+    QCheckBox* cbOrder;
+    QCheckBox* cbOverwrite;
+    QGroupBox* gbSaveLanguage;
+    QLabel* laSaveLanguage;
+    QCheckBox* cbBackup;
+    QToolButton* sbSetAllBu;
+
+    // Lower area.
+    QWidget* pnStatus;
+    QPlainTextEdit* meProgress;
+    QLabel* laProgress;
+    QLabel* laLineNr;
+    QPushButton* btExtract;
+    QPushButton* btMerge;
+    QPushButton* btPoEdit;
+    QPushButton* btEditIgnore;
+    QPushButton* btCopy;
+    QPushButton* btAssemble;
+    QToolButton* btnClipBoard;
+    QToolButton* btnManual;
+    QToolButton* btnHelp;
+    QToolButton* btnInfo;
+    QToolButton* EndeBtn;
+    QFileDialog* FileOpenDialog;
+    // The reusable dialogs the window uses: directory, file list and the mask-preset pop-up.
+    TShellDirDialog* ShellDirDialog;
+    TFileListDialog* FileListDialog;
+    TListSelectDialog* ListSelectDialog;
+    // Merge, merge-and-edit, extract, cancel.
+    QList<QIcon> ilGlyphs;
+
+    QString ProgVersName, ProgVersDate, AppPath, UserPath, IniName, ProgPath;
+    QString LastDir;
+    QString TextEditor;
+    QStringList ErrorOutput;
+    unsigned WarnCount = 0;
+    TXGetText* XGetText = nullptr;  // the running extraction
+    // The language-name list, the items of cbLanguage.
+    QStringList LanguageNames;
+
+    // The directory dialog: title, start folder and home folder in, the chosen folder out ("" when
+    // cancelled). Replaceable, so that a test answers it without the dialog.
+    std::function<QString(const QString& title, const QString& start, const QString& home)> SelectDirectory;
+    // Runs FileOpenDialog and gives the folders chosen (none when cancelled).
+    std::function<QStringList(QFileDialog&)> RunFolderDialog;
+
+    // The project whose settings the window shows; SaveProjectSettings writes there.
+    const QString& ProjectDir() const { return projectDir_; }
+    void LoadProjectSettings(const QString& Dir);
+    void SaveProjectSettings();
+    // The window's project settings as dxgettext.ini keeps them.
+    TProjectSettings ProjectSettings() const;
+
+    QString DomainName() const;
+    QString LanguageCode(int i) const;
+    QString LanguageName(int i) const;
+    QString TranslationDir(int i) const;
+    void SetIncompleteMark(int i, bool flag);
+    void ShowLanguageOptions();
+    // The list's editing commands, on the list view's selection.
+    TLanguageListEditor LanguageEditor() const;
+
+    void SetMaskPreset(int k);
+    QString GeneratorName() const;
+
+    // Handlers, named after their control and event.
+    void btProjDirClick();
+    void cbProjDirCloseUp(int index);
+    void pmiEditClick();
+    void pmiClearClick();
+    void btDefMaskClick();
+    void btnNewClick();
+    void btnEditClick();
+    void bbExcludeClick();
+    void btCopyDirClick();
+    void rbSingleClick();
+    void btnClipBoardClick();
+    void btnHelpClick();
+    void btnManualClick();
+    void btnInfoClick();
+    void EndeBtnClick();
+    void btExtractClick();
+    void lbLangClick();
+    void bbAddClick();
+    void bbRemClick();
+    void bbUpClick();
+    void bbDownClick();
+    void btSelAllClick();
+    void btSelNoneClick();
+    void bbImportClick();
+    void btUpdateClick();
+    void MergeOptionClick(quint32 bit, bool checked);
+    void sbSetAllBuClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // "Copy mo file to " and the locale path in double quotes.
+    static QString CopyGroupCaption();
+    void CreateControls();
+    QWidget* CreateFilesArea();
+    QWidget* CreateLanguagePage();
+    QWidget* CreateOptionPages();
+    QWidget* CreateStatusArea();
+    void ConnectControls();
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+
+    void ApplyProjectSettings(const TProjectSettings& s);
+    // Saves the shown project, then shows Dir's settings with Dir at the top of the history.
+    void SwitchProject(const QString& Dir);
+    // A path typed into the project box that differs from the shown project is a project switch.
+    // False when it names no folder (the command then stops).
+    bool TakeTypedProject();
+    void UpdateFilesHint();
+    // Runs the file list dialog on Initial; a confirmed list becomes the files to scan.
+    void EditFileList(const QString& title, const QString& initial);
+    void UpdateIncompleteMarks();
+    void UpdateCommandButtons();
+    void SetRunning(bool running);
+    void CancelRun();
+    QPoint MousePos() const;
+
+    QString projectDir_;
+    bool shown_ = false;
+    bool closeAfterRun_ = false;
+    // A cancel asked for while the run lets events through; the engine forgets a cancel that
+    // arrives before its walk begins, so it is passed on again at every progress step.
+    bool cancelRequested_ = false;
+};

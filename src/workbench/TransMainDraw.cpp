@@ -1,0 +1,48 @@
+#include "workbench/TransMainDraw.h"
+
+#include "common/gui/WindowPlacement.h"
+#include "workbench/LanguageList.h"
+
+#include <QPainter>
+#include <QWidget>
+
+TItemColors LanguageItemColors(const QPalette& palette, bool selected, bool incomplete) {
+    if (selected)
+        return incomplete ? TItemColors{kIncompleteSelectedBack, kIncompleteSelectedText}
+                          : TItemColors{palette.color(QPalette::Highlight),
+                                        palette.color(QPalette::HighlightedText)};
+    return {palette.color(QPalette::Base), incomplete ? kIncompleteText : palette.color(QPalette::Text)};
+}
+
+void TLanguageItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    const bool incomplete = index.data(TLanguageListModel::WordRole).toUInt() & lwIncomplete;
+    const TItemColors colors =
+        LanguageItemColors(option.palette, option.state.testFlag(QStyle::State_Selected), incomplete);
+    painter->save();
+    painter->fillRect(option.rect, colors.Back);
+    painter->setPen(colors.Text);
+    painter->setFont(option.font);
+    const QRect text =
+        option.rect.adjusted(ScaleValue(5, option.widget ? option.widget->screen() : nullptr), 0, 0, 0);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data().toString());
+    painter->restore();
+}
+
+QSize TLanguageItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int height = std::max(ScaleValue(14, option.widget ? option.widget->screen() : nullptr),
+                                option.fontMetrics.height());
+    return {QStyledItemDelegate::sizeHint(option, index).width(), height};
+}
+
+void TLanguageComboDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    painter->save();
+    painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(option.font);
+    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                      u' ' + index.data().toString());
+    painter->restore();
+}

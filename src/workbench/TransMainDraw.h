@@ -1,0 +1,35 @@
+#pragma once
+// How the language list and the box of available languages draw their items.
+#include <QColor>
+#include <QStyledItemDelegate>
+
+// Colours of an entry with its incomplete mark: the text when not selected, and text and
+// background when selected.
+inline const QColor kIncompleteText(255, 69, 0);
+inline const QColor kIncompleteSelectedText(255, 0, 0);
+inline const QColor kIncompleteSelectedBack(166, 202, 240);
+
+// The colours an entry of the language list is drawn in.
+struct TItemColors {
+    QColor Back;
+    QColor Text;
+};
+TItemColors LanguageItemColors(const QPalette& palette, bool selected, bool incomplete);
+
+// Entries of the language list: the whole row filled, the text 5 pixels from the left, items
+// 14 pixels high (at 96 dots per inch; never lower than the font).
+class TLanguageItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// Items of the available languages: a blank before the text, the highlight when selected.
+class TLanguageComboDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};

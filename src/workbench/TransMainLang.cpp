@@ -1,0 +1,115 @@
+// The workbench window's language list: editing, import, the incomplete check and the
+// per-language options.
+#include "common/PathUtils.h"
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+#include "dialogs/MsgDialogs.h"
+#include "workbench/ProjectLayout.h"
+#include "workbench/TransMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QToolButton>
+#include <exception>
+
+TLanguageListEditor TfrmTransMain::LanguageEditor() const {
+    return TLanguageListEditor(*LangModel, *lbLang->selectionModel());
+}
+
+void TfrmTransMain::lbLangClick() {
+    const int selected = int(LanguageEditor().SelectedRows().size());
+    btMerge->setText(MergeButtonCaption(selected));
+    btCopy->setText(CopyButtonCaption(selected));
+    UpdateCommandButtons();
+    ShowLanguageOptions();
+}
+
+void TfrmTransMain::ShowLanguageOptions() {
+    const int row = LanguageEditor().OptionsRow();
+    if (row < 0) return;
+    const TLanguageEntry& entry = LangModel->At(row);
+    laMergeLanguage->setText(entry.Text);
+    laSaveLanguage->setText(entry.Text);
+    cbMergeAutoComments->setChecked(entry.Word & lwAutoComments);
+    cbMergeHistory->setChecked(entry.Word & lwHistory);
+    cbBackup->setChecked(entry.Word & lwBackup);
+}
+
+void TfrmTransMain::MergeOptionClick(quint32 bit, bool checked) {
+    const int row = LanguageEditor().OptionsRow();
+    if (row >= 0) LangModel->SetBits(row, bit, checked);
+}
+
+void TfrmTransMain::sbSetAllBuClick() {
+    for (int i = 0; i < LangModel->Count(); ++i) LangModel->SetBits(i, lwBackup, true);
+    ShowLanguageOptions();
+}
+
+void TfrmTransMain::bbAddClick() {
+    const int index = cbLanguage->currentIndex();
+    if (index < 0) return;
+    LanguageEditor().Add(cbLanguage->currentText(), index);
+    lbLangClick();
+}
+
+void TfrmTransMain::bbRemClick() {
+    LanguageEditor().RemoveSelected();
+    lbLangClick();
+}
+
+void TfrmTransMain::bbUpClick() {
+    LanguageEditor().MoveUp();
+    lbLangClick();
+}
+
+void TfrmTransMain::bbDownClick() {
+    LanguageEditor().MoveDown();
+    lbLangClick();
+}
+
+void TfrmTransMain::btSelAllClick() {
+    LanguageEditor().SelectAll();
+    lbLangClick();
+}
+
+void TfrmTransMain::btSelNoneClick() {
+    LanguageEditor().SelectNone();
+    lbLangClick();
+}
+
+void TfrmTransMain::bbImportClick() {
+    QString start = ParentDir(projectDir_);
+    for (;;) {
+        const QString dir = SelectDirectory(_("Select project directory for the import"), start, UserPath);
+        if (dir.isEmpty()) return;
+        const QString iniFile = ProjectSettingsFile(dir);
+        if (!QFileInfo(iniFile).isFile()) {
+            ErrorDialog(SafeFormat(_("File not found: \"%s\""), {iniFile}));
+            start = dir;
+            continue;
+        }
+        try {
+            LangModel->SetLanguages(ImportLanguageList(dir, LanguageNames), LanguageNames);
+        } catch (const std::exception& e) {
+            ErrorDialog(QString::fromUtf8(e.what()));
+            return;
+        }
+        break;
+    }
+    LanguageEditor().SelectOnly(0);
+    lbLangClick();
+}
+
+void TfrmTransMain::btUpdateClick() {
+    try {
+        for (int i = 0; i < LangModel->Count(); ++i)
+            SetIncompleteMark(i, IsIncomplete(TranslationFile(TranslationDir(i), DomainName())));
+    } catch (const std::exception& e) {
+        ErrorDialog(QString::fromUtf8(e.what()));
+    }
+    lbLang->viewport()->update();
+}

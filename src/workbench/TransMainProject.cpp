@@ -1,0 +1,277 @@
+// The workbench window's project: its settings in and out, switching projects, and the
+// template command.
+#include "common/CommandIo.h"
+#include "common/InitProg.h"
+#include "common/PathUtils.h"
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+#include "common/WmlVersion.h"
+#include "common/gui/HistoryCombo.h"
+#include "dialogs/DialogPrompter.h"
+#include "dialogs/MsgDialogs.h"
+#include "extract/xgettext.h"
+#include "workbench/ExtractCommand.h"
+#include "workbench/ExtractConfig.h"
+#include "workbench/ProjectLayout.h"
+#include "workbench/TransMain.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <exception>
+#include <memory>
+
+namespace {
+
+// The window's log: the memo and the status label, repainted at once while a command runs.
+class TWindowLog : public TCommandLog {
+public:
+    TWindowLog(QPlainTextEdit* memo, QLabel* status) : memo_(memo), status_(status) {}
+    void Line(const QString& text) override {
+        memo_->appendPlainText(text);
+        // The newest line stays in view, also once long lines have brought a horizontal bar.
+        memo_->verticalScrollBar()->setValue(memo_->verticalScrollBar()->maximum());
+    }
+    void Status(const QString& text) override {
+        status_->setText(text);
+        status_->repaint();
+    }
+    void Progress(int, int) override {}
+
+private:
+    QPlainTextEdit* memo_;
+    QLabel* status_;
+};
+
+QString CleanDir(const QString& dir) {
+    return dir.trimmed().isEmpty() ? QString() : QDir::cleanPath(dir.trimmed());
+}
+
+}  // namespace
+
+TProjectSettings TfrmTransMain::ProjectSettings() const {
+    TProjectSettings s;
+    s.Recurse = cbRecurse->isChecked();
+    s.Exclude = ExcludeDirs->text();
+    s.UseMask = rbMask->isChecked();
+    s.UpdateIgnore = cbCreateIgnore->isChecked();
+    s.UseIgnore = cbRemoveIgnore->isChecked();
+    s.Encoding = rgEncodingItems->checkedId();
+    s.NoDefault = rbOther->isChecked();
+    s.OutputName = s.NoDefault ? OutputName->text() : QString();
+    s.Mask = EditMask->text();
+    s.Sort = cbOrder->isChecked();
+    s.Files = cbFiles->currentText();
+    s.Overwrite = cbOverwrite->isChecked();
+    s.LanguageDir = edLangSubDir->text();
+    s.Languages = LangModel->Languages();
+    s.StartEditor = cbPoEdit->isChecked();
+    s.MultiCopy = rbMulti->isChecked();
+    s.SimMeasure = udSimLength->value();
+    s.MergeSimilar = cbMergeSimilar->isChecked();
+    s.CopyPath = edTargetDir->text();
+    return s;
+}
+
+void TfrmTransMain::ApplyProjectSettings(const TProjectSettings& s) {
+    cbRecurse->setChecked(s.Recurse);
+    ExcludeDirs->setEnabled(s.Recurse);
+    ExcludeDirs->setText(s.Exclude);
+    (s.UseMask ? rbMask : rbFiles)->setChecked(true);
+    cbCreateIgnore->setChecked(s.UpdateIgnore);
+    cbRemoveIgnore->setChecked(s.UseIgnore);
+    if (QAbstractButton* item = rgEncodingItems->button(s.Encoding)) {
+        item->setChecked(true);
+    } else {
+        rgEncodingItems->setExclusive(false);
+        for (QAbstractButton* b : rgEncodingItems->buttons()) b->setChecked(false);
+        rgEncodingItems->setExclusive(true);
+    }
+    (s.NoDefault ? rbOther : rbDefault)->setChecked(true);
+    OutputName->setEnabled(s.NoDefault);
+    OutputName->setText(s.NoDefault ? s.OutputName : QString());
+    EditMask->setText(s.Mask);
+    cbOrder->setChecked(s.Sort);
+    cbFiles->setEditText(s.Files);
+    UpdateFilesHint();
+    pcMode->setCurrentIndex(rbMask->isChecked() ? 0 : 1);
+    cbOverwrite->setChecked(s.Overwrite);
+    edLangSubDir->setText(s.LanguageDir);
+
+    LangModel->SetLanguages(s.Languages, LanguageNames);
+    if (LangModel->Count() > 0) LanguageEditor().SelectOnly(0);
+    ShowLanguageOptions();
+    lbLangClick();
+
+    cbPoEdit->setChecked(s.StartEditor);
+    (s.MultiCopy ? rbMulti : rbSingle)->setChecked(true);
+    rbSingleClick();
+    udSimLength->setValue(s.SimMeasure);
+    cbMergeSimilar->setChecked(s.MergeSimilar);
+    edTargetDir->setText(s.CopyPath);
+}
+
+void TfrmTransMain::LoadProjectSettings(const QString& Dir) {
+    const QString dir = CleanDir(Dir);
+    const TProjectSettings s = ::LoadProjectSettings(dir, LanguageNames, edLangSubDir->text());
+    // From here on the window holds this project: a save goes here even if the check below fails.
+    projectDir_ = dir;
+    ApplyProjectSettings(s);
+    meProgress->clear();
+    laProgress->clear();
+    UpdateIncompleteMarks();
+    laProgress->setText(_("Settings loaded for this project"));
+}
+
+void TfrmTransMain::SaveProjectSettings() {
+    if (projectDir_.isEmpty()) return;
+    ::SaveProjectSettings(projectDir_, ProjectSettings(), LanguageNames);
+}
+
+void TfrmTransMain::UpdateFilesHint() {
+    const QString text = cbFiles->currentText();
+    const bool wider = cbFiles->fontMetrics().horizontalAdvance(text) > cbFiles->width();
+    cbFiles->setToolTip(wider ? text : _("Insert filenames separated by commas"));
+}
+
+void TfrmTransMain::UpdateIncompleteMarks() {
+    for (int i = 0; i < LangModel->Count(); ++i)
+        SetIncompleteMark(i, IsIncomplete(TranslationFile(TranslationDir(i), DomainName())));
+    lbLang->viewport()->update();
+}
+
+void TfrmTransMain::SwitchProject(const QString& Dir) {
+    const QString dir = CleanDir(Dir);
+    try {
+        SaveProjectSettings();
+    } catch (const std::exception& e) {
+        ErrorDialog(QString::fromUtf8(e.what()));
+    }
+    AddToHistory(cbProjDir, dir);
+    pcOptions->setCurrentIndex(0);
+    try {
+        LoadProjectSettings(dir);
+    } catch (const std::exception& e) {
+        ErrorDialog(QString::fromUtf8(e.what()));
+    }
+}
+
+bool TfrmTransMain::TakeTypedProject() {
+    const QString typed = CleanDir(cbProjDir->currentText());
+    if (typed == projectDir_) return true;
+    if (typed.isEmpty() || !QFileInfo(typed).isDir()) {
+        ErrorDialog(SafeFormat(_("Project directory not found: %s"), {cbProjDir->currentText()}));
+        cbProjDir->setEditText(projectDir_);
+        return false;
+    }
+    SwitchProject(typed);
+    return true;
+}
+
+void TfrmTransMain::btProjDirClick() {
+    const QString dir =
+        SelectDirectory(_("Select project source directory"), cbProjDir->currentText(), UserPath);
+    if (!dir.isEmpty()) SwitchProject(dir);
+}
+
+void TfrmTransMain::cbProjDirCloseUp(int index) {
+    // The box already shows the chosen entry: the settings go to the project loaded before it.
+    if (index >= 0) SwitchProject(cbProjDir->itemText(index));
+}
+
+QString TfrmTransMain::DomainName() const {
+    return rbOther->isChecked() ? OutputName->text() : QStringLiteral("default");
+}
+
+QString TfrmTransMain::LanguageCode(int i) const {
+    return LangModel->LanguageCode(i);
+}
+
+QString TfrmTransMain::LanguageName(int i) const {
+    return LangModel->LanguageName(i);
+}
+
+QString TfrmTransMain::TranslationDir(int i) const {
+    return ::TranslationDir(projectDir_, edLangSubDir->text(), LanguageCode(i));
+}
+
+void TfrmTransMain::SetIncompleteMark(int i, bool flag) {
+    if (i >= 0 && i < LangModel->Count()) LangModel->SetIncompleteMark(i, flag);
+}
+
+QString TfrmTransMain::GeneratorName() const {
+    return ::GeneratorName(QCoreApplication::applicationFilePath(), QStringLiteral(WM_VERSION_STRING));
+}
+
+void TfrmTransMain::SetRunning(bool running) {
+    btExtract->setIcon(ilGlyphs[running ? 3 : 2]);
+    if (!running) laLineNr->clear();
+    UpdateCommandButtons();
+}
+
+void TfrmTransMain::CancelRun() {
+    cancelRequested_ = true;
+    if (XGetText) XGetText->Cancel();
+}
+
+void TfrmTransMain::btExtractClick() {
+    if (XGetText) {
+        CancelRun();
+        return;
+    }
+    try {
+        if (!TakeTypedProject()) return;
+        SaveProjectSettings();
+    } catch (const std::exception& e) {
+        ErrorDialog(QString::fromUtf8(e.what()));
+        return;
+    }
+    SetRunning(true);
+    TWindowLog log(meProgress, laProgress);
+    TDialogPrompter ask;
+    try {
+        const auto engine = std::make_unique<TXGetText>(GeneratorName());
+        XGetText = engine.get();
+        meProgress->clear();
+        WarnCount = 0;
+        ConfigureExtraction(*engine, ProjectSettings(), projectDir_,
+                            TExtractEnvironment{PrgPath(), engine->Generator, 1});
+        TExtractHandlers handlers(log, ask, cbOverwrite->isChecked());
+        handlers.ShowLineNumber = [this](const QString& text) {
+            laLineNr->setText(text);
+            laLineNr->repaint();
+        };
+        cancelRequested_ = false;
+        handlers.ProcessEvents = [this] {
+            QCoreApplication::processEvents();
+            if (cancelRequested_ && XGetText) XGetText->Cancel();
+        };
+        try {
+            RunExtraction(*engine, handlers, log);
+        } catch (...) {
+            WarnCount = handlers.WarnCount;
+            throw;
+        }
+        WarnCount = handlers.WarnCount;
+    } catch (const std::exception& e) {
+        XGetText = nullptr;
+        ErrorDialog(QString::fromUtf8(e.what()));
+    }
+    XGetText = nullptr;
+    SetRunning(false);
+    if (closeAfterRun_) close();
+}

@@ -1,0 +1,558 @@
+// The workbench window in-process: settings in, controls clicked, dialogs answered, files and
+// log lines out.
+#include "TestSupport.h"
+#include "common/IniFile.h"
+#include "common/InitProg.h"
+#include "common/PathUtils.h"
+#include "dialogs/EditHistListDlg.h"
+#include "dialogs/FileListDlg.h"
+#include "dialogs/ListSelectDlg.h"
+#include "dialogs/ModalRunner.h"
+#include "dialogs/MsgDialogs.h"
+#include "dialogs/ShellDirDlg.h"
+#include "workbench/ProjectLayout.h"
+#include "workbench/TransMain.h"
+#include "workbench/TransMainDraw.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+namespace {
+
+const QByteArray kPoHeader = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+
+QStringList LogLines(const TfrmTransMain& w) {
+    QStringList lines = w.meProgress->toPlainText().split(u'\n');
+    if (lines == QStringList{QString()}) lines.clear();
+    return lines;
+}
+
+QStringList Entries(const TfrmTransMain& w) {
+    QStringList texts;
+    for (const TLanguageEntry& e : w.LangModel->Entries()) texts << e.Text;
+    return texts;
+}
+
+class TransMainTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        QStringList noOptions;
+        StartProgram(QStringLiteral("Wordmill"), &noOptions);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        QString appPath, userPath, progPath;
+        InitPaths(appPath, userPath, progPath, true);
+        iniName = MakeFileName(appPath, PrgName(), QStringLiteral("ini"));
+        QFile::remove(iniName);
+        project = Folder(QStringLiteral("proj"));
+    }
+
+    QString Folder(const QString& name) {
+        const QString path = home.filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    // A window whose directory dialog answers from Answers (then cancels), recording each request.
+    std::unique_ptr<TfrmTransMain> Window(QStringList answers = {}) {
+        auto w = std::make_unique<TfrmTransMain>();
+        w->SelectDirectory = [this, answers](const QString& title, const QString& start,
+                                             const QString&) mutable {
+            dialogs << title + u'|' + start;
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        };
+        return w;
+    }
+    std::unique_ptr<TfrmTransMain> Shown(const QString& lastDir) {
+        if (!lastDir.isEmpty()) WriteBytes(iniName, "[Config]\nLastDir=" + lastDir.toUtf8() + "\n");
+        auto w = Window();
+        w->show();
+        return w;
+    }
+    void ClickRow(TfrmTransMain& w, int row, QItemSelectionModel::SelectionFlags flags) {
+        w.lbLang->selectionModel()->setCurrentIndex(w.LangModel->index(row), flags);
+    }
+
+    QTemporaryDir home;
+    QString iniName, project;
+    QStringList dialogs;
+};
+
+TEST_F(TransMainTest, FirstRunAsksForTheProjectAndClosesWhenCancelled) {
+    {
+        TScriptedAnswers answers;
+        auto w = Window();
+        w->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(w->isVisible());
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_TRUE(dialogs[0].startsWith(QStringLiteral("Select project directory|")));
+        EXPECT_TRUE(answers.Questions().isEmpty());
+    }
+    dialogs.clear();
+    auto w = Window({project});
+    w->pcOptions->setCurrentIndex(2);
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Wordmill (Version ")))
+        << w->windowTitle().toStdString();
+    EXPECT_EQ(w->ProjectDir(), project);
+    EXPECT_EQ(w->cbProjDir->currentText(), project);
+    EXPECT_EQ(Entries(*w), QStringList{"de - German"});
+    EXPECT_EQ(w->LangModel->At(0).Word, quint32(3));
+    EXPECT_EQ(w->pcOptions->currentIndex(), 0);
+    EXPECT_TRUE(LogLines(*w).isEmpty());
+    EXPECT_EQ(w->laProgress->text(), QStringLiteral("Settings loaded for this project"));
+    // The buttons of commands this program does not have yet are there, and disabled.
+    for (QWidget* b : std::initializer_list<QWidget*>{w->btMerge, w->btPoEdit, w->btEditIgnore, w->btCopy,
+                                                      w->btAssemble, w->btStatus}) {
+        EXPECT_TRUE(b->isVisibleTo(w.get())) << b->objectName().toStdString();
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    }
+    EXPECT_TRUE(w->btExtract->isEnabled());
+}
+
+TEST_F(TransMainTest, FirstRunThroughTheDirectoryDialog) {
+    QStringList titles;
+    TScriptedModal script([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TShellDirDialog&>(d);
+        titles << dialog.windowTitle();
+        dialog.cbxSelectedDir->setEditText(project);
+        dialog.btbOK->click();
+        return dialog.result();
+    });
+    TfrmTransMain w;
+    w.show();
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Select project directory")});
+    EXPECT_EQ(w.ProjectDir(), project);
+    EXPECT_EQ(w.cbProjDir->currentText(), project);
+}
+
+TEST_F(TransMainTest, HistoryAndFileListDialogs) {
+    const QString other = Folder(QStringLiteral("other"));
+    WriteBytes(iniName, ("[Config]\nLastDir=" + project + "\n[Directories]\nHistory0=" + project +
+                         "\nHistory1=" + other + "\n")
+                            .toUtf8());
+    auto w = Window();
+    w->show();
+    QStringList shown;
+    {
+        // The history editor: the other project is removed; the project shown stays.
+        TScriptedModal script([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TEditHistListDialog&>(d);
+            shown << dialog.lbDesc->text();
+            for (int i = 0; i < dialog.lbxStringList->count(); ++i)
+                dialog.lbxStringList->item(i)->setSelected(dialog.lbxStringList->item(i)->text() == other);
+            dialog.btnDeleteClick();
+            return int(QDialog::Accepted);
+        });
+        w->pmiEdit->trigger();
+    }
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Project directories")});
+    ASSERT_EQ(w->cbProjDir->count(), 1);
+    EXPECT_EQ(w->cbProjDir->currentText(), project);
+    {
+        TScriptedAnswers answers({QMessageBox::Yes});
+        w->pmiClear->trigger();
+        ASSERT_EQ(answers.Questions().size(), 1);
+        EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("Clear whole directory list?"));
+        EXPECT_EQ(w->cbProjDir->count(), 0);
+        EXPECT_EQ(w->cbProjDir->currentText(), project);
+    }
+
+    // The file list: a new list, then the list edited; each confirmed list is saved at once.
+    shown.clear();
+    TScriptedModal script([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TFileListDialog&>(d);
+        QStringList items;
+        for (int i = 0; i < dialog.lbxFiles->count(); ++i) items << dialog.lbxFiles->item(i)->text();
+        shown << dialog.windowTitle() + u'|' + dialog.FPath + u'|' + items.join(u';');
+        dialog.lbxFiles->addItem(QStringLiteral("sub dir/b.pas"));
+        return int(QDialog::Accepted);
+    });
+    w->btnNew->click();
+    EXPECT_EQ(w->cbFiles->currentText(), QStringLiteral("\"sub dir/b.pas\""));
+    w->btnEdit->click();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Create new file list|%1/|").arg(project),
+                                  QStringLiteral("Edit file list|%1/|sub dir/b.pas").arg(project)}));
+    EXPECT_EQ(w->cbFiles->currentText(), QStringLiteral("\"sub dir/b.pas\",\"sub dir/b.pas\""));
+    EXPECT_EQ(w->cbFiles->count(), 2);
+    EXPECT_EQ(IniFile(ProjectSettingsFile(project))
+                  .ReadString(QStringLiteral("ggdxgettext"), QStringLiteral("files"), {}),
+              w->cbFiles->currentText());
+}
+
+TEST_F(TransMainTest, StartsWithTheLastProjectOrTheFirstExistingOneOfTheHistory) {
+    const QString other = Folder(QStringLiteral("other"));
+    WriteBytes(iniName, ("[Config]\nLastDir=" + home.filePath("gone") +
+                         "\nLanguage=3\n[Directories]\nHistory0=" + home.filePath("gone2") +
+                         "\nHistory1=" + other + "\nHistory2=" + project + "\n")
+                            .toUtf8());
+    auto w = Window();
+    w->show();
+    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_EQ(w->ProjectDir(), other);
+    EXPECT_EQ(w->cbProjDir->itemText(0), other);
+    EXPECT_EQ(w->cbLanguage->currentText(), QStringLiteral("de - German")) << "the old number 3 is German";
+}
+
+TEST_F(TransMainTest, OlderLanguageListIsReadAndWrittenInTheNewForm) {
+    WriteBytes(ProjectSettingsFile(project), "[wordmill]\r\nSelectedLanguages=4,fr\r\n[mine]\r\nkey=1\r\n");
+    auto w = Shown(project);
+    EXPECT_EQ(Entries(*w), (QStringList{"de - German", "fr - French"}));
+    w->EndeBtn->click();
+    const IniFile ini(ProjectSettingsFile(project));
+    const QString wm = QStringLiteral("wordmill");
+    EXPECT_EQ(ini.ReadInteger(wm, QStringLiteral("LanguageCount"), 0), 2);
+    EXPECT_EQ(ini.ReadString(wm, QStringLiteral("Language0"), {}), QStringLiteral("de,0"));
+    EXPECT_EQ(ini.ReadString(wm, QStringLiteral("Language1"), {}), QStringLiteral("fr,0"));
+    EXPECT_FALSE(ini.ValueExists(wm, QStringLiteral("SelectedLanguages")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("mine"), QStringLiteral("key"), {}), QStringLiteral("1"));
+}
+
+TEST_F(TransMainTest, CloseBoxKeepsTheProjectSettingsQuitWritesThem) {
+    const QByteArray original = "[wordmill]\r\nLanguageCount=1\r\nLanguage0=de\r\n";
+    WriteBytes(ProjectSettingsFile(project), original);
+    {
+        auto w = Shown(project);
+        EXPECT_EQ(w->LangModel->At(0).Word, quint32(3) | lwBackup) << "a code without options gets backup";
+        w->cbRecurse->setChecked(true);
+        w->resize(900, 640);
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+    }
+    EXPECT_EQ(ReadBytes(ProjectSettingsFile(project)), original);
+    const IniFile program(iniName);
+    EXPECT_EQ(program.ReadString(QStringLiteral("Config"), QStringLiteral("LastDir"), {}), project);
+    EXPECT_EQ(program.ReadString(QStringLiteral("Directories"), QStringLiteral("History0"), {}), project);
+    EXPECT_EQ(program.ReadInteger(QStringLiteral("Config"), QStringLiteral("Width"), 0), 900);
+    EXPECT_EQ(program.ReadInteger(QStringLiteral("Config"), QStringLiteral("Height"), 0), 640);
+    {
+        auto w = Shown(QString());
+        EXPECT_EQ(w->size(), QSize(900, 640)) << "the window comes back as it was left";
+        w->cbRecurse->setChecked(true);
+        w->cbLanguage->setCurrentIndex(9);
+        w->EndeBtn->click();
+        EXPECT_FALSE(w->isVisible());
+    }
+    const IniFile ini(ProjectSettingsFile(project));
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("ggdxgettext"), QStringLiteral("recurse"), false));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("wordmill"), QStringLiteral("Language0"), {}),
+              QStringLiteral("de,4"));
+    EXPECT_EQ(IniFile(iniName).ReadString(QStringLiteral("Config"), QStringLiteral("Language"), {}),
+              QStringLiteral("fr"));
+}
+
+TEST_F(TransMainTest, QuitStaysOpenWhenTheSettingsCannotBeWritten) {
+    ASSERT_TRUE(QDir().mkpath(ProjectSettingsFile(project)));  // a folder where the file should be
+    auto w = Shown(project);
+    TScriptedAnswers answers;
+    w->EndeBtn->click();
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(answers.Questions()[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(answers.Questions()[0].Text.contains(ProjectSettingsFile(project)))
+        << answers.Questions()[0].Text.toStdString();
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(TransMainTest, SettingsGoToTheProjectTheyWereLoadedFrom) {
+    const QString other = Folder(QStringLiteral("other"));
+    WriteBytes(ProjectSettingsFile(other),
+               "[dxgettext]\nsort=0\n[wordmill]\nLanguageCount=1\nLanguage0=fr,1\n");
+    WriteBytes(iniName, ("[Config]\nLastDir=" + project + "\n[Directories]\nHistory0=" + project +
+                         "\nHistory1=" + other + "\n")
+                            .toUtf8());
+    auto w = Window();
+    w->show();
+    w->cbOrder->setChecked(true);
+    // Choosing from the drop-down: the box already shows the new entry when the signal comes.
+    w->cbProjDir->setCurrentIndex(1);
+    Q_EMIT w->cbProjDir->activated(1);
+    EXPECT_TRUE(IniFile(ProjectSettingsFile(project))
+                    .ReadBool(QStringLiteral("dxgettext"), QStringLiteral("sort"), false));
+    EXPECT_FALSE(IniFile(ProjectSettingsFile(other))
+                     .ReadBool(QStringLiteral("dxgettext"), QStringLiteral("sort"), true));
+    EXPECT_EQ(w->ProjectDir(), other);
+    EXPECT_EQ(w->cbProjDir->itemText(0), other);
+    EXPECT_FALSE(w->cbOrder->isChecked());
+    EXPECT_EQ(Entries(*w), QStringList{"fr - French"});
+
+    // A typed path is a project switch; one that names no folder is refused.
+    TScriptedAnswers answers;
+    w->cbProjDir->setEditText(home.filePath(QStringLiteral("nowhere")));
+    Q_EMIT w->cbProjDir->lineEdit()->returnPressed();
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(answers.Questions()[0].Text,
+              QStringLiteral("Project directory not found: ") + home.filePath("nowhere"));
+    EXPECT_EQ(w->cbProjDir->currentText(), other);
+    w->cbMergeSimilar->setChecked(true);
+    w->cbProjDir->setEditText(project);
+    Q_EMIT w->cbProjDir->lineEdit()->returnPressed();
+    EXPECT_EQ(w->ProjectDir(), project);
+    EXPECT_TRUE(w->cbOrder->isChecked());
+    EXPECT_TRUE(IniFile(ProjectSettingsFile(other))
+                    .ReadBool(QStringLiteral("wordmill"), QStringLiteral("MergeSimilar"), false));
+}
+
+TEST_F(TransMainTest, FileChoices) {
+    auto w = Shown(project);
+    const QString sub = Folder(QStringLiteral("proj/lib/vendor"));
+    Folder(QStringLiteral("proj/third party"));
+    w->btDefMask->click();
+    ASSERT_TRUE(w->ListSelectDialog->isVisible());
+    EXPECT_EQ(w->ListSelectDialog->GetItem(1), QStringLiteral("Lazarus files"));
+    w->ListSelectDialog->SelectRow(1);
+    EXPECT_EQ(w->EditMask->text(), QStringLiteral("*.pas *.lfm *.inc *.rc *.lpr"));
+    w->btDefMask->click();
+    w->ListSelectDialog->SelectRow(2);
+    EXPECT_EQ(w->EditMask->text(), QStringLiteral("*.cpp *.c *.dfm *.inc"));
+
+    QStringList shownIn;
+    w->RunFolderDialog = [&](QFileDialog& d) {
+        shownIn << d.windowTitle() + u'|' + d.directory().absolutePath();
+        return QStringList{sub, project, project + QStringLiteral("/third party")};
+    };
+    w->bbExclude->click();
+    EXPECT_EQ(shownIn, QStringList{QStringLiteral("Select subdirectories to be excluded|") + project});
+    EXPECT_EQ(w->ExcludeDirs->text(), QStringLiteral("vendor,\"third party\""));
+
+    EXPECT_FALSE(w->ExcludeDirs->isEnabled());
+    w->cbRecurse->setChecked(true);
+    EXPECT_TRUE(w->ExcludeDirs->isEnabled());
+    w->rbFiles->setChecked(true);
+    EXPECT_EQ(w->pcMode->currentIndex(), 1);
+    w->rbOther->setChecked(true);
+    EXPECT_TRUE(w->OutputName->isEnabled());
+    w->rbMulti->setChecked(true);
+    EXPECT_EQ(w->laTargetDir->text(), QStringLiteral("Parent directory holding the project executables:"));
+
+    // The target folder's dialog starts above the project when no folder is set yet.
+    w->edTargetDir->clear();
+    dialogs.clear();
+    w->SelectDirectory = [&](const QString& title, const QString& start, const QString& homeDir) {
+        dialogs << title + u'|' + start + u'|' + homeDir;
+        return sub;
+    };
+    w->btCopyDir->click();
+    EXPECT_EQ(
+        dialogs,
+        QStringList{QStringLiteral("Select program directory of project|%1|%2").arg(home.path(), project)});
+    EXPECT_EQ(w->edTargetDir->text(), sub);
+
+    w->meProgress->setPlainText(QStringLiteral("one\ntwo"));
+    w->btnClipBoard->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("one\ntwo"));
+}
+
+TEST_F(TransMainTest, LanguageListFollowsTheSelection) {
+    WriteBytes(ProjectSettingsFile(project),
+               "[wordmill]\nLanguageCount=3\nLanguage0=de,4\nLanguage1=fr,3\nLanguage2=it,0\n");
+    QDir().mkpath(project + QStringLiteral("/languages/fr"));
+    WriteBytes(project + QStringLiteral("/languages/fr/default.po"),
+               kPoHeader + "#, fuzzy\nmsgid \"a\"\nmsgstr \"A\"\n");
+    auto w = Shown(project);
+    EXPECT_TRUE(w->LangModel->HasBits(1, lwIncomplete)) << "marks are set when the project is loaded";
+    EXPECT_EQ(w->laMergeLanguage->text(), QStringLiteral("de - German"));
+    EXPECT_TRUE(w->cbBackup->isChecked());
+    EXPECT_TRUE(w->bbUp->isEnabled());
+
+    // Two entries selected with the mouse.
+    ClickRow(*w, 1, QItemSelectionModel::Select);
+    EXPECT_EQ(w->btMerge->text(), QStringLiteral("Merge translations with template"));
+    EXPECT_EQ(w->btCopy->text(), QStringLiteral("Copy MO files to binary folder of project"));
+    EXPECT_FALSE(w->bbUp->isEnabled());
+    EXPECT_FALSE(w->bbDown->isEnabled());
+    EXPECT_EQ(w->laSaveLanguage->text(), QStringLiteral("fr - French"));
+
+    // One option box changes only its own bit of the entry it shows.
+    w->cbBackup->click();
+    EXPECT_EQ(w->LangModel->At(1).Word, quint32(9) | lwIncomplete | lwAutoComments | lwHistory | lwBackup);
+    EXPECT_EQ(w->LangModel->At(0).Word, quint32(3) | lwBackup);
+    w->cbMergeHistory->click();
+    EXPECT_EQ(w->LangModel->At(1).Word, quint32(9) | lwIncomplete | lwAutoComments | lwBackup);
+    w->sbSetAllBu->click();
+    EXPECT_EQ(w->LangModel->At(2).Word, quint32(12) | lwBackup);
+    EXPECT_EQ(w->LangModel->At(1).Word, quint32(9) | lwIncomplete | lwAutoComments | lwBackup);
+
+    // Ctrl-click on the focused entry again: it loses its selection but keeps the focus.
+    ClickRow(*w, 1, QItemSelectionModel::Deselect);
+    EXPECT_EQ(w->btMerge->text(), QStringLiteral("Merge translation with template"));
+    EXPECT_EQ(w->laMergeLanguage->text(), QStringLiteral("de - German"));
+    w->bbDown->click();
+    EXPECT_EQ(Entries(*w), (QStringList{"fr - French", "de - German", "it - Italian"}))
+        << "the selected entry moves, not the focused one";
+
+    // Nothing selected: the handlers leave every entry alone.
+    w->lbLang->selectionModel()->clearSelection();
+    w->cbMergeAutoComments->click();
+    w->bbRem->click();
+    EXPECT_EQ(w->LangModel->Count(), 3);
+    EXPECT_EQ(w->LangModel->At(0).Word, quint32(9) | lwIncomplete | lwAutoComments | lwBackup);
+
+    // Add twice, remove the selection, then deselect all.
+    w->cbLanguage->setCurrentIndex(9);
+    w->bbAdd->click();
+    w->bbAdd->click();
+    EXPECT_EQ(Entries(*w).count(QStringLiteral("fr - French")), 3);
+    w->btSelAll->click();
+    EXPECT_EQ(w->btMerge->text(), QStringLiteral("Merge translations with template"));
+    w->bbRem->click();
+    EXPECT_EQ(w->LangModel->Count(), 0);
+    EXPECT_FALSE(w->bbRem->isEnabled());
+    w->bbAdd->click();
+    w->bbAdd->click();
+    w->btSelNone->click();
+    EXPECT_EQ(w->LanguageEditor().SelectedRows(), QList<int>{0});
+}
+
+TEST_F(TransMainTest, IncompleteTranslationsAreCheckedAndDrawn) {
+    WriteBytes(ProjectSettingsFile(project),
+               "[wordmill]\nLanguageDir=po%20files/%S\nLanguageCount=2\nLanguage0=de\nLanguage1=fr\n");
+    const QString fr = project + QStringLiteral("/po%20files/fr/default.po");
+    QDir().mkpath(QFileInfo(fr).path());
+    WriteBytes(fr, kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n");
+    auto w = Shown(project);
+    w->resize(900, 700);
+    EXPECT_EQ(w->TranslationDir(1), project + QStringLiteral("/po%20files/fr/"));
+    EXPECT_FALSE(w->LangModel->HasBits(1, lwIncomplete));
+    WriteBytes(fr, kPoHeader + "#, fuzzy\nmsgid \"a\"\nmsgstr \"A\"\n");
+    w->btUpdate->click();
+    EXPECT_TRUE(w->LangModel->HasBits(1, lwIncomplete));
+    EXPECT_FALSE(w->LangModel->HasBits(0, lwIncomplete));
+
+    // Drawn in orange red when not selected, in red on sky blue when selected.
+    const auto pixelOf = [&](int row) {
+        const QRect rect = w->lbLang->visualRect(w->LangModel->index(row));
+        return w->lbLang->viewport()->grab().toImage().pixelColor(rect.right() - 2, rect.center().y());
+    };
+    EXPECT_EQ(pixelOf(1), w->lbLang->palette().color(QPalette::Base));
+    ClickRow(*w, 1, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(pixelOf(1), kIncompleteSelectedBack);
+    const TItemColors plain = LanguageItemColors(QPalette(), false, true);
+    EXPECT_EQ(plain.Text, kIncompleteText);
+
+    WriteBytes(fr, kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n");
+    w->btUpdate->click();
+    EXPECT_FALSE(w->LangModel->HasBits(1, lwIncomplete));
+    EXPECT_NE(pixelOf(1), kIncompleteSelectedBack);
+
+    // A duplicated msgid is the catalogue's error: shown, and the list stays.
+    WriteBytes(fr, kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"a\"\nmsgstr \"B\"\n");
+    TScriptedAnswers answers;
+    w->btUpdate->click();
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(answers.Questions()[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(w->LangModel->Count(), 2);
+}
+
+TEST_F(TransMainTest, ImportOfTheLanguageListAsksAgainWhenTheFolderHasNoSettings) {
+    const QString empty = Folder(QStringLiteral("empty"));
+    const QString source = Folder(QStringLiteral("source"));
+    WriteBytes(ProjectSettingsFile(source), "[wordmill]\nLanguageCount=2\nLanguage0=bg,2\nLanguage1=fr\n");
+    auto w = Shown(project);
+    TScriptedAnswers answers;
+    w->SelectDirectory = [&, calls = 0](const QString& title, const QString& start, const QString&) mutable {
+        dialogs << title + u'|' + start;
+        return ++calls == 1 ? empty : source;
+    };
+    w->bbImport->click();
+    EXPECT_EQ(dialogs, (QStringList{QStringLiteral("Select project directory for the import|") + home.path(),
+                                    QStringLiteral("Select project directory for the import|") + empty}));
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(answers.Questions()[0].Text,
+              QStringLiteral("File not found: \"%1\"").arg(ProjectSettingsFile(empty)));
+    EXPECT_EQ(Entries(*w), (QStringList{"bg - Bulgarian", "fr - French"}));
+    EXPECT_EQ(w->LangModel->At(0).Word, quint32(0) | lwHistory);
+    EXPECT_EQ(w->LanguageEditor().SelectedRows(), QList<int>{0});
+    EXPECT_TRUE(w->cbMergeHistory->isChecked());
+}
+
+class TransMainExtract : public TransMainTest {
+protected:
+    void SetUp() override {
+        TransMainTest::SetUp();
+        WriteBytes(project + QStringLiteral("/u.pas"), "s := _(#);\n");
+        WriteBytes(project + QStringLiteral("/v.pas"), "s := _(#);\n");
+        WriteBytes(project + QStringLiteral("/w.pas"), "s := _('Caf'#233);\ns := _('ok');\n");
+        WriteBytes(ProjectSettingsFile(project), "[dxgettext]\nmask=*.pas\n");
+    }
+    QString Template() const { return TemplateFile(project, QStringLiteral("default")); }
+};
+
+TEST_F(TransMainExtract, TemplateWithWarningsThenTheOverwriteQuestion) {
+    auto w = Shown(project);
+    w->btExtract->click();
+    const QStringList lines = LogLines(*w);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{"==> 3 warnings or errors", ""}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("* msgid contains non-ascii characters: \"Café\"")));
+    EXPECT_EQ(w->laProgress->text(), QStringLiteral("Template was created"));
+    EXPECT_EQ(w->WarnCount, 3u);
+    EXPECT_TRUE(QFileInfo(Template()).isFile());
+    EXPECT_EQ(w->XGetText, nullptr);
+    EXPECT_TRUE(w->laLineNr->text().isEmpty());
+    EXPECT_EQ(IniFile(ProjectSettingsFile(project))
+                  .ReadString(QStringLiteral("wordmill"), QStringLiteral("Language0"), {}),
+              QStringLiteral("de,0"))
+        << "the settings are saved before the run";
+
+    const QByteArray before = ReadBytes(Template());
+    TScriptedAnswers answers({QMessageBox::No});
+    w->btExtract->click();
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(answers.Questions()[0].Text,
+              QStringLiteral("Do you want to overwrite the file named %1?").arg(Template()));
+    EXPECT_EQ(LogLines(*w).last(), QStringLiteral("Canceled by user"));
+    EXPECT_EQ(ReadBytes(Template()), before);
+
+    w->cbOverwrite->setChecked(true);
+    w->btExtract->click();
+    EXPECT_EQ(answers.Questions().size(), 1) << "no question when the template may be overwritten";
+    EXPECT_EQ(w->laProgress->text(), QStringLiteral("Template was created"));
+}
+
+TEST_F(TransMainExtract, TheSameButtonCancelsAndClosingCancelsFirst) {
+    auto w = Shown(project);
+    QTimer::singleShot(0, w->btExtract, &QPushButton::click);
+    w->btExtract->click();
+    EXPECT_EQ(LogLines(*w).last(), QStringLiteral("Canceled by user"));
+    EXPECT_FALSE(QFileInfo::exists(Template()));
+    EXPECT_EQ(w->XGetText, nullptr);
+
+    QTimer::singleShot(0, w.get(), &QWidget::close);
+    w->btExtract->click();
+    EXPECT_EQ(LogLines(*w).last(), QStringLiteral("Canceled by user"));
+    EXPECT_FALSE(w->isVisible()) << "the window closes once the run has ended";
+    EXPECT_FALSE(QFileInfo::exists(Template()));
+}
+
+}  // namespace
