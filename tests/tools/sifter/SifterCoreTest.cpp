@@ -27,8 +27,8 @@ TEST(IssScript, DecodesByByteOrderMarkElseUtf8ElseAnsi) {
         QByteArray bytes;
     };
     const QString expected = QStringLiteral("Größe");
-    const QByteArray utf16le("\xFF\xFE\x5B\0C\0]\0\n\0d\0e\0.\0X\0=\0G\0r\0\xF6\0\xDF\0e\0", 32);
-    const QByteArray utf16be("\xFE\xFF\0[\0C\0]\0\n\0d\0e\0.\0X\0=\0G\0r\0\xF6\0\xDF\0e", 32);
+    const QByteArray utf16le("\xFF\xFE\x5B\0C\0]\0\n\0d\0e\0.\0X\0=\0G\0r\0\xF6\0\xDF\0e\0", 30);
+    const QByteArray utf16be("\xFE\xFF\0[\0C\0]\0\n\0d\0e\0.\0X\0=\0G\0r\0\xF6\0\xDF\0e", 30);
     const Case cases[] = {
         {"UTF-8 with mark",
          "\xEF\xBB\xBF[C]\r\nde.X=Gr\xC3\xB6\xC3\x9F"
