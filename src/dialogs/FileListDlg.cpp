@@ -66,17 +66,24 @@ QString JoinFileList(const QStringList& items) {
     return out.join(u',');
 }
 
-QStringList ReadFileList(const QString& fileName) {
+QStringList ReadTextLines(const QString& fileName) {
     QByteArray bytes = ReadFileBytes(fileName);
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
     if (utf8.hasError()) text = platform::DecodeCodePage(bytes, platform::AnsiCodePage());
-    QStringList items;
-    for (QString line : text.split(u'\n')) {
+    if (text.isEmpty()) return {};
+    QStringList lines = text.split(u'\n');
+    if (lines.last().isEmpty()) lines.removeLast();  // the break ending the last line
+    for (QString& line : lines)
         if (line.endsWith(u'\r')) line.chop(1);
+    return lines;
+}
+
+QStringList ReadFileList(const QString& fileName) {
+    QStringList items;
+    for (const QString& line : ReadTextLines(fileName))
         if (!line.trimmed().isEmpty()) items << line;
-    }
     return items;
 }
 
