@@ -46,10 +46,14 @@ TCharTableDialog::TCharTableDialog(QWidget* parent) : QDialog(parent) {
     CharGrid->horizontalHeader()->hide();
     CharGrid->verticalHeader()->hide();
     CharGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    CharGrid->setTextElideMode(Qt::ElideNone);
     CharGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CharGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     CharGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int cell = ScaleValue(kCellSize);
+    // The style's smallest section would be wider than a cell and push columns out of sight.
+    CharGrid->horizontalHeader()->setMinimumSectionSize(1);
+    CharGrid->verticalHeader()->setMinimumSectionSize(1);
     for (int i = 0; i < kCells; ++i) {
         CharGrid->setColumnWidth(i, cell);
         CharGrid->setRowHeight(i, cell);

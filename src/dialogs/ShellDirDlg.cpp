@@ -36,6 +36,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -61,18 +62,22 @@ QString FormatSize(double value, const char* unit, bool dropDecimals) {
     return SizeLocale().toString(value, 'f', decimals) + u' ' + QLatin1String(unit);
 }
 
-// Lists files only; with zip folders shown as folders (in a shell that has them) the list leaves
-// them out.
+// The list shows the files of one folder: the model holds the folders too (the way down to
+// that folder), so the folder's own subfolders are left out here, and so are zip files while
+// they count as folders.
 class TListFilter : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
     bool HideZip = true;
+    QPersistentModelIndex Folder;
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-        if (!HideZip) return true;
-        const QModelIndex index = sourceModel()->index(row, 0, parent);
-        return !index.data().toString().endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);
+        if (parent != Folder) return true;
+        auto* model = static_cast<QFileSystemModel*>(sourceModel());
+        const QModelIndex index = model->index(row, 0, parent);
+        if (model->isDir(index)) return false;
+        return !HideZip || !index.data().toString().endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);
     }
 };
 
@@ -269,7 +274,7 @@ TShellDirDialog::TShellDirDialog(QWidget* parent)
     PanelRight = new QWidget(this);
     PanelRight->setObjectName(QStringLiteral("PanelRight"));
     listModel_ = new QFileSystemModel(this);
-    listModel_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    listModel_->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
     listModel_->setReadOnly(false);  // names can be edited in place
     auto* filter = new TListFilter(this);
     filter->setSourceModel(listModel_);
@@ -304,6 +309,8 @@ TShellDirDialog::TShellDirDialog(QWidget* parent)
     pmiUpdate = PopupMenu->addAction(dgettext(kDomainDialogs, "Update"));
     pmiCancel = PopupMenu->addAction(dgettext(kDomainDialogs, "Cancel"));
 
+    connect(treeModel_, &QFileSystemModel::directoryLoaded, this, [this] { TreeLoaded(); });
+    connect(treeModel_, &QFileSystemModel::layoutChanged, this, [this] { TreeLoaded(); });
     connect(ShellTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { NodeChanged(); });
     connect(ShellTreeView, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = ShellTreeView->indexAt(at);
@@ -368,6 +375,17 @@ void TShellDirDialog::SelectInTree(const QString& dir) {
     ShellTreeView->scrollTo(index);
 }
 
+void TShellDirDialog::TreeLoaded() {
+    // The model reads folders in the background: once the way to the selected folder is read,
+    // the folder can be shown.
+    QTimer::singleShot(0, this, [this] {
+        const QModelIndex index = ShellTreeView->currentIndex();
+        if (!index.isValid()) return;
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ShellTreeView->expand(p);
+        ShellTreeView->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    });
+}
+
 void TShellDirDialog::GoToDir(const QString& dir) {
     QString d = CleanDir(dir.isEmpty() ? FDefaultDir : dir);
     if (d.isEmpty()) {
@@ -390,8 +408,11 @@ void TShellDirDialog::NodeChanged() {
     // What the user is typing is never overwritten by the tree following it.
     if (!typing_) cbxSelectedDir->setEditText(shown);
     laVolHint->setText(FreeSpaceText(shown));
-    if (PanelRight->isVisible()) {
+    if (!PanelRight->isHidden()) {
         const QModelIndex index = listModel_->setRootPath(path);
+        auto* filter = static_cast<TListFilter*>(listFilter_);
+        filter->Folder = index;
+        filter->invalidate();
         ShellListView->setRootIndex(listFilter_->mapFromSource(index));
     }
 }
@@ -419,10 +440,10 @@ void TShellDirDialog::ShowFiles(bool show) {
 }
 
 void TShellDirDialog::UpdateColumns() {
-    if (!isVisible() || !cbxFiles->isChecked() || !PanelRight->isVisible()) return;
-    const int x = fontMetrics().horizontalAdvance(u'X');
+    if (!isVisible() || !cbxFiles->isChecked() || PanelRight->isHidden()) return;
+    const int x = fontMetrics().averageCharWidth();
     const int chars = ShellListView->viewport()->width() / std::max(1, x);
-    const int widths[] = {std::max(10, chars - 48), 12, 15, 17};
+    const int widths[] = {std::max(16, chars - 48), 12, 15, 17};
     for (int c = 0; c < 4; ++c) ShellListView->setColumnWidth(c, widths[c] * x);
 }
 
@@ -564,7 +585,7 @@ void TShellDirDialog::resizeEvent(QResizeEvent* event) {
 
 void TShellDirDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    ShellTreeView->scrollTo(ShellTreeView->currentIndex());
+    TreeLoaded();
     ShellTreeView->setFocus();
     UpdateColumns();
 }
@@ -576,7 +597,7 @@ bool TShellDirDialog::Execute(const QString& title, bool hidden, bool fileView, 
     hidden_ = hidden;
     const QDir::Filters hiddenFlags = hidden ? QDir::Hidden | QDir::System : QDir::Filters();
     treeModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives | hiddenFlags);
-    listModel_->setFilter(QDir::Files | QDir::NoDotAndDotDot | hiddenFlags);
+    listModel_->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | hiddenFlags);
     static_cast<TListFilter*>(listFilter_)->HideZip = !zipAsFiles;
     listFilter_->invalidate();
 
