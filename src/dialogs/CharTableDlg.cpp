@@ -4,6 +4,7 @@
 #include "common/WmlConsts.h"
 #include "common/gui/WindowPlacement.h"
 #include "dialogs/ModalRunner.h"
+#include "dialogs/PathDisplay.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -138,11 +139,8 @@ int CharTable(QPoint pos, const QString& fontName) {
     dialog.SetGridFont(fontName);
     if (pos.x() < 0 || pos.y() < 0) {
         // Centred on the screen, as the table always was.
-        if (const QScreen* s = dialog.screen()) {
-            dialog.adjustSize();
-            const QRect area = s->availableGeometry();
-            dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
-        }
+        dialog.adjustSize();
+        CenterOnScreen(&dialog);
     } else {
         SetDialogPosition(&dialog, pos);
     }

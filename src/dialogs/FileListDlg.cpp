@@ -219,10 +219,7 @@ QString TFileListDialog::Execute(const QString& title, const QString& fileFilter
         if (lbxFiles->count() > 0) lbxFiles->setCurrentRow(0);
     }
     // Centred on the screen, the path shortened to the room the label has there.
-    if (const QScreen* s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    CenterOnScreen(this);
     lblPath->setText(ShortenPathToWidth(path, lblPath->fontMetrics(), width() - ScaleValue(30)));
 
     if (RunModal(*this) != QDialog::Accepted) return QString();

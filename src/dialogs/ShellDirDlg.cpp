@@ -10,6 +10,7 @@
 #include "common/gui/WindowPlacement.h"
 #include "dialogs/InpText.h"
 #include "dialogs/ModalRunner.h"
+#include "dialogs/PathDisplay.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/SelectDlg.h"
 #include "platform/Folders.h"
@@ -340,10 +341,7 @@ TShellDirDialog::TShellDirDialog(QWidget* parent)
     resize(ScaleValue(801), ScaleValue(406));
     Splitter->setSizes({width() - ScaleValue(390), ScaleValue(390)});
     PanelRight->hide();
-    if (const QScreen* s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    CenterOnScreen(this);
 }
 
 TShellDirDialog::~TShellDirDialog() = default;
@@ -527,6 +525,9 @@ void TShellDirDialog::pmiDeleteClick() {
 }
 
 void TShellDirDialog::btbOKClick() {
+    // A typed relative name means a folder below the current one: the caller gets it in full.
+    const QString text = cbxSelectedDir->currentText();
+    if (!text.isEmpty()) cbxSelectedDir->setEditText(QDir::cleanPath(QFileInfo(text).absoluteFilePath()));
     AddToDirList(cbxSelectedDir->currentText());
     accept();
 }
@@ -649,10 +650,7 @@ void TShellDirDialog::LoadFromIni(const QString& iniName, const QString& section
     Splitter->setSizes({dirWidth, fileWidth});
     resize(dirWidth + (cbxFiles->isChecked() ? Splitter->handleWidth() + fileWidth : 0), h);
     if (top == 0) {
-        if (const QScreen* s = screen()) {
-            const QRect area = s->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
-        }
+        CenterOnScreen(this);
     } else {
         move(left, top);
     }
