@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,9 +68,7 @@ QString JoinFileList(const QStringList& items) {
 QStringList ReadTextLines(const QString& fileName) {
     QByteArray bytes = ReadFileBytes(fileName);
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) text = platform::DecodeCodePage(bytes, platform::AnsiCodePage());
+    const QString text = platform::DecodeUtf8OrAnsi(bytes);
     if (text.isEmpty()) return {};
     QStringList lines = text.split(u'\n');
     if (lines.last().isEmpty()) lines.removeLast();  // the break ending the last line
