@@ -72,6 +72,21 @@ public:
     bool HideZip = true;
     QPersistentModelIndex Folder;
 
+    // The column titles in the suite's language rather than the toolkit's.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) switch (section) {
+                case 0:
+                    return dgettext(kDomainDialogs, "Name");
+                case 1:
+                    return dgettext(kDomainDialogs, "Size");
+                case 2:
+                    return dgettext(kDomainDialogs, "Type");
+                case 3:
+                    return dgettext(kDomainDialogs, "Modified");
+            }
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    }
+
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
         if (parent != Folder) return true;
