@@ -327,6 +327,13 @@ TShellDirDialog::TShellDirDialog(QWidget* parent)
 
     connect(treeModel_, &QFileSystemModel::directoryLoaded, this, [this] { TreeLoaded(); });
     connect(treeModel_, &QFileSystemModel::layoutChanged, this, [this] { TreeLoaded(); });
+    // The list's folder may be mapped before the model has read the way to it: map it again.
+    const auto showListFolder = [this] {
+        const QModelIndex folder = static_cast<TListFilter*>(listFilter_)->Folder;
+        if (folder.isValid()) ShellListView->setRootIndex(listFilter_->mapFromSource(folder));
+    };
+    connect(listModel_, &QFileSystemModel::directoryLoaded, this, showListFolder);
+    connect(listModel_, &QFileSystemModel::layoutChanged, this, showListFolder);
     connect(ShellTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { NodeChanged(); });
     connect(ShellTreeView, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = ShellTreeView->indexAt(at);
