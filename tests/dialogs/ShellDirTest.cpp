@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -329,4 +330,28 @@ TEST(ShellDir, HiddenFoldersAndZipFilesAsAsked) {
         });
         dialog.Execute(QStringLiteral("t"), c.hidden, true, c.zipAsFiles, QString(), dir);
     }
+}
+
+TEST(ShellDir, DeleteToTheTrash) {
+    QTemporaryDir tmp;
+    const QString victim = tmp.filePath(QStringLiteral("old"));
+    MakeFile(victim + QStringLiteral("/f.txt"));
+    TShellDirDialog dialog;
+    TScriptedAnswers answers;
+    QString dir = victim;
+    TScriptedModal script([&](QDialog& d) {
+        if (auto* select = qobject_cast<TSelectDialog*>(&d)) {
+            QTest::mouseClick(select->Buttons[1], Qt::LeftButton);  // To recycle bin
+            return select->result();
+        }
+        static_cast<TShellDirDialog&>(d).pmiDeleteClick();
+        return int(QDialog::Rejected);
+    });
+    dialog.Execute(QStringLiteral("t"), false, false, false, QString(), dir);
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                            QStringLiteral("/Trash/files/old/f.txt");
+    EXPECT_TRUE(QFileInfo::exists(trashed)) << trashed.toStdString();
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("%1 moved to Recycle Bin!").arg(victim));
 }
