@@ -4,6 +4,7 @@
 #include "common/WmlConsts.h"
 #include "common/gui/WindowPlacement.h"
 #include "dialogs/ModalRunner.h"
+#include "dialogs/PathDisplay.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,10 +47,14 @@ TCharTableDialog::TCharTableDialog(QWidget* parent) : QDialog(parent) {
     CharGrid->horizontalHeader()->hide();
     CharGrid->verticalHeader()->hide();
     CharGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    CharGrid->setTextElideMode(Qt::ElideNone);
     CharGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CharGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     CharGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int cell = ScaleValue(kCellSize);
+    // The style's smallest section would be wider than a cell and push columns out of sight.
+    CharGrid->horizontalHeader()->setMinimumSectionSize(1);
+    CharGrid->verticalHeader()->setMinimumSectionSize(1);
     for (int i = 0; i < kCells; ++i) {
         CharGrid->setColumnWidth(i, cell);
         CharGrid->setRowHeight(i, cell);
@@ -134,11 +139,8 @@ int CharTable(QPoint pos, const QString& fontName) {
     dialog.SetGridFont(fontName);
     if (pos.x() < 0 || pos.y() < 0) {
         // Centred on the screen, as the table always was.
-        if (const QScreen* s = dialog.screen()) {
-            dialog.adjustSize();
-            const QRect area = s->availableGeometry();
-            dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
-        }
+        dialog.adjustSize();
+        CenterOnScreen(&dialog);
     } else {
         SetDialogPosition(&dialog, pos);
     }

@@ -7,6 +7,7 @@
 #include "common/gui/WindowPlacement.h"
 #include "dialogs/InpText.h"
 #include "dialogs/ModalRunner.h"
+#include "dialogs/PathDisplay.h"
 #include "dialogs/MsgDialogs.h"
 
 #include <QComboBox>
@@ -223,10 +224,7 @@ bool TEditHistListDialog::Execute(QPoint pos, const QString& titel, const QStrin
                                   bool aDelete, bool aEdit, int& aIndex) {
     adjustSize();
     if (pos.x() < 0 || pos.y() < 0) {
-        if (const QScreen* screen = this->screen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
-        }
+        CenterOnScreen(this);
     } else {
         int x = pos.x(), y = pos.y();
         FitToWorkArea(x, y, frameGeometry().width(), frameGeometry().height());

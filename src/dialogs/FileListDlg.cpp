@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,17 +65,22 @@ QString JoinFileList(const QStringList& items) {
     return out.join(u',');
 }
 
-QStringList ReadFileList(const QString& fileName) {
+QStringList ReadTextLines(const QString& fileName) {
     QByteArray bytes = ReadFileBytes(fileName);
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) text = platform::DecodeCodePage(bytes, platform::AnsiCodePage());
-    QStringList items;
-    for (QString line : text.split(u'\n')) {
+    const QString text = platform::DecodeUtf8OrAnsi(bytes);
+    if (text.isEmpty()) return {};
+    QStringList lines = text.split(u'\n');
+    if (lines.last().isEmpty()) lines.removeLast();  // the break ending the last line
+    for (QString& line : lines)
         if (line.endsWith(u'\r')) line.chop(1);
+    return lines;
+}
+
+QStringList ReadFileList(const QString& fileName) {
+    QStringList items;
+    for (const QString& line : ReadTextLines(fileName))
         if (!line.trimmed().isEmpty()) items << line;
-    }
     return items;
 }
 
@@ -212,10 +216,7 @@ QString TFileListDialog::Execute(const QString& title, const QString& fileFilter
         if (lbxFiles->count() > 0) lbxFiles->setCurrentRow(0);
     }
     // Centred on the screen, the path shortened to the room the label has there.
-    if (const QScreen* s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    CenterOnScreen(this);
     lblPath->setText(ShortenPathToWidth(path, lblPath->fontMetrics(), width() - ScaleValue(30)));
 
     if (RunModal(*this) != QDialog::Accepted) return QString();

@@ -18,6 +18,9 @@ class QWidget;
 QStringList SplitFileList(const QString& text);
 // The items joined by commas; an item with a blank, a comma or a double quote is quoted.
 QString JoinFileList(const QStringList& items);
+// The lines of a text file (valid UTF-8 as UTF-8, other bytes in the ANSI code page; a byte
+// order mark is dropped). Throws EExtFileStreamError naming the file.
+QStringList ReadTextLines(const QString& fileName);
 // A list file: one item per line (UTF-8, or the ANSI code page for other bytes). Throws
 // EExtFileStreamError naming the file.
 QStringList ReadFileList(const QString& fileName);

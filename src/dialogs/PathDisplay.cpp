@@ -3,6 +3,8 @@
 #include "common/PathUtils.h"
 
 #include <QFontMetrics>
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 
 QString ShortenPath(const QString& path, const std::function<bool(const QString&)>& fits) {
@@ -45,4 +47,11 @@ QStringList DialogFilters(const QString& filter) {
         result << parts[i] + QStringLiteral(" (") + masks.join(u' ') + u')';
     }
     return result;
+}
+
+void CenterOnScreen(QWidget* window) {
+    if (const QScreen* screen = window->screen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
 }

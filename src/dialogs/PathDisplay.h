@@ -1,11 +1,12 @@
 #pragma once
-// Showing long paths in little room, and the file-dialog filters the callers write as
-// "name|mask;mask|name|mask".
+// Showing long paths in little room, the file-dialog filters the callers write as
+// "name|mask;mask|name|mask", and centring a dialog on the screen.
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QFontMetrics;
+class QWidget;
 
 // Replaces whole folder names before the file name by "...", starting with the folder next to
 // the file name and extending to the left, until Fits accepts the text; the part before the
@@ -18,3 +19,7 @@ QString ShortenPathToWidth(const QString& path, const QFontMetrics& metrics, int
 
 // "name|mask;mask|..." as the file dialogs take it ("name (mask mask)"); "*.*" means every file.
 QStringList DialogFilters(const QString& filter);
+
+// Centres Window on the work area of its screen (the dialogs that open in the middle of the
+// screen rather than over the main window).
+void CenterOnScreen(QWidget* window);

@@ -10,6 +10,7 @@
 #include "common/gui/WindowPlacement.h"
 #include "dialogs/InpText.h"
 #include "dialogs/ModalRunner.h"
+#include "dialogs/PathDisplay.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/SelectDlg.h"
 #include "platform/Folders.h"
@@ -36,6 +37,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -61,18 +63,37 @@ QString FormatSize(double value, const char* unit, bool dropDecimals) {
     return SizeLocale().toString(value, 'f', decimals) + u' ' + QLatin1String(unit);
 }
 
-// Lists files only; with zip folders shown as folders (in a shell that has them) the list leaves
-// them out.
+// The list shows the files of one folder: the model holds the folders too (the way down to
+// that folder), so the folder's own subfolders are left out here, and so are zip files while
+// they count as folders.
 class TListFilter : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
     bool HideZip = true;
+    QPersistentModelIndex Folder;
+
+    // The column titles in the suite's language rather than the toolkit's.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) switch (section) {
+                case 0:
+                    return dgettext(kDomainDialogs, "Name");
+                case 1:
+                    return dgettext(kDomainDialogs, "Size");
+                case 2:
+                    return dgettext(kDomainDialogs, "Type");
+                case 3:
+                    return dgettext(kDomainDialogs, "Modified");
+            }
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    }
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-        if (!HideZip) return true;
-        const QModelIndex index = sourceModel()->index(row, 0, parent);
-        return !index.data().toString().endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);
+        if (parent != Folder) return true;
+        auto* model = static_cast<QFileSystemModel*>(sourceModel());
+        const QModelIndex index = model->index(row, 0, parent);
+        if (model->isDir(index)) return false;
+        return !HideZip || !index.data().toString().endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);
     }
 };
 
@@ -269,7 +290,7 @@ TShellDirDialog::TShellDirDialog(QWidget* parent)
     PanelRight = new QWidget(this);
     PanelRight->setObjectName(QStringLiteral("PanelRight"));
     listModel_ = new QFileSystemModel(this);
-    listModel_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    listModel_->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
     listModel_->setReadOnly(false);  // names can be edited in place
     auto* filter = new TListFilter(this);
     filter->setSourceModel(listModel_);
@@ -304,6 +325,15 @@ TShellDirDialog::TShellDirDialog(QWidget* parent)
     pmiUpdate = PopupMenu->addAction(dgettext(kDomainDialogs, "Update"));
     pmiCancel = PopupMenu->addAction(dgettext(kDomainDialogs, "Cancel"));
 
+    connect(treeModel_, &QFileSystemModel::directoryLoaded, this, [this] { TreeLoaded(); });
+    connect(treeModel_, &QFileSystemModel::layoutChanged, this, [this] { TreeLoaded(); });
+    // The list's folder may be mapped before the model has read the way to it: map it again.
+    const auto showListFolder = [this] {
+        const QModelIndex folder = static_cast<TListFilter*>(listFilter_)->Folder;
+        if (folder.isValid()) ShellListView->setRootIndex(listFilter_->mapFromSource(folder));
+    };
+    connect(listModel_, &QFileSystemModel::directoryLoaded, this, showListFolder);
+    connect(listModel_, &QFileSystemModel::layoutChanged, this, showListFolder);
     connect(ShellTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { NodeChanged(); });
     connect(ShellTreeView, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = ShellTreeView->indexAt(at);
@@ -333,10 +363,7 @@ TShellDirDialog::TShellDirDialog(QWidget* parent)
     resize(ScaleValue(801), ScaleValue(406));
     Splitter->setSizes({width() - ScaleValue(390), ScaleValue(390)});
     PanelRight->hide();
-    if (const QScreen* s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    CenterOnScreen(this);
 }
 
 TShellDirDialog::~TShellDirDialog() = default;
@@ -368,6 +395,17 @@ void TShellDirDialog::SelectInTree(const QString& dir) {
     ShellTreeView->scrollTo(index);
 }
 
+void TShellDirDialog::TreeLoaded() {
+    // The model reads folders in the background: once the way to the selected folder is read,
+    // the folder can be shown.
+    QTimer::singleShot(0, this, [this] {
+        const QModelIndex index = ShellTreeView->currentIndex();
+        if (!index.isValid()) return;
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ShellTreeView->expand(p);
+        ShellTreeView->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    });
+}
+
 void TShellDirDialog::GoToDir(const QString& dir) {
     QString d = CleanDir(dir.isEmpty() ? FDefaultDir : dir);
     if (d.isEmpty()) {
@@ -390,8 +428,11 @@ void TShellDirDialog::NodeChanged() {
     // What the user is typing is never overwritten by the tree following it.
     if (!typing_) cbxSelectedDir->setEditText(shown);
     laVolHint->setText(FreeSpaceText(shown));
-    if (PanelRight->isVisible()) {
+    if (!PanelRight->isHidden()) {
         const QModelIndex index = listModel_->setRootPath(path);
+        auto* filter = static_cast<TListFilter*>(listFilter_);
+        filter->Folder = index;
+        filter->invalidate();
         ShellListView->setRootIndex(listFilter_->mapFromSource(index));
     }
 }
@@ -419,10 +460,10 @@ void TShellDirDialog::ShowFiles(bool show) {
 }
 
 void TShellDirDialog::UpdateColumns() {
-    if (!isVisible() || !cbxFiles->isChecked() || !PanelRight->isVisible()) return;
-    const int x = fontMetrics().horizontalAdvance(u'X');
+    if (!isVisible() || !cbxFiles->isChecked() || PanelRight->isHidden()) return;
+    const int x = fontMetrics().averageCharWidth();
     const int chars = ShellListView->viewport()->width() / std::max(1, x);
-    const int widths[] = {std::max(10, chars - 48), 12, 15, 17};
+    const int widths[] = {std::max(16, chars - 48), 12, 15, 17};
     for (int c = 0; c < 4; ++c) ShellListView->setColumnWidth(c, widths[c] * x);
 }
 
@@ -506,6 +547,9 @@ void TShellDirDialog::pmiDeleteClick() {
 }
 
 void TShellDirDialog::btbOKClick() {
+    // A typed relative name means a folder below the current one: the caller gets it in full.
+    const QString text = cbxSelectedDir->currentText();
+    if (!text.isEmpty()) cbxSelectedDir->setEditText(QDir::cleanPath(QFileInfo(text).absoluteFilePath()));
     AddToDirList(cbxSelectedDir->currentText());
     accept();
 }
@@ -564,7 +608,7 @@ void TShellDirDialog::resizeEvent(QResizeEvent* event) {
 
 void TShellDirDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    ShellTreeView->scrollTo(ShellTreeView->currentIndex());
+    TreeLoaded();
     ShellTreeView->setFocus();
     UpdateColumns();
 }
@@ -576,7 +620,7 @@ bool TShellDirDialog::Execute(const QString& title, bool hidden, bool fileView, 
     hidden_ = hidden;
     const QDir::Filters hiddenFlags = hidden ? QDir::Hidden | QDir::System : QDir::Filters();
     treeModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives | hiddenFlags);
-    listModel_->setFilter(QDir::Files | QDir::NoDotAndDotDot | hiddenFlags);
+    listModel_->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | hiddenFlags);
     static_cast<TListFilter*>(listFilter_)->HideZip = !zipAsFiles;
     listFilter_->invalidate();
 
@@ -628,10 +672,7 @@ void TShellDirDialog::LoadFromIni(const QString& iniName, const QString& section
     Splitter->setSizes({dirWidth, fileWidth});
     resize(dirWidth + (cbxFiles->isChecked() ? Splitter->handleWidth() + fileWidth : 0), h);
     if (top == 0) {
-        if (const QScreen* s = screen()) {
-            const QRect area = s->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
-        }
+        CenterOnScreen(this);
     } else {
         move(left, top);
     }

@@ -115,6 +115,7 @@ protected:
 private:
     void SetRoot(TRootFolder root);
     void SelectInTree(const QString& dir);
+    void TreeLoaded();
     void NodeChanged();
     void UpdateDirItems();
     void UpdateColumns();

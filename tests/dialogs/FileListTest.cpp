@@ -140,6 +140,10 @@ TEST(FileList, ListFileModeReadsAndWritesTheFile) {
     EXPECT_EQ(saveAsked, 1);
     EXPECT_EQ(testsupport::ReadBytes(dir.filePath(QStringLiteral("new.lst"))), QByteArray("x.pas\r\n"));
 
+    // An older list file in the ANSI code page.
+    testsupport::WriteBytes(listFile, "b\xE4r.pas\n");
+    EXPECT_EQ(ReadFileList(listFile), QStringList({QStringLiteral("b\u00e4r.pas")}));
+
     // A list file that cannot be read is the caller's error, naming the file.
     try {
         dialog.Execute(QString(), QString(), dir.path(), dir.filePath(QStringLiteral("missing.lst")), QString(),

@@ -1,5 +1,6 @@
 // The selection dialog's button layout and result, the pop-up list and the check list.
 #include "TestSupport.h"
+#include "common/Translate.h"
 #include "dialogs/ListSelectDlg.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/SelectDlg.h"
@@ -218,4 +219,20 @@ TEST(SelectListItems, SelectAllThenCancelLeavesTheList) {
     });
     EXPECT_FALSE(dialog.Execute(CenterPos, QString(), QString(), QString(), items));
     for (int i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].Value, before[i].Value);
+}
+
+TEST(SelectDialog, DialogsSpeakGerman) {
+    translate::UseLanguage(QStringLiteral("de"));
+    {
+        TSelectListItemsDialog dialog;
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Einträge auswählen"));
+        TScriptedModal script([](QDialog& d) {
+            auto& s = static_cast<TSelectDialog&>(d);
+            EXPECT_EQ(s.Buttons.last()->text(), QStringLiteral("Abbrechen"));
+            d.reject();
+            return d.result();
+        });
+        SelectOption(QString(), QString(), TMsgDlgType::mtCustom, QString(), 0, 0, QString(), {QStringLiteral("a")});
+    }
+    translate::UseLanguage(QString());
 }

@@ -9,14 +9,21 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
+#include <functional>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -45,6 +52,17 @@ bool Lock(const QString& file, bool on) {
     ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     ::close(fd);
     return ok;
+}
+
+// Processes events until Condition holds; false when it never does (the folder is never read).
+bool Eventually(const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(20000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 QString Trailing(const QString& dir) {
@@ -267,4 +285,73 @@ TEST(ShellDir, HomeLinksAndSettings) {
     EXPECT_EQ(saved.ReadString(QStringLiteral("Dir"), QStringLiteral("History1"), QString()), QStringLiteral("/a"));
     EXPECT_TRUE(saved.ReadBool(QStringLiteral("Dir"), QStringLiteral("Fileview"), false));
     EXPECT_TRUE(saved.ValueExists(QStringLiteral("Dir"), QStringLiteral("DirWidth")));
+}
+
+TEST(ShellDir, HiddenFoldersAndZipFilesAsAsked) {
+    QTemporaryDir tmp;
+    QDir().mkpath(tmp.filePath(QStringLiteral("visible")));
+    QDir().mkpath(tmp.filePath(QStringLiteral(".hidden")));
+    MakeFile(tmp.filePath(QStringLiteral("unit.pas")));
+    MakeFile(tmp.filePath(QStringLiteral("pack.zip")));
+    struct Case {
+        bool hidden, zipAsFiles;
+        int folders;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {false, false, 1, {"unit.pas"}},
+        {true, true, 2, {"pack.zip", "unit.pas"}},
+    };
+    for (const Case& c : cases) {
+        TShellDirDialog dialog;
+        dialog.cbxFiles->setChecked(true);
+        QString dir = tmp.path();
+        TScriptedModal script([&](QDialog& d) {
+            auto& s = static_cast<TShellDirDialog&>(d);
+            auto* tree = qobject_cast<QFileSystemModel*>(s.ShellTreeView->model());
+            auto* list = qobject_cast<QSortFilterProxyModel*>(s.ShellListView->model());
+            if (!tree || !list) {
+                ADD_FAILURE() << "models";
+                return int(QDialog::Rejected);
+            }
+            // Both models read the folder in the background: wait until it is read.
+            const QModelIndex folder = s.ShellTreeView->currentIndex();
+            EXPECT_TRUE(Eventually([&] { return tree->rowCount(folder) == c.folders; })) << c.hidden;
+            EXPECT_TRUE(Eventually([&] {
+                return s.ShellListView->rootIndex().data().toString() == QFileInfo(tmp.path()).fileName() &&
+                       list->rowCount(s.ShellListView->rootIndex()) == c.files.size();
+            })) << c.zipAsFiles;
+            const QModelIndex root = s.ShellListView->rootIndex();
+            QStringList files;
+            for (int row = 0; row < list->rowCount(root); ++row) files << list->index(row, 0, root).data().toString();
+            files.sort();
+            EXPECT_EQ(files, c.files);
+            return int(QDialog::Rejected);
+        });
+        dialog.Execute(QStringLiteral("t"), c.hidden, true, c.zipAsFiles, QString(), dir);
+    }
+}
+
+TEST(ShellDir, DeleteToTheTrash) {
+    QTemporaryDir tmp;
+    const QString victim = tmp.filePath(QStringLiteral("old"));
+    MakeFile(victim + QStringLiteral("/f.txt"));
+    TShellDirDialog dialog;
+    TScriptedAnswers answers;
+    QString dir = victim;
+    TScriptedModal script([&](QDialog& d) {
+        if (auto* select = qobject_cast<TSelectDialog*>(&d)) {
+            QTest::mouseClick(select->Buttons[1], Qt::LeftButton);  // To recycle bin
+            return select->result();
+        }
+        static_cast<TShellDirDialog&>(d).pmiDeleteClick();
+        return int(QDialog::Rejected);
+    });
+    dialog.Execute(QStringLiteral("t"), false, false, false, QString(), dir);
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                            QStringLiteral("/Trash/files/old/f.txt");
+    EXPECT_TRUE(QFileInfo::exists(trashed)) << trashed.toStdString();
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("%1 moved to Recycle Bin!").arg(victim));
 }
