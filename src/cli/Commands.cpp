@@ -15,6 +15,8 @@ std::span<const Command> AllCommands() {
                     "    --update-ignore, --use-ignore", RunExtract},
         {"iss2pas", "iss2pas SCRIPT [--prefix ID] [--out NAME]  CustomMessages of language ID (default en) to a Pascal unit", RunIss2Pas},
         {"po2iss", "po2iss PO [--prefix ID] [--out NAME]       translations of a unit's PO file back to CustomMessages lines", RunPo2Iss},
+        {"embed", "embed DIR [EXE...] [--only REL,...]      embed the .mo files below DIR into executables (by default\n"
+                  "    every program directly in DIR); --only names the translations to embed", RunEmbed},
     };
     return commands;
 }

@@ -12,6 +12,7 @@ int RunImport(const QStringList& args);
 int RunExtract(const QStringList& args);
 int RunIss2Pas(const QStringList& args);
 int RunPo2Iss(const QStringList& args);
+int RunEmbed(const QStringList& args);
 
 std::span<const Command> AllCommands();
 

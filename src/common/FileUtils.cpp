@@ -237,6 +237,22 @@ int AtomicFile::Write(const void* data, qint64 count) {
     return WriteFully(d->fd, data, count, done);
 }
 
+int AtomicFile::WriteAt(qint64 position, const void* data, qint64 count) {
+    const auto* p = static_cast<const char*>(data);
+    while (count > 0) {
+        const ssize_t n = ::pwrite(d->fd, p, size_t(count), off_t(position));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return ENOSPC;
+        p += n;
+        position += n;
+        count -= n;
+    }
+    return 0;
+}
+
 int AtomicFile::SetPermissions(unsigned mode) {
     return ::fchmod(d->fd, mode_t(mode & 07777)) == 0 ? 0 : errno;
 }

@@ -96,6 +96,8 @@ public:
 
     // Each returns 0 or the system's error code; Write gives ENOSPC when the disk takes less.
     int Write(const void* data, qint64 count);
+    // Overwrites bytes already written at Position; later Writes still append.
+    int WriteAt(qint64 position, const void* data, qint64 count);
     int SetPermissions(unsigned mode);
     int SetModifiedTime(const QDateTime& time);
     int Commit();

@@ -1,0 +1,95 @@
+#include "embed/EmbedCommand.h"
+
+#include "common/PathUtils.h"
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+#include "embed/assembleengine.h"
+#include "platform/Executables.h"
+
+#include <QFileInfo>
+#include <exception>
+
+QStringList OfferedExecutables(const QString& folder) {
+    return platform::EmbeddablePrograms(folder);
+}
+
+bool PrepareTranslations(TAssembleEngine& engine, TPrompter& ask) {
+    engine.SetGnuGettextPatchCode();
+    engine.filemask = QStringLiteral("*.mo");
+    // A list cut short by a name that cannot be stored would embed less than the user saw.
+    if (!engine.PrepareFileList()) {
+        ask.Error(QString(), engine.RefusedNameMessage());
+        return false;
+    }
+    if (engine.filelist.IsEmpty()) {
+        ask.Error(QString(), _("No translations (.mo files) found"));
+        return false;
+    }
+    return true;
+}
+
+int EmbedInto(TAssembleEngine& engine, const QStringList& exeFiles, const QStringList& names, TCommandLog& log) {
+    int count = 0;
+    for (qsizetype i = 0; i < exeFiles.size(); ++i) {
+        log.Line(SafeFormat(_("Embedding translation in %s"), {names[i]}));
+        engine.exefilename = exeFiles[i];
+        try {
+            engine.Execute();
+            ++count;
+        } catch (const std::exception& e) {
+            log.Line(_("  *** Error on embedding translations:"));
+            log.Line(QStringLiteral("  ") + QString::fromUtf8(e.what()));
+        }
+    }
+    return count;
+}
+
+void ReportProcessed(int count, TCommandLog& log) {
+    log.Status(count < 1 ? _("No files processed") : SafeFormat(_("%u files processed"), {count}));
+}
+
+namespace {
+
+// The command from the scan to the last executable; -1 when it ended before the executables
+// were confirmed.
+int ChooseAndEmbed(const QString& folder, TCommandLog& log, TPrompter& ask, TItemChooser& choose) {
+    TAssembleEngine engine(folder);
+    if (!PrepareTranslations(engine, ask)) return -1;
+
+    const QStringList translations = engine.filelist.Texts();
+    QList<bool> selected(translations.size(), true);
+    if (!choose.ChooseItems(_("Embed translations"), _("Select the translations you want to embed into your executables"),
+                            folder, translations, selected))
+        return -1;
+    for (qsizetype i = 0; i < translations.size(); ++i)
+        if (!selected[i]) engine.SkipFile(translations[i]);
+    // An empty list would make the engine scan again and embed everything.
+    if (engine.filelist.IsEmpty()) return -1;
+
+    const QStringList programs = OfferedExecutables(folder);
+    QList<bool> chosen(programs.size(), true);
+    if (!choose.ChooseItems(_("Executable files"), _("Select all executables where you want to embed the translations"),
+                            folder, programs, chosen))
+        return -1;
+    QStringList files;
+    QStringList names;
+    for (qsizetype i = 0; i < programs.size(); ++i) {
+        if (!chosen[i]) continue;
+        files << SetDirName(folder) + programs[i];
+        names << programs[i];
+    }
+    return EmbedInto(engine, files, names, log);
+}
+
+}  // namespace
+
+int EmbedTranslations(const QString& folder, TCommandLog& log, TPrompter& ask, TItemChooser& choose) {
+    if (!QFileInfo(folder).isDir()) {
+        ask.Error(QString(), _("Folder for executables not found: ") + folder);
+        return -1;
+    }
+    const int count = ChooseAndEmbed(folder, log, ask, choose);
+    ReportProcessed(count, log);
+    log.Line(QString());
+    return count;
+}
