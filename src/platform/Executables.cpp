@@ -33,9 +33,10 @@ bool IsEmbeddableProgram(const QString& fileName) {
 QStringList EmbeddablePrograms(const QString& folder) {
     QStringList result;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
         if (IsEmbeddableProgram(dir.filePath(name))) result << name;
     }
+    result.sort(Qt::CaseInsensitive);
     return result;
 }
 

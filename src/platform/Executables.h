@@ -9,7 +9,8 @@ namespace platform {
 // regular file without extension that has an execute bit and begins with an ELF header.
 bool IsEmbeddableProgram(const QString& fileName);
 
-// The names (not paths) of the embeddable programs directly in Folder, sorted by name.
+// The names (not paths) of the embeddable programs directly in Folder, sorted by name without
+// regard to case.
 QStringList EmbeddablePrograms(const QString& folder);
 
 }  // namespace platform

@@ -1,0 +1,109 @@
+// wordmill-cli embed: the same command behind flags, its output and exit statuses.
+#include "../common/TempFolderTest.h"
+#include "EmbedTestUtil.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+
+using embedtest::Int64At;
+using embedtest::kMarker;
+using embedtest::MakeExe;
+using embedtest::ReadTable;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+namespace {
+
+class EmbedCli : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        folder = Path(QStringLiteral("bin"));
+        for (const char* lang : {"de", "fr"}) {
+            const QString dir = folder + QStringLiteral("/locale/%1/LC_MESSAGES").arg(QLatin1String(lang));
+            ASSERT_TRUE(QDir().mkpath(dir));
+            WriteBytes(dir + QStringLiteral("/default.mo"), QByteArray("catalogue ") + lang);
+        }
+        original = MakeExe(3000, {64});
+        for (const char* name : {"app.exe", "tool.dll"}) WriteBytes(Exe(name), original);
+    }
+
+    QString Exe(const char* name) const { return folder + u'/' + QLatin1String(name); }
+
+    QStringList Embedded(const char* name) const {
+        const QByteArray bytes = ReadBytes(Exe(name));
+        const qint64 start = Int64At(bytes, 64 + kMarker.size());
+        if (start == 0) return {};
+        QStringList names;
+        for (const embedtest::Record& r : ReadTable(bytes, start).records) names << QString::fromLatin1(r.name);
+        return names;
+    }
+
+    testsupport::RunResult Cli(QStringList args) {
+        args.prepend(QStringLiteral("embed"));
+        return testsupport::Run(testsupport::BinPath(QStringLiteral("wordmill-cli")), args, tmp.path());
+    }
+
+    QString folder;
+    QByteArray original;
+};
+
+const QString kDe = QStringLiteral("locale\\de\\LC_MESSAGES\\default.mo");
+const QString kFr = QStringLiteral("locale\\fr\\LC_MESSAGES\\default.mo");
+
+TEST_F(EmbedCli, EmbedsIntoTheOfferedOrTheNamedExecutables) {
+    struct Case {
+        const char* what;
+        QStringList args;
+        int exitCode;
+        QByteArray out, err;  // what the output contains
+        QStringList app, tool;
+    };
+    const Case cases[] = {
+        {"every program of the folder", {QStringLiteral("bin")}, 0,
+         "Embedding translation in app.exe\nEmbedding translation in tool.dll\n2 files processed\n", "",
+         {kDe, kFr}, {kDe, kFr}},
+        {"one named program, one translation",
+         {QStringLiteral("bin"), QStringLiteral("app.exe"), QStringLiteral("--only"),
+          QStringLiteral("locale/fr/LC_MESSAGES/default.mo")},
+         0, "Embedding translation in app.exe\n1 files processed\n", "", {kFr}, {}},
+        {"a program named by its path", {QStringLiteral("bin"), QStringLiteral("bin/tool.dll")}, 0,
+         "Embedding translation in bin/tool.dll\n1 files processed\n", "", {}, {kDe, kFr}},
+        {"a program that is not there", {QStringLiteral("bin"), QStringLiteral("app.exe"), QStringLiteral("nothing.exe")}, 1,
+         "Embedding translation in nothing.exe\n  *** Error on embedding translations:\n  Cannot open file", "",
+         {kDe, kFr}, {}},
+        {"an unknown translation touches nothing",
+         {QStringLiteral("bin"), QStringLiteral("--only"), kDe + QStringLiteral(",locale\\it\\LC_MESSAGES\\default.mo")}, 1,
+         "No files processed\n", "No translation \"locale\\it\\LC_MESSAGES\\default.mo\" below \"bin\"", {}, {}},
+        {"a folder that is not there", {QStringLiteral("nowhere")}, 1, "", "Folder for executables not found: nowhere",
+         {}, {}},
+        {"no folder", {}, 2, "", "", {}, {}},
+        {"an empty --only", {QStringLiteral("bin"), QStringLiteral("--only"), QStringLiteral("")}, 2, "", "", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"app.exe", "tool.dll"}) WriteBytes(Exe(name), original);
+        const auto r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(c.out)) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
+        EXPECT_EQ(Embedded("app.exe"), c.app);
+        EXPECT_EQ(Embedded("tool.dll"), c.tool);
+    }
+}
+
+TEST_F(EmbedCli, FailsWhenAnExecutableFailsOrNoneIsThere) {
+    ASSERT_EQ(Cli({folder}).exitCode, 0);
+    const auto again = Cli({folder});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.out.contains("This file has already been modified.")) << again.out.toStdString();
+    EXPECT_TRUE(again.out.endsWith("No files processed\n")) << again.out.toStdString();
+
+    ASSERT_TRUE(QFile::remove(Exe("app.exe")) && QFile::remove(Exe("tool.dll")));
+    const auto none = Cli({folder});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.err.contains("No executables found")) << none.err.toStdString();
+}
+
+}  // namespace

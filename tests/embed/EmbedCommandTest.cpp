@@ -1,0 +1,215 @@
+// The embed command with its two check lists answered by a recorder: what is offered, what is
+// embedded where, the log and the status line.
+#include "../common/TempFolderTest.h"
+#include "EmbedTestUtil.h"
+#include "RecordingIo.h"
+#include "TestSupport.h"
+#include "embed/EmbedCommand.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+
+using embedtest::Int64At;
+using embedtest::kMarker;
+using embedtest::MakeExe;
+using embedtest::ReadTable;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+namespace {
+
+// Answers each check list in turn: Cancel (nullopt) or OK after unticking the names given.
+class TRecordingChooser : public TItemChooser {
+public:
+    struct Offer {
+        QString title, description, name;
+        QStringList items;
+    };
+    QList<Offer> Offers;
+    QList<std::optional<QStringList>> Answers;  // names to untick; nullopt = Cancel
+
+    bool ChooseItems(const QString& title, const QString& description, const QString& name,
+                     const QStringList& items, QList<bool>& selected) override {
+        Offers << Offer{title, description, name, items};
+        EXPECT_FALSE(selected.contains(false)) << "every item is offered ticked";
+        const std::optional<QStringList> answer = Answers.isEmpty() ? std::optional<QStringList>() : Answers.takeFirst();
+        if (!answer) return false;
+        for (qsizetype i = 0; i < items.size(); ++i) selected[i] = !answer->contains(items[i]);
+        return true;
+    }
+};
+
+const QString kDe = QStringLiteral("locale\\de\\LC_MESSAGES\\default.mo");
+const QString kFr = QStringLiteral("locale\\fr\\LC_MESSAGES\\default.mo");
+
+class EmbedCommand : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        folder = Path(QStringLiteral("bin"));
+        for (const char* lang : {"de", "fr"}) {
+            const QString dir = folder + QStringLiteral("/locale/%1/LC_MESSAGES").arg(QLatin1String(lang));
+            ASSERT_TRUE(QDir().mkpath(dir));
+            WriteBytes(dir + QStringLiteral("/default.mo"), QByteArray("catalogue ") + lang);
+        }
+        for (const char* name : {"app.exe", "tool.dll"}) WriteBytes(Exe(name), MakeExe(4000, {100}));
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+        WriteBytes(folder + QStringLiteral("/sub/other.exe"), MakeExe(4000, {100}));
+    }
+
+    QString Exe(const char* name) const { return folder + u'/' + QLatin1String(name); }
+
+    // The table names embedded into an executable, empty when it has none.
+    QStringList Embedded(const char* name) const {
+        const QByteArray bytes = ReadBytes(Exe(name));
+        const qint64 start = Int64At(bytes, 100 + kMarker.size());
+        if (start == 0) return {};
+        const embedtest::Table table = ReadTable(bytes, start);
+        EXPECT_EQ(table.problem, QString());
+        QStringList names;
+        for (const embedtest::Record& r : table.records) names << QString::fromLatin1(r.name);
+        return names;
+    }
+
+    int Run() { return EmbedTranslations(folder, io, io, chooser); }
+
+    QString folder;
+    TRecordingIo io;
+    TRecordingChooser chooser;
+};
+
+TEST_F(EmbedCommand, EmbedsTheChosenTranslationsIntoTheChosenExecutables) {
+    chooser.Answers = {QStringList{}, QStringList{}};
+    EXPECT_EQ(Run(), 2);
+    ASSERT_EQ(chooser.Offers.size(), 2);
+    EXPECT_EQ(chooser.Offers[0].title, QStringLiteral("Embed translations"));
+    EXPECT_EQ(chooser.Offers[0].description, QStringLiteral("Select the translations you want to embed into your executables"));
+    EXPECT_EQ(chooser.Offers[0].name, folder);
+    QStringList offered = chooser.Offers[0].items;
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{kDe, kFr}));
+    EXPECT_EQ(chooser.Offers[1].title, QStringLiteral("Executable files"));
+    EXPECT_EQ(chooser.Offers[1].description, QStringLiteral("Select all executables where you want to embed the translations"));
+    EXPECT_EQ(chooser.Offers[1].items, (QStringList{QStringLiteral("app.exe"), QStringLiteral("tool.dll")}))
+        << "executables in subfolders are not offered";
+
+    EXPECT_EQ(io.Lines, (QStringList{QStringLiteral("Embedding translation in app.exe"),
+                                     QStringLiteral("Embedding translation in tool.dll"), QString()}));
+    EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("2 files processed")});
+    EXPECT_EQ(Embedded("app.exe"), (QStringList{kDe, kFr}));
+    EXPECT_EQ(Embedded("tool.dll"), (QStringList{kDe, kFr}));
+
+    // A second run refuses every executable and leaves it as it is.
+    const QByteArray once = ReadBytes(Exe("app.exe"));
+    io = TRecordingIo();
+    chooser.Answers = {QStringList{}, QStringList{}};
+    EXPECT_EQ(Run(), 0);
+    const QString modified = QStringLiteral("  This file has already been modified. Please recompile this .exe file");
+    const QString failed = QStringLiteral("  *** Error on embedding translations:");
+    EXPECT_EQ(io.Lines, (QStringList{QStringLiteral("Embedding translation in app.exe"), failed, modified,
+                                     QStringLiteral("Embedding translation in tool.dll"), failed, modified, QString()}));
+    EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("No files processed")});
+    EXPECT_EQ(ReadBytes(Exe("app.exe")), once);
+}
+
+TEST_F(EmbedCommand, AnswersDecideWhatIsEmbedded) {
+    const QByteArray untouched = ReadBytes(Exe("app.exe"));
+    struct Case {
+        const char* what;
+        QList<std::optional<QStringList>> answers;
+        int offers;  // how many check lists were shown
+        QString status;
+        QStringList app, tool;  // what each executable carries afterwards
+    };
+    const Case cases[] = {
+        {"fr unticked", {QStringList{kFr}, QStringList{}}, 2, QStringLiteral("2 files processed"), {kDe}, {kDe}},
+        {"one executable", {QStringList{}, QStringList{QStringLiteral("app.exe")}}, 2,
+         QStringLiteral("1 files processed"), {}, {kDe, kFr}},
+        {"no executable", {QStringList{}, QStringList{QStringLiteral("app.exe"), QStringLiteral("tool.dll")}}, 2,
+         QStringLiteral("No files processed"), {}, {}},
+        // With every translation unticked nothing is embedded, not everything.
+        {"no translation", {QStringList{kDe, kFr}}, 1, QStringLiteral("No files processed"), {}, {}},
+        {"cancel the translations", {std::nullopt}, 1, QStringLiteral("No files processed"), {}, {}},
+        {"cancel the executables", {QStringList{}, std::nullopt}, 2, QStringLiteral("No files processed"), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"app.exe", "tool.dll"}) WriteBytes(Exe(name), untouched);
+        io = TRecordingIo();
+        chooser = TRecordingChooser();
+        chooser.Answers = c.answers;
+        Run();
+        EXPECT_EQ(chooser.Offers.size(), c.offers);
+        EXPECT_EQ(io.Statuses, QStringList{c.status});
+        EXPECT_TRUE(io.Errors.isEmpty());
+        EXPECT_EQ(Embedded("app.exe"), c.app);
+        EXPECT_EQ(Embedded("tool.dll"), c.tool);
+        EXPECT_TRUE(!QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').contains(QStringLiteral(".tmp")));
+    }
+}
+
+TEST_F(EmbedCommand, ProblemsBeforeTheChoice) {
+    const QByteArray untouched = ReadBytes(Exe("app.exe"));
+    // No folder: an error box and nothing else.
+    EXPECT_EQ(EmbedTranslations(Path(QStringLiteral("nowhere")), io, io, chooser), -1);
+    EXPECT_EQ(io.Errors, QStringList{QStringLiteral("Folder for executables not found: ") + Path(QStringLiteral("nowhere"))});
+    EXPECT_TRUE(io.Lines.isEmpty());
+    EXPECT_TRUE(io.Statuses.isEmpty());
+
+    // A name the table cannot hold is reported before anything is offered or touched.
+    const QString refused = folder + QString::fromUtf8("/locale/ja/LC_MESSAGES/\xe6\x97\xa5.mo");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(refused).path()));
+    WriteBytes(refused, "x");
+    io = TRecordingIo();
+    EXPECT_EQ(Run(), -1);
+    ASSERT_EQ(io.Errors.size(), 1);
+    EXPECT_TRUE(io.Errors[0].contains(refused)) << io.Errors[0].toStdString();
+    EXPECT_TRUE(chooser.Offers.isEmpty());
+    EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("No files processed")});
+
+    // No .mo file at all.
+    ASSERT_TRUE(QDir(folder + QStringLiteral("/locale")).removeRecursively());
+    io = TRecordingIo();
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(io.Errors, QStringList{QStringLiteral("No translations (.mo files) found")});
+    EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("No files processed")});
+    EXPECT_TRUE(chooser.Offers.isEmpty());
+    EXPECT_EQ(ReadBytes(Exe("app.exe")), untouched);
+}
+
+TEST_F(EmbedCommand, OffersProgramsOfWindowsAndOfThisSystem) {
+    const QByteArray elf = QByteArrayLiteral("\x7f" "ELF") + MakeExe(100, {});
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        unsigned mode;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"Setup.EXE", "MZ", 0644, true},
+        {"plugin.Dll", "MZ", 0644, true},
+        {"libdemo.so", elf, 0644, true},
+        {"demo", elf, 0755, true},
+        {"owner-only", elf, 0700, true},
+        {"not-executable", elf, 0644, false},
+        {"script", "#!/bin/sh\n", 0755, false},
+        {"demo.bin", elf, 0755, false},
+        {"readme.txt", "text", 0644, false},
+    };
+    const QString dir = Path(QStringLiteral("programs"));
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/folder.exe")));
+    QStringList expected;
+    for (const Case& c : cases) {
+        const QString file = dir + u'/' + QLatin1String(c.name);
+        WriteBytes(file, c.bytes);
+        SetMode(file, c.mode);
+        if (c.offered) expected << QLatin1String(c.name);
+    }
+    expected.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(OfferedExecutables(dir), expected);
+}
+
+}  // namespace
