@@ -1,56 +1,18 @@
 // wordmill-cli embed: the same command behind flags, its output and exit statuses.
-#include "../common/TempFolderTest.h"
-#include "EmbedTestUtil.h"
-#include "TestSupport.h"
+#include "EmbedFolderTest.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 
-using embedtest::Int64At;
-using embedtest::kMarker;
-using embedtest::MakeExe;
-using embedtest::ReadTable;
-using testsupport::ReadBytes;
-using testsupport::WriteBytes;
-
 namespace {
 
-class EmbedCli : public TempFolderTest {
+class EmbedCli : public EmbedFolderTest {
 protected:
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        folder = Path(QStringLiteral("bin"));
-        for (const char* lang : {"de", "fr"}) {
-            const QString dir = folder + QStringLiteral("/locale/%1/LC_MESSAGES").arg(QLatin1String(lang));
-            ASSERT_TRUE(QDir().mkpath(dir));
-            WriteBytes(dir + QStringLiteral("/default.mo"), QByteArray("catalogue ") + lang);
-        }
-        original = MakeExe(3000, {64});
-        for (const char* name : {"app.exe", "tool.dll"}) WriteBytes(Exe(name), original);
-    }
-
-    QString Exe(const char* name) const { return folder + u'/' + QLatin1String(name); }
-
-    QStringList Embedded(const char* name) const {
-        const QByteArray bytes = ReadBytes(Exe(name));
-        const qint64 start = Int64At(bytes, 64 + kMarker.size());
-        if (start == 0) return {};
-        QStringList names;
-        for (const embedtest::Record& r : ReadTable(bytes, start).records) names << QString::fromLatin1(r.name);
-        return names;
-    }
-
     testsupport::RunResult Cli(QStringList args) {
         args.prepend(QStringLiteral("embed"));
         return testsupport::Run(testsupport::BinPath(QStringLiteral("wordmill-cli")), args, tmp.path());
     }
-
-    QString folder;
-    QByteArray original;
 };
-
-const QString kDe = QStringLiteral("locale\\de\\LC_MESSAGES\\default.mo");
-const QString kFr = QStringLiteral("locale\\fr\\LC_MESSAGES\\default.mo");
 
 TEST_F(EmbedCli, EmbedsIntoTheOfferedOrTheNamedExecutables) {
     struct Case {
@@ -83,7 +45,7 @@ TEST_F(EmbedCli, EmbedsIntoTheOfferedOrTheNamedExecutables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* name : {"app.exe", "tool.dll"}) WriteBytes(Exe(name), original);
+        RestoreExecutables();
         const auto r = Cli(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(c.out)) << r.out.toStdString();

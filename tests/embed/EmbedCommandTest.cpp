@@ -1,7 +1,6 @@
 // The embed command with its two check lists answered by a recorder: what is offered, what is
 // embedded where, the log and the status line.
-#include "../common/TempFolderTest.h"
-#include "EmbedTestUtil.h"
+#include "EmbedFolderTest.h"
 #include "RecordingIo.h"
 #include "TestSupport.h"
 #include "embed/EmbedCommand.h"
@@ -12,10 +11,7 @@
 #include <QFileInfo>
 #include <optional>
 
-using embedtest::Int64At;
-using embedtest::kMarker;
 using embedtest::MakeExe;
-using embedtest::ReadTable;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
@@ -42,41 +38,16 @@ public:
     }
 };
 
-const QString kDe = QStringLiteral("locale\\de\\LC_MESSAGES\\default.mo");
-const QString kFr = QStringLiteral("locale\\fr\\LC_MESSAGES\\default.mo");
-
-class EmbedCommand : public TempFolderTest {
+class EmbedCommand : public EmbedFolderTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        folder = Path(QStringLiteral("bin"));
-        for (const char* lang : {"de", "fr"}) {
-            const QString dir = folder + QStringLiteral("/locale/%1/LC_MESSAGES").arg(QLatin1String(lang));
-            ASSERT_TRUE(QDir().mkpath(dir));
-            WriteBytes(dir + QStringLiteral("/default.mo"), QByteArray("catalogue ") + lang);
-        }
-        for (const char* name : {"app.exe", "tool.dll"}) WriteBytes(Exe(name), MakeExe(4000, {100}));
+        EmbedFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
-        WriteBytes(folder + QStringLiteral("/sub/other.exe"), MakeExe(4000, {100}));
-    }
-
-    QString Exe(const char* name) const { return folder + u'/' + QLatin1String(name); }
-
-    // The table names embedded into an executable, empty when it has none.
-    QStringList Embedded(const char* name) const {
-        const QByteArray bytes = ReadBytes(Exe(name));
-        const qint64 start = Int64At(bytes, 100 + kMarker.size());
-        if (start == 0) return {};
-        const embedtest::Table table = ReadTable(bytes, start);
-        EXPECT_EQ(table.problem, QString());
-        QStringList names;
-        for (const embedtest::Record& r : table.records) names << QString::fromLatin1(r.name);
-        return names;
+        WriteBytes(folder + QStringLiteral("/sub/other.exe"), original);
     }
 
     int Run() { return EmbedTranslations(folder, io, io, chooser); }
 
-    QString folder;
     TRecordingIo io;
     TRecordingChooser chooser;
 };
@@ -116,7 +87,6 @@ TEST_F(EmbedCommand, EmbedsTheChosenTranslationsIntoTheChosenExecutables) {
 }
 
 TEST_F(EmbedCommand, AnswersDecideWhatIsEmbedded) {
-    const QByteArray untouched = ReadBytes(Exe("app.exe"));
     struct Case {
         const char* what;
         QList<std::optional<QStringList>> answers;
@@ -137,7 +107,7 @@ TEST_F(EmbedCommand, AnswersDecideWhatIsEmbedded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* name : {"app.exe", "tool.dll"}) WriteBytes(Exe(name), untouched);
+        RestoreExecutables();
         io = TRecordingIo();
         chooser = TRecordingChooser();
         chooser.Answers = c.answers;
@@ -152,7 +122,6 @@ TEST_F(EmbedCommand, AnswersDecideWhatIsEmbedded) {
 }
 
 TEST_F(EmbedCommand, ProblemsBeforeTheChoice) {
-    const QByteArray untouched = ReadBytes(Exe("app.exe"));
     // No folder: an error box and nothing else.
     EXPECT_EQ(EmbedTranslations(Path(QStringLiteral("nowhere")), io, io, chooser), -1);
     EXPECT_EQ(io.Errors, QStringList{QStringLiteral("Folder for executables not found: ") + Path(QStringLiteral("nowhere"))});
@@ -177,7 +146,7 @@ TEST_F(EmbedCommand, ProblemsBeforeTheChoice) {
     EXPECT_EQ(io.Errors, QStringList{QStringLiteral("No translations (.mo files) found")});
     EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("No files processed")});
     EXPECT_TRUE(chooser.Offers.isEmpty());
-    EXPECT_EQ(ReadBytes(Exe("app.exe")), untouched);
+    EXPECT_EQ(ReadBytes(Exe("app.exe")), original);
 }
 
 TEST_F(EmbedCommand, OffersProgramsOfWindowsAndOfThisSystem) {
