@@ -28,7 +28,8 @@ bool PrepareTranslations(TAssembleEngine& engine, TPrompter& ask) {
     return true;
 }
 
-int EmbedInto(TAssembleEngine& engine, const QStringList& exeFiles, const QStringList& names, TCommandLog& log) {
+int EmbedInto(TAssembleEngine& engine, const QStringList& exeFiles, const QStringList& names,
+              TCommandLog& log) {
     int count = 0;
     for (qsizetype i = 0; i < exeFiles.size(); ++i) {
         log.Line(SafeFormat(_("Embedding translation in %s"), {names[i]}));
@@ -58,8 +59,9 @@ int ChooseAndEmbed(const QString& folder, TCommandLog& log, TPrompter& ask, TIte
 
     const QStringList translations = engine.filelist.Texts();
     QList<bool> selected(translations.size(), true);
-    if (!choose.ChooseItems(_("Embed translations"), _("Select the translations you want to embed into your executables"),
-                            folder, translations, selected))
+    if (!choose.ChooseItems(_("Embed translations"),
+                            _("Select the translations you want to embed into your executables"), folder,
+                            translations, selected))
         return -1;
     for (qsizetype i = 0; i < translations.size(); ++i)
         if (!selected[i]) engine.SkipFile(translations[i]);
@@ -68,8 +70,9 @@ int ChooseAndEmbed(const QString& folder, TCommandLog& log, TPrompter& ask, TIte
 
     const QStringList programs = OfferedExecutables(folder);
     QList<bool> chosen(programs.size(), true);
-    if (!choose.ChooseItems(_("Executable files"), _("Select all executables where you want to embed the translations"),
-                            folder, programs, chosen))
+    if (!choose.ChooseItems(_("Executable files"),
+                            _("Select all executables where you want to embed the translations"), folder,
+                            programs, chosen))
         return -1;
     QStringList files;
     QStringList names;

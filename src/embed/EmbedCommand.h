@@ -28,7 +28,8 @@ bool PrepareTranslations(TAssembleEngine& engine, TPrompter& ask);
 
 // Runs the engine for each executable, logging each one and each failure; the count of
 // executables embedded into. Names are what the log calls them.
-int EmbedInto(TAssembleEngine& engine, const QStringList& exeFiles, const QStringList& names, TCommandLog& log);
+int EmbedInto(TAssembleEngine& engine, const QStringList& exeFiles, const QStringList& names,
+              TCommandLog& log);
 
 // The status line: "No files processed" for a count below 1.
 void ReportProcessed(int count, TCommandLog& log);

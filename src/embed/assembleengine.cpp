@@ -162,8 +162,8 @@ bool TAssembleEngine::ScanFiles(TFileList& list, const QString& start) {
         const QString folder = queue.dequeue();
         const QDir dir(basedirectory_ + folder);
         // A link to a folder is not followed, so a link loop cannot make the walk endless.
-        for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden,
-                                                QDir::Name))
+        for (const QString& sub :
+             dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden, QDir::Name))
             queue.enqueue(folder + sub + PathDelim);
         for (const QString& name :
              dir.entryList(QStringList{filemask}, QDir::Files | QDir::Hidden, QDir::Name)) {
@@ -188,7 +188,8 @@ bool TAssembleEngine::AssignLangList(const QString& languages, const QString& do
     const QStringList langs = languages.split(u',', Qt::SkipEmptyParts);
     const QStringList names = domains.split(u',', Qt::SkipEmptyParts);
     for (const QString& lang : langs) {
-        const QString folder = QStringLiteral("locale\\") + lang.trimmed() + QStringLiteral("\\LC_MESSAGES\\");
+        const QString folder =
+            QStringLiteral("locale\\") + lang.trimmed() + QStringLiteral("\\LC_MESSAGES\\");
         AddIfExists(folder + QStringLiteral("default.mo"));
         for (const QString& domain : names) AddIfExists(folder + domain.trimmed() + QStringLiteral(".mo"));
     }
@@ -209,9 +210,10 @@ void TAssembleEngine::SearchPatchCode(TExtFileStream& stream, qint64 from,
                                       const std::function<void(const char*, qint64)>& sink,
                                       const std::function<bool(qint64, const char*)>& found) {
     RequirePatchCode();
-    if (const int error = stream.Seek(from)) throw EExtFileStreamError(ReadErrorText(stream.FileName(), error), error);
+    if (const int error = stream.Seek(from))
+        throw EExtFileStreamError(ReadErrorText(stream.FileName(), error), error);
     const qint64 need = patchcode.size() + kSlotSize;  // a marker with its slot
-    const qint64 keep = need - 1;                       // what a block must pass on to the next one
+    const qint64 keep = need - 1;                      // what a block must pass on to the next one
     std::vector<char> buffer(size_t(kBlockSize + keep));
     const std::boyer_moore_horspool_searcher searcher(patchcode.cbegin(), patchcode.cend());
 
@@ -283,9 +285,10 @@ void TAssembleEngine::Execute() {
             return true;
         });
     if (slots.empty())
-        throw EAssembleError(SafeFormat(_("Patch code \"%s\" was not found in .exe file.\r\nAre you sure the .exe "
-                                          "file has been compiled with the correct libraries?"),
-                                        {QString::fromLatin1(patchcode)}));
+        throw EAssembleError(
+            SafeFormat(_("Patch code \"%s\" was not found in .exe file.\r\nAre you sure the .exe "
+                         "file has been compiled with the correct libraries?"),
+                       {QString::fromLatin1(patchcode)}));
 
     std::vector<char> buffer(static_cast<size_t>(kBlockSize));
     for (int i = 0; i < filelist.Count(); ++i) {

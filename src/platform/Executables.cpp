@@ -11,7 +11,9 @@ namespace {
 bool HasElfHeader(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    return file.read(4) == QByteArrayLiteral("\x7f" "ELF");
+    return file.read(4) == QByteArrayLiteral(
+                               "\x7f"
+                               "ELF");
 }
 
 }  // namespace
@@ -23,8 +25,8 @@ bool IsEmbeddableProgram(const QString& fileName) {
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot >= 0) {
         const QString ext = name.mid(dot + 1);
-        return ext.compare(u"exe", Qt::CaseInsensitive) == 0 || ext.compare(u"dll", Qt::CaseInsensitive) == 0 ||
-               ext == u"so";
+        return ext.compare(u"exe", Qt::CaseInsensitive) == 0 ||
+               ext.compare(u"dll", Qt::CaseInsensitive) == 0 || ext == u"so";
     }
     constexpr auto anyExec = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     return (info.permissions() & anyExec) && HasElfHeader(fileName);

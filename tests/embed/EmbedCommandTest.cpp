@@ -31,7 +31,8 @@ public:
                      const QStringList& items, QList<bool>& selected) override {
         Offers << Offer{title, description, name, items};
         EXPECT_FALSE(selected.contains(false)) << "every item is offered ticked";
-        const std::optional<QStringList> answer = Answers.isEmpty() ? std::optional<QStringList>() : Answers.takeFirst();
+        const std::optional<QStringList> answer =
+            Answers.isEmpty() ? std::optional<QStringList>() : Answers.takeFirst();
         if (!answer) return false;
         for (qsizetype i = 0; i < items.size(); ++i) selected[i] = !answer->contains(items[i]);
         return true;
@@ -57,13 +58,15 @@ TEST_F(EmbedCommand, EmbedsTheChosenTranslationsIntoTheChosenExecutables) {
     EXPECT_EQ(Run(), 2);
     ASSERT_EQ(chooser.Offers.size(), 2);
     EXPECT_EQ(chooser.Offers[0].title, QStringLiteral("Embed translations"));
-    EXPECT_EQ(chooser.Offers[0].description, QStringLiteral("Select the translations you want to embed into your executables"));
+    EXPECT_EQ(chooser.Offers[0].description,
+              QStringLiteral("Select the translations you want to embed into your executables"));
     EXPECT_EQ(chooser.Offers[0].name, folder);
     QStringList offered = chooser.Offers[0].items;
     offered.sort();
     EXPECT_EQ(offered, (QStringList{kDe, kFr}));
     EXPECT_EQ(chooser.Offers[1].title, QStringLiteral("Executable files"));
-    EXPECT_EQ(chooser.Offers[1].description, QStringLiteral("Select all executables where you want to embed the translations"));
+    EXPECT_EQ(chooser.Offers[1].description,
+              QStringLiteral("Select all executables where you want to embed the translations"));
     EXPECT_EQ(chooser.Offers[1].items, (QStringList{QStringLiteral("app.exe"), QStringLiteral("tool.dll")}))
         << "executables in subfolders are not offered";
 
@@ -78,10 +81,12 @@ TEST_F(EmbedCommand, EmbedsTheChosenTranslationsIntoTheChosenExecutables) {
     io = TRecordingIo();
     chooser.Answers = {QStringList{}, QStringList{}};
     EXPECT_EQ(Run(), 0);
-    const QString modified = QStringLiteral("  This file has already been modified. Please recompile this .exe file");
+    const QString modified =
+        QStringLiteral("  This file has already been modified. Please recompile this .exe file");
     const QString failed = QStringLiteral("  *** Error on embedding translations:");
     EXPECT_EQ(io.Lines, (QStringList{QStringLiteral("Embedding translation in app.exe"), failed, modified,
-                                     QStringLiteral("Embedding translation in tool.dll"), failed, modified, QString()}));
+                                     QStringLiteral("Embedding translation in tool.dll"), failed, modified,
+                                     QString()}));
     EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("No files processed")});
     EXPECT_EQ(ReadBytes(Exe("app.exe")), once);
 }
@@ -95,15 +100,33 @@ TEST_F(EmbedCommand, AnswersDecideWhatIsEmbedded) {
         QStringList app, tool;  // what each executable carries afterwards
     };
     const Case cases[] = {
-        {"fr unticked", {QStringList{kFr}, QStringList{}}, 2, QStringLiteral("2 files processed"), {kDe}, {kDe}},
-        {"one executable", {QStringList{}, QStringList{QStringLiteral("app.exe")}}, 2,
-         QStringLiteral("1 files processed"), {}, {kDe, kFr}},
-        {"no executable", {QStringList{}, QStringList{QStringLiteral("app.exe"), QStringLiteral("tool.dll")}}, 2,
-         QStringLiteral("No files processed"), {}, {}},
+        {"fr unticked",
+         {QStringList{kFr}, QStringList{}},
+         2,
+         QStringLiteral("2 files processed"),
+         {kDe},
+         {kDe}},
+        {"one executable",
+         {QStringList{}, QStringList{QStringLiteral("app.exe")}},
+         2,
+         QStringLiteral("1 files processed"),
+         {},
+         {kDe, kFr}},
+        {"no executable",
+         {QStringList{}, QStringList{QStringLiteral("app.exe"), QStringLiteral("tool.dll")}},
+         2,
+         QStringLiteral("No files processed"),
+         {},
+         {}},
         // With every translation unticked nothing is embedded, not everything.
         {"no translation", {QStringList{kDe, kFr}}, 1, QStringLiteral("No files processed"), {}, {}},
         {"cancel the translations", {std::nullopt}, 1, QStringLiteral("No files processed"), {}, {}},
-        {"cancel the executables", {QStringList{}, std::nullopt}, 2, QStringLiteral("No files processed"), {}, {}},
+        {"cancel the executables",
+         {QStringList{}, std::nullopt},
+         2,
+         QStringLiteral("No files processed"),
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,14 +140,16 @@ TEST_F(EmbedCommand, AnswersDecideWhatIsEmbedded) {
         EXPECT_TRUE(io.Errors.isEmpty());
         EXPECT_EQ(Embedded("app.exe"), c.app);
         EXPECT_EQ(Embedded("tool.dll"), c.tool);
-        EXPECT_TRUE(!QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').contains(QStringLiteral(".tmp")));
+        EXPECT_TRUE(
+            !QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').contains(QStringLiteral(".tmp")));
     }
 }
 
 TEST_F(EmbedCommand, ProblemsBeforeTheChoice) {
     // No folder: an error box and nothing else.
     EXPECT_EQ(EmbedTranslations(Path(QStringLiteral("nowhere")), io, io, chooser), -1);
-    EXPECT_EQ(io.Errors, QStringList{QStringLiteral("Folder for executables not found: ") + Path(QStringLiteral("nowhere"))});
+    EXPECT_EQ(io.Errors, QStringList{QStringLiteral("Folder for executables not found: ") +
+                                     Path(QStringLiteral("nowhere"))});
     EXPECT_TRUE(io.Lines.isEmpty());
     EXPECT_TRUE(io.Statuses.isEmpty());
 
@@ -150,7 +175,10 @@ TEST_F(EmbedCommand, ProblemsBeforeTheChoice) {
 }
 
 TEST_F(EmbedCommand, OffersProgramsOfWindowsAndOfThisSystem) {
-    const QByteArray elf = QByteArrayLiteral("\x7f" "ELF") + MakeExe(100, {});
+    const QByteArray elf = QByteArrayLiteral(
+                               "\x7f"
+                               "ELF") +
+                           MakeExe(100, {});
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -158,14 +186,10 @@ TEST_F(EmbedCommand, OffersProgramsOfWindowsAndOfThisSystem) {
         bool offered;
     };
     const Case cases[] = {
-        {"Setup.EXE", "MZ", 0644, true},
-        {"plugin.Dll", "MZ", 0644, true},
-        {"libdemo.so", elf, 0644, true},
-        {"demo", elf, 0755, true},
-        {"owner-only", elf, 0700, true},
-        {"not-executable", elf, 0644, false},
-        {"script", "#!/bin/sh\n", 0755, false},
-        {"demo.bin", elf, 0755, false},
+        {"Setup.EXE", "MZ", 0644, true},        {"plugin.Dll", "MZ", 0644, true},
+        {"libdemo.so", elf, 0644, true},        {"demo", elf, 0755, true},
+        {"owner-only", elf, 0700, true},        {"not-executable", elf, 0644, false},
+        {"script", "#!/bin/sh\n", 0755, false}, {"demo.bin", elf, 0755, false},
         {"readme.txt", "text", 0644, false},
     };
     const QString dir = Path(QStringLiteral("programs"));

@@ -45,7 +45,8 @@ Table ReadTable(const QByteArray& exe, qint64 start) {
         r.name = rest.left(end);
         r.padding = rest.size() - end;
         if (r.next != ((at + 24 + r.name.size() + 256) & ~qint64(255)))
-            return fail(QStringLiteral("next %1 is not the first multiple of 256 above the name").arg(r.next));
+            return fail(
+                QStringLiteral("next %1 is not the first multiple of 256 above the name").arg(r.next));
         if (r.offset < 0 || r.size < 0 || r.offset + r.size > start)
             return fail(QStringLiteral("data of %1 outside the file").arg(QString::fromLatin1(r.name)));
         table.records << r;

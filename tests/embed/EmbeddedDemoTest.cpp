@@ -27,8 +27,9 @@ QString Tool(const char* name) {
 qint64 Compile(const QString& dir, const char* lang) {
     const QString out = dir + QStringLiteral("/locale/%1/LC_MESSAGES").arg(QLatin1String(lang));
     EXPECT_TRUE(QDir().mkpath(out));
-    const auto r = testsupport::Run(Tool("msgfmt"), {QStringLiteral("-o"), out + QStringLiteral("/default.mo"),
-                                        testsupport::FixturePath(QStringLiteral("demo/%1.po").arg(QLatin1String(lang)))});
+    const auto r = testsupport::Run(
+        Tool("msgfmt"), {QStringLiteral("-o"), out + QStringLiteral("/default.mo"),
+                         testsupport::FixturePath(QStringLiteral("demo/%1.po").arg(QLatin1String(lang)))});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     return QFileInfo(out + QStringLiteral("/default.mo")).size();
 }
@@ -38,9 +39,11 @@ TEST(EmbeddedDemo, ProgramReadsTheTranslationsEmbeddedInIt) {
     ASSERT_TRUE(dir.isValid());
     const QString demo = dir.filePath(QStringLiteral("embedded_demo"));
     const QString source = QStringLiteral(WM_SOURCE_DIR "/examples/embedded-demo/embedded_demo.pas");
-    const auto built = testsupport::Run(Tool("fpc"), {QStringLiteral("-FE") + dir.path(), QStringLiteral("-FU") + dir.path(),
-                                         QStringLiteral("-o") + demo, source},
-                           dir.path(), 120000);
+    const auto built =
+        testsupport::Run(Tool("fpc"),
+                         {QStringLiteral("-FE") + dir.path(), QStringLiteral("-FU") + dir.path(),
+                          QStringLiteral("-o") + demo, source},
+                         dir.path(), 120000);
     ASSERT_EQ(built.exitCode, 0) << built.out.toStdString() << built.err.toStdString();
     ASSERT_EQ(testsupport::Run(demo, {}).out, QByteArray("nothing embedded\n"));
 
@@ -70,11 +73,15 @@ TEST(EmbeddedDemo, ProgramReadsTheTranslationsEmbeddedInIt) {
         int exitCode;
     };
     const Case cases[] = {
-        {{kDe, QStringLiteral("Open")}, "Open -> \xc3\x96" "ffnen\n", 0},
+        {{kDe, QStringLiteral("Open")},
+         "Open -> \xc3\x96"
+         "ffnen\n",
+         0},
         {{kFr, QStringLiteral("Save the file?")}, "Save the file? -> Enregistrer le fichier ?\n", 0},
         {{kDe, QStringLiteral("Not in the catalogue")}, "Not in the catalogue is not translated\n", 0},
         {{QStringLiteral("locale\\it\\LC_MESSAGES\\default.mo"), QStringLiteral("Open")},
-         "locale\\it\\LC_MESSAGES\\default.mo is not embedded\n", 1},
+         "locale\\it\\LC_MESSAGES\\default.mo is not embedded\n",
+         1},
     };
     for (const Case& c : cases) {
         const auto r = testsupport::Run(demo, c.args);
@@ -88,7 +95,8 @@ TEST(EmbeddedDemo, ProgramReadsTheTranslationsEmbeddedInIt) {
         engine.Execute();
         ADD_FAILURE() << "embedded twice";
     } catch (const EAssembleError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("This file has already been modified. Please recompile this .exe file"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("This file has already been modified. Please recompile this .exe file"));
     }
     EXPECT_EQ(ReadBytes(demo), once);
 }

@@ -59,7 +59,8 @@ protected:
     }
 
     QStringList BinEntries() const {
-        return QDir(Path(QStringLiteral("bin"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(Path(QStringLiteral("bin")))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     QString base;
@@ -71,7 +72,8 @@ QString Name(const QString& path) {
 }
 
 TEST_F(AssembleEngine, WritesTheLayoutTheRuntimeReads) {
-    const QString longName = QStringLiteral("locale/de/LC_MESSAGES/") + QString(207, u'x') + QStringLiteral(".mo");
+    const QString longName =
+        QStringLiteral("locale/de/LC_MESSAGES/") + QString(207, u'x') + QStringLiteral(".mo");
     ASSERT_EQ(longName.size(), 232) << "a record of 24 + 232 bytes ends on a multiple of 256";
     const FileSpec de{QStringLiteral("locale/de/LC_MESSAGES/default.mo"), 1000};
     const FileSpec fr{QStringLiteral("locale/fr/LC_MESSAGES/default.mo"), 700};
@@ -86,11 +88,28 @@ TEST_F(AssembleEngine, WritesTheLayoutTheRuntimeReads) {
     };
     const Case cases[] = {
         {"one 1,000-byte file after 10,000 bytes", 10000, {100}, {de}, 11008, 11272, 11264 - 11008 - 24 - 32},
-        {"a name ending exactly on a multiple of 256", 10000, {100}, {{longName, 10}}, 10240, 10240 + 512 + 8, 256},
+        {"a name ending exactly on a multiple of 256",
+         10000,
+         {100},
+         {{longName, 10}},
+         10240,
+         10240 + 512 + 8,
+         256},
         {"no files: alignment and terminator only", 1000, {100}, {}, 1024, 1032, -1},
-        {"data already ending on a multiple of 256", 9984, {100}, {{QStringLiteral("a.mo"), 256}}, 10240, 10504, -1},
-        {"sorted by name without regard to case", 5000, {0},
-         {{QStringLiteral("a.mo"), 5}, {QStringLiteral("B.mo"), 6}, {QStringLiteral("c.mo"), 7}}, -1, -1, -1},
+        {"data already ending on a multiple of 256",
+         9984,
+         {100},
+         {{QStringLiteral("a.mo"), 256}},
+         10240,
+         10504,
+         -1},
+        {"sorted by name without regard to case",
+         5000,
+         {0},
+         {{QStringLiteral("a.mo"), 5}, {QStringLiteral("B.mo"), 6}, {QStringLiteral("c.mo"), 7}},
+         -1,
+         -1,
+         -1},
         {"marker at byte 0", 3000, {0}, {de}, -1, -1, -1},
         {"marker across a block border", 250000, {99990}, {de}, -1, -1, -1},
         {"marker at the start of the second block", 250000, {100000}, {de}, -1, -1, -1},
@@ -121,7 +140,8 @@ TEST_F(AssembleEngine, WritesTheLayoutTheRuntimeReads) {
 
         // The executable's own bytes are unchanged but for the slot after each marker.
         QByteArray expected = original;
-        for (const qint64 at : c.markers) expected.replace(at + kMarker.size(), 8, result.mid(at + kMarker.size(), 8));
+        for (const qint64 at : c.markers)
+            expected.replace(at + kMarker.size(), 8, result.mid(at + kMarker.size(), 8));
         EXPECT_TRUE(result.startsWith(expected));
         for (const qint64 at : c.markers) EXPECT_EQ(Int64At(result, at + kMarker.size()), tableStart) << at;
 
@@ -140,14 +160,16 @@ TEST_F(AssembleEngine, WritesTheLayoutTheRuntimeReads) {
         if (c.firstPadding >= 0) {
             EXPECT_EQ(table.records[0].padding, c.firstPadding);
         }
-        EXPECT_TRUE(BinEntries() == QStringList{QStringLiteral("app.exe")}) << BinEntries().join(u' ').toStdString();
+        EXPECT_TRUE(BinEntries() == QStringList{QStringLiteral("app.exe")})
+            << BinEntries().join(u' ').toStdString();
     }
 }
 
 TEST_F(AssembleEngine, FailuresLeaveTheExecutableAsItWas) {
     const QString patchCodeError = QStringLiteral("Patch code \"") + QString::fromLatin1(kMarker) +
                                    QStringLiteral("\" was not found in .exe file.\r\nAre you sure");
-    const QString modified = QStringLiteral("This file has already been modified. Please recompile this .exe file");
+    const QString modified =
+        QStringLiteral("This file has already been modified. Please recompile this .exe file");
     QByteArray patched = MakeExe(250000, {1000, 200000});
     patched[200000 + 36 + 7] = 1;  // the later slot already holds a value
     struct Case {
@@ -160,11 +182,15 @@ TEST_F(AssembleEngine, FailuresLeaveTheExecutableAsItWas) {
     const Case cases[] = {
         {"no marker", MakeExe(5000, {}), {}, 0, patchCodeError},
         {"a marker without its whole slot at the end", MakeExe(1000, {1000 - 40}), {}, 0, patchCodeError},
-        {"slot already set", [] {
+        {"slot already set",
+         [] {
              QByteArray b = MakeExe(5000, {10});
              b[10 + 36] = 'x';
              return b;
-         }(), {}, 0, modified},
+         }(),
+         {},
+         0,
+         modified},
         {"a later marker already set", patched, {}, 0, modified},
         {"an embedded file gone before it is read", MakeExe(5000, {10}),
          [this] { QFile::remove(base + QStringLiteral("/locale/fr/LC_MESSAGES/default.mo")); }, 0,
@@ -194,7 +220,8 @@ TEST_F(AssembleEngine, FailuresLeaveTheExecutableAsItWas) {
         EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
         EXPECT_EQ(ReadBytes(exe), c.exeBytes);
         EXPECT_EQ(Mode(exe), 0751u);
-        EXPECT_TRUE(BinEntries() == QStringList{QStringLiteral("app.exe")}) << BinEntries().join(u' ').toStdString();
+        EXPECT_TRUE(BinEntries() == QStringList{QStringLiteral("app.exe")})
+            << BinEntries().join(u' ').toStdString();
     }
 }
 
@@ -223,7 +250,8 @@ TEST_F(AssembleEngine, RefusesWhatItCannotDo) {
         ADD_FAILURE() << "no error for a name not in the list";
     } catch (const EAssembleError& e) {
         EXPECT_EQ(e.Message(),
-                  QStringLiteral("Internal error. Filename not found in list: locale\\xx\\LC_MESSAGES\\default.mo"));
+                  QStringLiteral(
+                      "Internal error. Filename not found in list: locale\\xx\\LC_MESSAGES\\default.mo"));
     }
     EXPECT_EQ(ReadBytes(exe), original);
 }
@@ -239,7 +267,8 @@ TEST_F(AssembleEngine, NameAboveByteCharsIsReportedBeforeAnythingIsTouched) {
     engine.exefilename = exe;
     EXPECT_FALSE(engine.PrepareFileList());
     EXPECT_EQ(engine.RefusedName(), base + QString::fromUtf8("/b/\xe6\x97\xa5\xe6\x9c\xac.mo"));
-    EXPECT_EQ(engine.filelist.Texts(), QStringList{QStringLiteral("a\\de.mo")}) << "files found before it stay";
+    EXPECT_EQ(engine.filelist.Texts(), QStringList{QStringLiteral("a\\de.mo")})
+        << "files found before it stay";
 
     engine.filelist.Clear();
     try {
@@ -249,13 +278,13 @@ TEST_F(AssembleEngine, NameAboveByteCharsIsReportedBeforeAnythingIsTouched) {
         EXPECT_TRUE(e.Message().contains(engine.RefusedName())) << e.Message().toStdString();
     }
     EXPECT_EQ(ReadBytes(exe), original);
-    EXPECT_TRUE(TAssembleEngine::HasOnlyByteChars(QString::fromUtf8("\xc3\xbf")));  // U+00FF
+    EXPECT_TRUE(TAssembleEngine::HasOnlyByteChars(QString::fromUtf8("\xc3\xbf")));   // U+00FF
     EXPECT_FALSE(TAssembleEngine::HasOnlyByteChars(QString::fromUtf8("\xc4\x80")));  // U+0100
 }
 
 TEST_F(AssembleEngine, ScanNamesFilesRelativeToTheBaseFolder) {
-    for (const char* path : {"top.mo", "top.txt", "locale/de/LC_MESSAGES/default.mo", "locale/de/LC_MESSAGES/extra.MO",
-                             "app.mo"})
+    for (const char* path : {"top.mo", "top.txt", "locale/de/LC_MESSAGES/default.mo",
+                             "locale/de/LC_MESSAGES/extra.MO", "app.mo"})
         AddFile({QString::fromLatin1(path), 3});
     // A link back to a folder above must not make the walk endless or list files twice.
     ASSERT_TRUE(QFile::link(base + QStringLiteral("/locale"), base + QStringLiteral("/locale/de/loop")));
@@ -265,9 +294,11 @@ TEST_F(AssembleEngine, ScanNamesFilesRelativeToTheBaseFolder) {
     ASSERT_TRUE(engine.PrepareFileList());
     QStringList names = engine.filelist.Texts();
     names.sort(Qt::CaseInsensitive);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("locale\\de\\LC_MESSAGES\\default.mo"),
-                                  QStringLiteral("locale\\de\\LC_MESSAGES\\extra.MO"), QStringLiteral("top.mo")}));
-    EXPECT_EQ(engine.filelist.Info(engine.filelist.IndexOf(QStringLiteral("TOP.MO"))).filename, QByteArray("top.mo"));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("locale\\de\\LC_MESSAGES\\default.mo"),
+                           QStringLiteral("locale\\de\\LC_MESSAGES\\extra.MO"), QStringLiteral("top.mo")}));
+    EXPECT_EQ(engine.filelist.Info(engine.filelist.IndexOf(QStringLiteral("TOP.MO"))).filename,
+              QByteArray("top.mo"));
 
     // A prepared list is not scanned again; skipped files stay out.
     engine.SkipFile(QStringLiteral("TOP.mo"));
@@ -284,10 +315,9 @@ TEST_F(AssembleEngine, AssignLangListAddsExistingCataloguesOnce) {
     EXPECT_TRUE(engine.filelist.IsEmpty());
     ASSERT_TRUE(engine.AssignLangList(QStringLiteral("de,fr,it"), QStringLiteral("units,delphi10")));
     ASSERT_TRUE(engine.AssignLangList(QStringLiteral("de"), QStringLiteral("")));
-    EXPECT_EQ(engine.filelist.Texts(),
-              (QStringList{QStringLiteral("locale\\de\\LC_MESSAGES\\default.mo"),
-                           QStringLiteral("locale\\de\\LC_MESSAGES\\units.mo"),
-                           QStringLiteral("locale\\fr\\LC_MESSAGES\\delphi10.mo")}));
+    EXPECT_EQ(engine.filelist.Texts(), (QStringList{QStringLiteral("locale\\de\\LC_MESSAGES\\default.mo"),
+                                                    QStringLiteral("locale\\de\\LC_MESSAGES\\units.mo"),
+                                                    QStringLiteral("locale\\fr\\LC_MESSAGES\\delphi10.mo")}));
 }
 
 TEST_F(AssembleEngine, FindPatchCodeFromAnyPosition) {
