@@ -106,6 +106,7 @@ void TfrmTransMain::ConnectControls() {
     connect(btnInfo, &QToolButton::clicked, this, &TfrmTransMain::btnInfoClick);
     connect(EndeBtn, &QToolButton::clicked, this, &TfrmTransMain::EndeBtnClick);
     connect(btExtract, &QPushButton::clicked, this, &TfrmTransMain::btExtractClick);
+    connect(btAssemble, &QPushButton::clicked, this, &TfrmTransMain::btAssembleClick);
     connect(lbLang->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmTransMain::lbLangClick);
     connect(lbLang->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -346,11 +347,12 @@ void TfrmTransMain::btnInfoClick() {
 }
 
 void TfrmTransMain::UpdateCommandButtons() {
-    // The merge, edit, copy, embed and statistics commands are not part of this program yet:
+    // The merge, edit, copy and statistics commands are not part of this program yet:
     // their buttons stay in place, disabled.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{btMerge, btPoEdit, btEditIgnore, btCopy, btAssemble, btStatus})
+    for (QWidget* w : std::initializer_list<QWidget*>{btMerge, btPoEdit, btEditIgnore, btCopy, btStatus})
         w->setEnabled(false);
+    // Embedding takes the translations from one folder of executables.
+    btAssemble->setEnabled(rbSingle->isChecked());
     const int selected = int(LanguageEditor().SelectedRows().size());
     bbUp->setEnabled(selected == 1);
     bbDown->setEnabled(selected == 1);

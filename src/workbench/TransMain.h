@@ -194,6 +194,7 @@ public:
     void btnInfoClick();
     void EndeBtnClick();
     void btExtractClick();
+    void btAssembleClick();
     void lbLangClick();
     void bbAddClick();
     void bbRemClick();

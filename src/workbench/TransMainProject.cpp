@@ -1,5 +1,5 @@
 // The workbench window's project: its settings in and out, switching projects, and the
-// template command.
+// template and embed commands.
 #include "common/CommandIo.h"
 #include "common/InitProg.h"
 #include "common/PathUtils.h"
@@ -7,8 +7,12 @@
 #include "common/Translate.h"
 #include "common/WmlVersion.h"
 #include "common/gui/HistoryCombo.h"
+#include "common/gui/WindowPlacement.h"
 #include "dialogs/DialogPrompter.h"
 #include "dialogs/MsgDialogs.h"
+#include "dialogs/SelectListItems.h"
+#include "embed/EmbedCommand.h"
+#include "embed/gui/SelectListChooser.h"
 #include "extract/xgettext.h"
 #include "workbench/ExtractCommand.h"
 #include "workbench/ExtractConfig.h"
@@ -274,4 +278,16 @@ void TfrmTransMain::btExtractClick() {
     XGetText = nullptr;
     SetRunning(false);
     if (closeAfterRun_) close();
+}
+
+void TfrmTransMain::btAssembleClick() {
+    TWindowLog log(meProgress, laProgress);
+    TDialogPrompter ask;
+    TSelectListItemsDialog dialog(this);
+    TSelectListChooser chooser(dialog, ControlTopRight(btAssemble, QPoint(0, -100)));
+    try {
+        EmbedTranslations(edTargetDir->text().trimmed(), log, ask, chooser);
+    } catch (const std::exception& e) {
+        ErrorDialog(QString::fromUtf8(e.what()));
+    }
 }

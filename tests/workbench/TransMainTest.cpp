@@ -133,12 +133,13 @@ TEST_F(TransMainTest, FirstRunAsksForTheProjectAndClosesWhenCancelled) {
     EXPECT_TRUE(LogLines(*w).isEmpty());
     EXPECT_EQ(w->laProgress->text(), QStringLiteral("Settings loaded for this project"));
     // The buttons of commands this program does not have yet are there, and disabled.
-    for (QWidget* b : std::initializer_list<QWidget*>{w->btMerge, w->btPoEdit, w->btEditIgnore, w->btCopy,
-                                                      w->btAssemble, w->btStatus}) {
+    for (QWidget* b :
+         std::initializer_list<QWidget*>{w->btMerge, w->btPoEdit, w->btEditIgnore, w->btCopy, w->btStatus}) {
         EXPECT_TRUE(b->isVisibleTo(w.get())) << b->objectName().toStdString();
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
     EXPECT_TRUE(w->btExtract->isEnabled());
+    EXPECT_TRUE(w->btAssemble->isEnabled()) << "single-folder mode";
 }
 
 TEST_F(TransMainTest, FirstRunThroughTheDirectoryDialog) {
