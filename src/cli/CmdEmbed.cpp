@@ -1,6 +1,6 @@
 // wordmill-cli embed: the embed command of the workbench, with flags instead of the two check lists.
+#include "cli/CliIo.h"
 #include "cli/Commands.h"
-#include "common/CommandIo.h"
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
@@ -12,21 +12,6 @@
 namespace cli {
 
 namespace {
-
-class TEmbedCliLog : public TCommandLog {
-public:
-    void Line(const QString& text) override { Out(text); }
-    void Status(const QString& text) override { Out(text); }
-    void Progress(int, int) override {}
-};
-
-// The command asks nothing once its flags are read; errors go to stderr.
-class TEmbedCliPrompter : public TPrompter {
-public:
-    bool Confirm(const QString&, const QString&) override { return false; }
-    void Error(const QString&, const QString& text) override { Err(text); }
-    int Choose(const QString&, const QString&, const QStringList&) override { return -1; }
-};
 
 // Keeps only the translations named by --only (table names; "/" is taken for "\").
 bool KeepOnly(TAssembleEngine& engine, const QString& only, const QString& folder) {
@@ -55,8 +40,8 @@ int RunEmbed(const QStringList& args) {
     if (hasOnly && only.trimmed().isEmpty()) throw UsageError{_("--only needs at least one translation.")};
     const QString folder = names.takeFirst();
 
-    TEmbedCliLog log;
-    TEmbedCliPrompter ask;
+    TCliLog log;
+    TCliPrompter ask;
     if (!QFileInfo(folder).isDir()) {
         ask.Error(QString(), _("Folder for executables not found: ") + folder);
         return ecFailed;
