@@ -61,6 +61,7 @@ fuzz_runs() {
     formscanner) runs=3000 ;;
     pascal) runs=6000 ;;
     po_reader) runs=8000 ;;
+    embed) runs=5000 ;;
     *) runs=20000 ;;
     esac
     echo "${FUZZ_RUNS:-$runs}"
