@@ -60,6 +60,7 @@ fuzz_runs() {
     ini) runs=2000 ;;
     formscanner) runs=3000 ;;
     pascal) runs=6000 ;;
+    filelist) runs=6000 ;;
     po_reader) runs=8000 ;;
     embed) runs=5000 ;;
     *) runs=20000 ;;

@@ -58,8 +58,9 @@ QStringList SplitFileList(const QString& text) {
 QString JoinFileList(const QStringList& items) {
     QStringList out;
     for (const QString& item : items) {
-        const bool quote = item.contains(u' ') || item.contains(u',') || item.contains(u'"') ||
-                           item.contains(u'\t');
+        // Whatever SplitFileList would take as a separator is quoted.
+        const bool quote = std::any_of(item.begin(), item.end(),
+                                       [](QChar c) { return c.isSpace() || c == u',' || c == u'"'; });
         out << (quote ? u'"' + QString(item).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"' : item);
     }
     return out.join(u',');

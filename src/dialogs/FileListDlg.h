@@ -16,7 +16,7 @@ class QWidget;
 // Items of a comma-separated list: outside double quotes commas and blanks separate items; a
 // quoted item may hold both, and a doubled quote in it stands for one.
 QStringList SplitFileList(const QString& text);
-// The items joined by commas; an item with a blank, a comma or a double quote is quoted.
+// The items joined by commas; an item with white space, a comma or a double quote is quoted.
 QString JoinFileList(const QStringList& items);
 // The lines of a text file (valid UTF-8 as UTF-8, other bytes in the ANSI code page; a byte
 // order mark is dropped). Throws EExtFileStreamError naming the file.

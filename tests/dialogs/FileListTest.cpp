@@ -36,6 +36,9 @@ TEST(FileList, JoinQuotesWhatSplitWouldBreak) {
     const QString text = JoinFileList(items);
     EXPECT_EQ(text, QStringLiteral(R"(a.pas,"b c.pas","x,y.pas","q""t.pas")"));
     EXPECT_EQ(SplitFileList(text), items);
+    // Any white space splits an unquoted item, so any is quoted.
+    const QStringList spaced = {QStringLiteral("line\nbreak.pas"), QStringLiteral("no\u00a0break.pas")};
+    EXPECT_EQ(SplitFileList(JoinFileList(spaced)), spaced);
 }
 
 TEST(FileList, EntriesAreRelativeToTheCommonFolder) {
