@@ -1,4 +1,5 @@
-// C and C++ sources go through xgettext, which joins its findings to the default template.
+#include "extract/CSourceStep.h"
+
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
@@ -12,8 +13,6 @@
 #include <QSaveFile>
 
 namespace {
-
-const QString toolName = QStringLiteral("xgettext");
 
 QByteArray TrimmedBytes(const QByteArray& line) {
     qsizetype b = 0, e = line.size();
@@ -44,8 +43,8 @@ void WriteWhole(const QString& file, const QByteArray& bytes) {
                             "FileError");
 }
 
-// The tool reads a CR before a line's LF as part of a "#:" reference and writes it back inside the
-// joined reference line, so the template goes to it with LF line ends.
+}  // namespace
+
 void UseLfLineEnds(const QString& file) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) return;
@@ -55,8 +54,6 @@ void UseLfLineEnds(const QString& file) {
     bytes.replace("\r\n", "\n");
     WriteWhole(file, bytes);
 }
-
-}  // namespace
 
 bool ReadTemplateHeader(const QString& file, QStringList& lines) {
     lines.clear();
@@ -96,45 +93,28 @@ void RestoreTemplateHeader(const QString& file, const QStringList& lines) {
     WriteWhole(file, out);
 }
 
-bool TXGetText::ProcessCFiles() {
-    ReportProgress(_("Extract strings from C/CPP files:"), QString(), 0);
-    const QString templateName = DomainFileName(defaultDomain);
-    QStringList savedHeader;
-    bool headerKept = ReadTemplateHeader(templateName, savedHeader);
-    LastLineRead.clear();
-    linenr = 0;
-    QString tool = FindConsoleTool(toolName, ExePath);
-    if (!tool.isEmpty()) {
-        UseLfLineEnds(templateName);
-        for (const QString& file : CFiles) ScanCFile(tool, file);
-    } else {
-        tool = ExePath + toolName;
-        ReportWarning(wtNotImplemented, _("xgettext not found!"));
-        headerKept = false;
-    }
-    if (headerKept) RestoreTemplateHeader(templateName, savedHeader);
-    ReportProgress(SafeFormat(_("Updating %s"), {tool}), tool, 0);
-    return headerKept;
-}
+TCSourceScanner::TCSourceScanner(TScanSink& sink, const QString& tool, const QString& destinationPath,
+                                 const QString& templateName, int codePage)
+    : sink_(sink), tool_(tool), destinationPath_(destinationPath), template_(templateName), codePage_(codePage) {}
 
-void TXGetText::ScanCFile(const QString& tool, const QString& file) {
-    CurrentFilename = file;
-    ReportProgress(SafeFormat(_("Reading %s"), {file}), file, 0);
-    const QString source = MakeRelativePath(DestinationPath, file);
-    QStringList args{QStringLiteral("--keyword=_"), QStringLiteral("-n"), QStringLiteral("-j"),
-                     QStringLiteral("-o"), DomainFileName(defaultDomain)};
-    if (CodePage > 0 && CodePage != platform::cpUsAscii) {
-        if (CodePage == platform::cpWindows1252)
+void TCSourceScanner::ScanCFile(const QString& file) {
+    sink_.Location(0, QString());
+    sink_.Progress(SafeFormat(_("Reading %s"), {file}), file, 0);
+    const QString source = MakeRelativePath(destinationPath_, file);
+    QStringList args{QStringLiteral("--keyword=_"), QStringLiteral("-n"), QStringLiteral("-j"), QStringLiteral("-o"),
+                     template_};
+    if (codePage_ > 0 && codePage_ != platform::cpUsAscii) {
+        if (codePage_ == platform::cpWindows1252)
             args << QStringLiteral("--from-code=ISO-8859-1");
-        else if (CodePage == platform::cpUtf8)
+        else if (codePage_ == platform::cpUtf8)
             args << QStringLiteral("--from-code=UTF-8");
     }
     // After "--" a file name that begins with "-" stays a file name.
     args << QStringLiteral("--") << source;
 
     QStringList output;
-    const int result = RunConsoleApp(tool, args, DestinationPath, &output);
-    const QString toolFile = QFileInfo(tool).fileName();
+    const int result = RunConsoleApp(tool_, args, destinationPath_, &output);
+    const QString toolFile = QFileInfo(tool_).fileName();
     if (result > 0) {
         QString text = toolFile + QLatin1String(": ") + _("Error on execution");
         if (!output.isEmpty()) {
@@ -142,8 +122,8 @@ void TXGetText::ScanCFile(const QString& tool, const QString& file) {
             const qsizetype at = text.indexOf(toolFile + u':');
             if (at >= 0) text = TrimBlanks(text.mid(at + toolFile.size() + 1));
         }
-        ReportWarning(wtSyntaxError, text);
+        sink_.Warn(wtSyntaxError, text);
     } else if (result < 0) {
-        ReportWarning(wtUnexpectedException, toolFile + QLatin1String(": ") + ConsoleAppErrorText(result));
+        sink_.Warn(wtUnexpectedException, toolFile + QLatin1String(": ") + ConsoleAppErrorText(result));
     }
 }

@@ -1,25 +1,23 @@
-// The form scanner: string property values of text and binary form files (.dfm, .xfm, .lfm).
-// It does not parse the form grammar; it follows the indentation of each line.
 #include "extract/FormScanner.h"
 
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "extract/BinaryForm.h"
 #include "extract/ExcludeRules.h"
-#include "extract/xgettext.h"
+#include "extract/PascalScanner.h"
 #include "extract/xgettexttools.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <algorithm>
 
-bool StreamReadln(QIODevice* stream, QString& line) {
+bool StreamReadln(QIODevice* stream, QString& line, QString (*decode)(const QByteArray&)) {
     if (!stream) throw EExtractError(_("StreamReadln requires the stream to be not nil"), "AssertionFailed");
     QByteArray bytes = stream->readLine();
     const bool complete = bytes.endsWith('\n');
     if (complete) bytes.chop(1);
     bytes.replace("\r", "");
-    line = AnsiBytesToString(bytes);
+    line = decode ? decode(bytes) : AnsiBytesToString(bytes);
     return complete;
 }
 
@@ -57,7 +55,10 @@ QString LeadingIdentifier(const QString& s) {
 
 }  // namespace
 
-void TXGetText::ScanFormFile(const QString& name) {
+TFormScanner::TFormScanner(TScanSink& sink, const TXExcludes& excludes, const QString& defaultDomain)
+    : sink_(sink), excludes_(excludes), defaultDomain_(defaultDomain) {}
+
+void TFormScanner::ScanFormFile(const QString& name) {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         throw EExtractError(SafeFormat(_("Cannot open file \"%s\": %s"), {name, file.errorString()}),
@@ -76,109 +77,106 @@ void TXGetText::ScanFormFile(const QString& name) {
         stream = &converted;
     }
 
-    // A form is no unit: names and constants of the Pascal unit scanned before must not reach its values.
-    ClearConstants();
-    resourcestringmode = 0;
-
-    QStringList classes{QString()};
-    QStringList instances{QString()};
-    QStringList names;
-    int collectionDepth = 0;
-    QString collectionName;
-    QString propertyName;
-    bool pending = false;
-    QString pendingText;
-    QString line;
-    QString previousLine;
+    fileName_ = name;
+    classes = QStringList{QString()};
+    instances = QStringList{QString()};
+    names.clear();
+    collectionDepth = 0;
+    collectionName.clear();
+    propertyName.clear();
+    pending = false;
+    pendingText.clear();
+    previousLine.clear();
     linenr = 0;
-    const QString reference = RelativeSourceName(name) + u':';
-
-    bool classExcluded = false;
-    bool instanceExcluded = false;
-    qsizetype k = 0;
-    const auto emitFormString = [&](const QString& value) {
-        const QString ruleName = collectionDepth > 0 ? collectionName : propertyName;
-        if (classExcluded || instanceExcluded || Excludes->ExcludeFormClassProperty(classes[k], ruleName))
-            return;
-        CollectString(defaultDomain, EscapeNulChars(value), JoinPropertyPath(names, propertyName),
-                      reference + QString::number(linenr));
-    };
-
-    while (!FCanceled) {
-        previousLine = line;
+    QString line;
+    while (!sink_.Canceled()) {
         if (!StreamReadln(stream, line)) break;
-        LastLineRead = line;
-        ++linenr;
-        if (linenr > 10 && linenr % 100 == 0) ReportProgress(QString(), QString(), linenr);
-
-        k = CountLeadingBlanks(line);
-        line = TrimBlanks(line);
-        if (line.isEmpty()) continue;
-
-        const QString lower = AsciiLower(line);
-        if (line.endsWith(QLatin1String("= <"))) ++collectionDepth;
-        if (lower.endsWith(QLatin1String("end>"))) {
-            if (collectionDepth == 1) collectionName.clear();
-            --collectionDepth;
-        }
-
-        FitStack(classes, k + 1);
-        FitStack(instances, k + 1);
-
-        const qsizetype colon = line.indexOf(u':');
-        if (colon >= 0 &&
-            (lower.contains(QLatin1String("object ")) || lower.contains(QLatin1String("inherited ")) ||
-             lower.contains(QLatin1String("inline ")))) {
-            classes[k] = LeadingIdentifier(TrimBlanks(line.mid(colon + 1)));
-            const qsizetype blank = line.indexOf(u' ');
-            instances[k] = blank >= 0 && blank < colon ? line.mid(blank + 1, colon - blank - 1) : QString();
-        }
-
-        classExcluded = Excludes->ExcludeFormClass(classes[k]);
-        for (qsizetype i = k; i >= 0 && !classExcluded; --i)
-            classExcluded = Excludes->FormClassHasWildcard(classes[i]);
-        instanceExcluded = false;
-        if (!classExcluded)
-            for (qsizetype i = k; i >= 0 && !instanceExcluded; --i)
-                instanceExcluded = Excludes->ExcludeFormInstance(name, instances[i]);
-
-        if (pending && k < names.size()) {
-            pending = false;
-            emitFormString(pendingText);
-            names.removeLast();
-        }
-        if (names.size() > k) names.resize(k);
-        if (names.size() < k) {
-            pending = true;
-            pendingText.clear();
-            const qsizetype blank = previousLine.indexOf(u' ');
-            const QString rest = blank < 0 ? previousLine : previousLine.mid(blank + 1);
-            const qsizetype restColon = rest.indexOf(u':');
-            names << (restColon < 0 ? QString() : rest.left(restColon));
-            while (names.size() < k) names << QString();
-        }
-
-        const qsizetype e = line.indexOf(QLatin1String(" ="));
-        const qsizetype quote = line.indexOf(u'\'');
-        const qsizetype hash = line.indexOf(u'#');
-        const qsizetype q = quote < 0 ? hash : hash < 0 ? quote : std::min(quote, hash);
-        if (e >= 0 && (q < 0 || e < q)) {
-            propertyName = TrimBlanks(line.left(e));
-            if (collectionDepth == 1 && collectionName.isEmpty()) collectionName = propertyName;
-            pending = false;
-        }
-        if (q < 0) continue;
-
-        line = line.mid(q);
-        const QString value = ScanStringTerms(line);
-        if (pending) {
-            pendingText += value;
-            if (TrimBlanks(line) != QLatin1String("+")) {
-                emitFormString(pendingText);
-                pendingText.clear();
-            }
-        } else {
-            emitFormString(value);
-        }
+        ScanLine(line);
     }
+}
+
+void TFormScanner::ScanLine(QString line) {
+    sink_.Location(++linenr, line);
+    if (linenr > 10 && linenr % 100 == 0) sink_.Progress(QString(), QString(), linenr);
+
+    k = CountLeadingBlanks(line);
+    line = TrimBlanks(line);
+    // What is left of the line when it is done is the previous line of the next one.
+    struct Keep {
+        QString& line;
+        QString& previous;
+        ~Keep() { previous = line; }
+    } keep{line, previousLine};
+    if (line.isEmpty()) return;
+
+    const QString lower = AsciiLower(line);
+    if (line.endsWith(QLatin1String("= <"))) ++collectionDepth;
+    if (lower.endsWith(QLatin1String("end>"))) {
+        if (collectionDepth == 1) collectionName.clear();
+        --collectionDepth;
+    }
+
+    FitStack(classes, k + 1);
+    FitStack(instances, k + 1);
+
+    const qsizetype colon = line.indexOf(u':');
+    if (colon >= 0 && (lower.contains(QLatin1String("object ")) || lower.contains(QLatin1String("inherited ")) ||
+                       lower.contains(QLatin1String("inline ")))) {
+        classes[k] = LeadingIdentifier(TrimBlanks(line.mid(colon + 1)));
+        const qsizetype blank = line.indexOf(u' ');
+        instances[k] = blank >= 0 && blank < colon ? line.mid(blank + 1, colon - blank - 1) : QString();
+    }
+
+    classExcluded = excludes_.ExcludeFormClass(classes[k]);
+    for (qsizetype i = k; i >= 0 && !classExcluded; --i) classExcluded = excludes_.FormClassHasWildcard(classes[i]);
+    instanceExcluded = false;
+    if (!classExcluded)
+        for (qsizetype i = k; i >= 0 && !instanceExcluded; --i)
+            instanceExcluded = excludes_.ExcludeFormInstance(fileName_, instances[i]);
+
+    if (pending && k < names.size()) {
+        pending = false;
+        EmitFormString(pendingText);
+        names.removeLast();
+    }
+    if (names.size() > k) names.resize(k);
+    if (names.size() < k) {
+        pending = true;
+        pendingText.clear();
+        const qsizetype blank = previousLine.indexOf(u' ');
+        const QString rest = blank < 0 ? previousLine : previousLine.mid(blank + 1);
+        const qsizetype restColon = rest.indexOf(u':');
+        names << (restColon < 0 ? QString() : rest.left(restColon));
+        while (names.size() < k) names << QString();
+    }
+
+    const qsizetype e = line.indexOf(QLatin1String(" ="));
+    const qsizetype quote = line.indexOf(u'\'');
+    const qsizetype hash = line.indexOf(u'#');
+    const qsizetype q = quote < 0 ? hash : hash < 0 ? quote : std::min(quote, hash);
+    if (e >= 0 && (q < 0 || e < q)) {
+        propertyName = TrimBlanks(line.left(e));
+        if (collectionDepth == 1 && collectionName.isEmpty()) collectionName = propertyName;
+        pending = false;
+    }
+    if (q < 0) return;
+
+    TCodeRest rest(line.mid(q));
+    const QString value = ScanStringTerms(rest, nullptr, false);
+    line = rest.View().toString();
+    if (pending) {
+        pendingText += value;
+        if (TrimBlanks(line) != QLatin1String("+")) {
+            EmitFormString(pendingText);
+            pendingText.clear();
+        }
+    } else {
+        EmitFormString(value);
+    }
+}
+
+void TFormScanner::EmitFormString(const QString& value) {
+    const QString ruleName = collectionDepth > 0 ? collectionName : propertyName;
+    if (classExcluded || instanceExcluded || excludes_.ExcludeFormClassProperty(classes[k], ruleName)) return;
+    sink_.Collect(defaultDomain_, EscapeNulChars(value), JoinPropertyPath(names, propertyName));
 }

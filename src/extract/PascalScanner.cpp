@@ -1,7 +1,7 @@
-// The Pascal scanner: a line-oriented heuristic, not a parser of the language.
+#include "extract/PascalScanner.h"
+
 #include "common/StringUtils.h"
 #include "common/Translate.h"
-#include "extract/xgettext.h"
 #include "extract/xgettexttools.h"
 
 #include <QFileInfo>
@@ -20,16 +20,20 @@ bool IsHexDigit(QChar c) {
     return IsDecimalDigit(c) || (c.unicode() >= 'a' && c.unicode() <= 'f') ||
            (c.unicode() >= 'A' && c.unicode() <= 'F');
 }
+char16_t AsciiUpperChar(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') ? char16_t(u - 32) : u;
+}
 
 // The code of a "#nnn" or "#$hh" term as one UTF-16 code unit.
-QChar CharacterCode(const QString& digits, bool hex) {
+QChar CharacterCode(QStringView digits, bool hex) {
     bool ok = false;
     const qulonglong value = digits.toULongLong(&ok, hex ? 16 : 10);
     const qulonglong limit = hex ? 0xFFFFFFFFull : qulonglong(std::numeric_limits<qint32>::max());
     if (digits.isEmpty() || !ok || value > limit)
-        throw EExtractError(
-            SafeFormat(_("\"%s\" is not a valid character code"), {QLatin1String(hex ? "#$" : "#") + digits}),
-            "ConversionError");
+        throw EExtractError(SafeFormat(_("\"%s\" is not a valid character code"),
+                                       {QLatin1String(hex ? "#$" : "#") + digits.toString()}),
+                            "ConversionError");
     return QChar(char16_t(value & 0xFFFF));
 }
 
@@ -46,6 +50,24 @@ QString AsAnsiBytes(const QString& text) {
     return AnsiBytesToString(bytes);
 }
 
+// The line, upper-cased with a blank appended, starts with Word and a blank (any blank counts).
+bool StartsWithKeyword(QStringView s, const char* word) {
+    const qsizetype n = qsizetype(std::strlen(word));
+    if (s.size() < n) return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (AsciiUpperChar(s[i]) != char16_t(word[i])) return false;
+    return s.size() == n || IsBlank(s[n]);
+}
+
+// Word (upper-case ASCII) stands at At of Text, compared upper-cased.
+bool WordAt(const QString& text, qsizetype at, qsizetype end, const char* word) {
+    const qsizetype n = qsizetype(std::strlen(word));
+    if (at + n > end) return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (AsciiUpperChar(text[at + i]) != char16_t(word[i])) return false;
+    return true;
+}
+
 // Which translation call a match names: its first character, length, and arguments.
 struct CallForm {
     qsizetype start = 0;
@@ -54,52 +76,122 @@ struct CallForm {
     bool plural = false;
 };
 
-CallForm CallAt(const QString& upper, qsizetype p, bool underscore) {
+// The call whose "_" or "GETTEXT" stands at P; the letters before it count only from Begin on.
+CallForm CallAt(const QString& text, qsizetype begin, qsizetype p, bool underscore) {
     if (underscore) return {p, 1, false, false};
-    const QStringView before = QStringView(upper).left(p);
-    if (before.endsWith(u"DC")) return {p - 2, 9, true, false};
-    if (before.endsWith(u"DN")) return {p - 2, 9, true, true};
-    if (before.endsWith(u'N')) return {p - 1, 8, false, true};
-    if (before.endsWith(u'D')) return {p - 1, 8, true, false};
+    const auto before = [&](qsizetype k) { return p - k >= begin ? AsciiUpperChar(text[p - k]) : u'\0'; };
+    if (before(2) == u'D' && before(1) == u'C') return {p - 2, 9, true, false};
+    if (before(2) == u'D' && before(1) == u'N') return {p - 2, 9, true, true};
+    if (before(1) == u'N') return {p - 1, 8, false, true};
+    if (before(1) == u'D') return {p - 1, 8, true, false};
     return {p, 7, false, false};
 }
 
-// The line, upper-cased with a blank appended, starts with Word and a blank (any blank counts).
-bool StartsWithKeyword(const QString& s, const char* word) {
-    const qsizetype n = qsizetype(std::strlen(word));
-    if (s.size() < n) return false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = s[i].unicode();
-        const char16_t upper = (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
-        if (upper != char16_t(word[i])) return false;
-    }
-    return s.size() == n || IsBlank(s[n]);
-}
-
-// Whether S holds "_" or "gettext" in any letter case: the only texts a call can start with.
-bool MayHoldCall(const QString& s) {
-    const char16_t* c = reinterpret_cast<const char16_t*>(s.constData());
-    const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (c[i] == u'_') return true;
-        if ((c[i] | 0x20) == u'g' && i + 7 <= n) {
-            static const char16_t rest[] = u"ettext";
-            qsizetype k = 0;
-            while (k < 6 && (c[i + 1 + k] | 0x20) == rest[k]) ++k;
-            if (k == 6) return true;
+// The first "_" or "GETTEXT" (any letter case) outside quotes in the rest of the line, quotes
+// counted from its start; -1 when none. Underscore tells which of the two it is.
+qsizetype FindCall(const TCodeRest& s, bool& underscore) {
+    const QString& text = s.Text();
+    bool inside = false;
+    for (qsizetype i = s.Begin(); i < s.End(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\'') {
+            inside = !inside;
+        } else if (!inside) {
+            if (c == u'_') {
+                underscore = true;
+                return i;
+            }
+            if (WordAt(text, i, s.End(), "GETTEXT")) {
+                underscore = false;
+                return i;
+            }
         }
     }
-    return false;
+    return -1;
 }
 
 }  // namespace
 
-void TXGetText::ScanPascalUnit(const QString& name) {
+void TCodeRest::TrimLeft() {
+    while (begin_ < end_ && IsBlank(text_[begin_])) ++begin_;
+}
+
+void TCodeRest::Trim() {
+    TrimLeft();
+    while (end_ > begin_ && IsBlank(text_[end_ - 1])) --end_;
+}
+
+QString ScanStringTerms(TCodeRest& s, const TConstList* constants, bool constSection) {
+    QString result;
+    while (!s.isEmpty()) {
+        const QChar c = s[0];
+        if (c == u'#') {
+            const bool hex = s.size() > 1 && s[1] == u'$';
+            s.Skip(hex ? 2 : 1);
+            qsizetype n = 0;
+            while (n < s.size() && (hex ? IsHexDigit(s[n]) : IsDecimalDigit(s[n]))) ++n;
+            result += CharacterCode(s.View().left(n), hex);
+            s.Skip(n);
+        } else if (c == u'\'') {
+            const QStringView rest = s.View();
+            qsizetype i = 1;
+            for (;;) {
+                const qsizetype quote = rest.indexOf(u'\'', i);
+                if (quote < 0) {  // the line ends inside the literal
+                    result += rest.mid(i);
+                    s.Clear();
+                    return result;
+                }
+                result += rest.mid(i, quote - i);
+                if (quote + 1 < rest.size() && rest[quote + 1] == u'\'') {
+                    result += u'\'';
+                    i = quote + 2;
+                    continue;
+                }
+                s.Skip(quote + 1);
+                break;
+            }
+        } else if (IsAsciiLetter(c) || c == u'_') {
+            qsizetype n = 0;
+            while (n < s.size() && IsIdentChar(s[n])) ++n;
+            const QString word = AsciiUpper(s.View().left(n).toString());
+            s.Skip(n);
+            const auto constant = constants ? constants->constFind(word) : TConstList::const_iterator();
+            if (constants && constant != constants->constEnd())
+                result += constant->value;
+            else if (word == QLatin1String("CRLF") || word == QLatin1String("SLINEBREAK") ||
+                     word == QLatin1String("EOL"))
+                result += u'\n';
+            else if (word == QLatin1String("EOF"))
+                result += QChar(0x1A);
+            else if (word == QLatin1String("DEPRECATED") || word == QLatin1String("PLATFORM") ||
+                     word == QLatin1String("LIBRARY"))
+                ;
+            else if (constSection)
+                return result;
+        } else {
+            return result;
+        }
+        s.TrimLeft();
+        // A "+" joins the next term; one that ends the line is left for the caller to see.
+        if (s.StartsWith(u'+')) {
+            qsizetype next = 1;
+            while (next < s.size() && IsBlank(s[next])) ++next;
+            if (next < s.size()) s.Skip(next);
+        }
+    }
+    return result;
+}
+
+TPascalScanner::TPascalScanner(TScanSink& sink, const QString& defaultDomain, int codePage, int linePauseMs)
+    : sink_(sink), defaultDomain_(defaultDomain), codePage_(codePage), linePauseMs_(linePauseMs) {}
+
+void TPascalScanner::ScanPascalUnit(const QString& name) {
     const QString plainName = QFileInfo(name).fileName().toLower();
     if (plainName == QLatin1String("gnugettext.pas") || plainName == QLatin1String("gnugettextd5.pas"))
         return;
     ClearConstants();
-    TSourceLines source(name, CodePage);
+    TSourceLines source(name, codePage_);
     source_ = &source;
     struct Reset {
         TSourceLines*& p;
@@ -111,22 +203,24 @@ void TXGetText::ScanPascalUnit(const QString& name) {
     commentmode.clear();
     resourcestringmode = 0;
     linenr = 0;
-    while (!source.AtEnd() && !FCanceled) {
-        QString s = TrimBlanks(ReadCodeLine());
+    TCodeRest s;
+    while (!source.AtEnd() && !sink_.Canceled()) {
+        s.Assign(ReadCodeLine());
+        s.Trim();
         if (linenr > 10 && linenr % 100 == 0) {
-            ReportProgress(QString(), QString(), linenr);
-            if (LinePauseMs > 0) QThread::msleep(LinePauseMs);
+            sink_.Progress(QString(), QString(), linenr);
+            if (linePauseMs_ > 0) QThread::msleep(linePauseMs_);
         }
-        if (StartsWithKeyword(s, "RESOURCESTRING")) {
+        if (StartsWithKeyword(s.View(), "RESOURCESTRING")) {
             resourcestringmode = 2;
-            s.remove(0, 15);
-        } else if (StartsWithKeyword(s, "CONST")) {
+            s.Skip(15);
+        } else if (StartsWithKeyword(s.View(), "CONST")) {
             resourcestringmode = 1;
-            s.remove(0, 6);
+            s.Skip(6);
         } else {
             for (const char* word :
                  {"FUNCTION", "PROCEDURE", "BEGIN", "VAR", "TYPE", "CONSTRUCTOR", "DESTRUCTOR"})
-                if (StartsWithKeyword(s, word)) resourcestringmode = 0;
+                if (StartsWithKeyword(s.View(), word)) resourcestringmode = 0;
         }
         if (resourcestringmode == 0)
             ScanCalls(s);
@@ -134,30 +228,30 @@ void TXGetText::ScanPascalUnit(const QString& name) {
             ScanDeclarations(s);
     }
     if (!definedDomain.isEmpty())
-        ReportWarning(wtExtendedDirectiveError, _("$gnugettext: end directive is missing !"));
+        sink_.Warn(wtExtendedDirectiveError, _("$gnugettext: end directive is missing !"));
 }
 
-void TXGetText::AppendNameComment(const QString& name) {
+void TPascalScanner::AppendNameComment(const QString& name) {
     if (!lastcomment.isEmpty()) lastcomment += crlf;
     lastcomment += QLatin1String("Programmer's name for it: ") + name;
 }
 
-void TXGetText::ScanDeclarations(QString& s) {
-    while (!FCanceled) {
-        s = TrimBlanks(s);
-        const qsizetype quote = s.indexOf(u'\'');
+void TPascalScanner::ScanDeclarations(TCodeRest& s) {
+    while (!sink_.Canceled()) {
+        s.Trim();
+        const qsizetype quote = s.View().indexOf(u'\'');
         if (quote < 0) return;
-        const QString head = TrimBlanks(s.left(quote));
+        const QString head = TrimBlanks(s.View().left(quote).toString());
         QString name;
         if (head.endsWith(u'=')) {
             const QString candidate = TrimBlanks(head.chopped(1));
             if (IsPascalIdentifier(candidate)) name = candidate;
         }
-        s.remove(0, quote);
+        s.Skip(quote);
         const QString value = EscapeNulChars(ReadStringExpression(s));
         if (resourcestringmode == 2) {
             if (!name.isEmpty()) AppendNameComment(name);
-            CollectString(defaultDomain, value, lastcomment, Location());
+            sink_.Collect(defaultDomain_, value, lastcomment);
             lastcomment.clear();
         }
         if (!name.isEmpty()) {
@@ -166,66 +260,88 @@ void TXGetText::ScanDeclarations(QString& s) {
             constant.value = value;
             if (!definedDomain.isEmpty()) {
                 AppendNameComment(name);
-                CollectString(definedDomain, value, lastcomment, Location());
+                sink_.Collect(definedDomain, value, lastcomment);
                 lastcomment.clear();
             }
         }
-        if (!s.startsWith(u';')) {
+        if (!s.StartsWith(u';')) {
             if (resourcestringmode == 2)
-                ReportWarning(wtSyntaxError, _("resourcestring does not end in semicolon"));
-            s.clear();
+                sink_.Warn(wtSyntaxError, _("resourcestring does not end in semicolon"));
+            s.Clear();
             return;
         }
-        s.remove(0, 1);
+        s.Skip(1);
     }
 }
 
-void TXGetText::ScanCalls(QString& s) {
-    while (!FCanceled) {
-        // Most lines hold no call at all.
-        if (!MayHoldCall(s)) return;
-        const QString upper = AsciiUpper(s);
-        const qsizetype underscore = PosOutsideQuotes(QStringLiteral("_"), upper);
-        const qsizetype gettext = PosOutsideQuotes(QStringLiteral("GETTEXT"), upper);
-        qsizetype p = underscore;
-        if (p < 0 || (gettext >= 0 && gettext < p)) p = gettext;
-        // A line that declares a routine yields nothing.
-        if (p < 0 || PosOutsideQuotes(QStringLiteral("FUNCTION"), upper) >= 0 ||
-            PosOutsideQuotes(QStringLiteral("PROCEDURE"), upper) >= 0)
-            return;
-        const CallForm call = CallAt(upper, p, p == underscore);
-        const qsizetype end = call.start + call.length;
-        const bool isCall =
-            (call.start == 0 || !IsIdentChar(s[call.start - 1])) && s.size() > end && !IsIdentChar(s[end]);
-        s = TrimBlanks(s.mid(end));
-        if (!isCall || !s.startsWith(u'(')) continue;
-        s = TrimBlanks(s.mid(1));
+bool TPascalScanner::DeclaresRoutine(const TCodeRest& s) {
+    // Computed once per line: the rest of a line always starts outside quotes, so the quotes before it
+    // come in pairs and a place outside quotes stays outside as the rest gets shorter.
+    if (routineSerial_ != s.Serial()) {
+        routineSerial_ = s.Serial();
+        lastRoutine_ = -1;
+        const QString& text = s.Text();
+        bool inside = false;
+        for (qsizetype i = s.Begin(); i < s.End(); ++i) {
+            if (text[i] == u'\'')
+                inside = !inside;
+            else if (!inside && (WordAt(text, i, s.End(), "FUNCTION") || WordAt(text, i, s.End(), "PROCEDURE")))
+                lastRoutine_ = i;
+        }
+    }
+    return lastRoutine_ >= s.Begin();
+}
 
-        QString domain = defaultDomain;
+void TPascalScanner::ScanCalls(TCodeRest& s) {
+    while (!sink_.Canceled()) {
+        bool underscore = false;
+        const qsizetype p = FindCall(s, underscore);
+        // A line that declares a routine yields nothing.
+        if (p < 0 || DeclaresRoutine(s)) return;
+        const QString& text = s.Text();
+        const CallForm call = CallAt(text, s.Begin(), p, underscore);
+        const qsizetype end = call.start + call.length;
+        const bool isCall = (call.start == s.Begin() || !IsIdentChar(text[call.start - 1])) && end < s.End() &&
+                            !IsIdentChar(text[end]);
+        s.Skip(end - s.Begin());
+        s.Trim();
+        if (!isCall || !s.StartsWith(u'(')) continue;
+        s.Skip(1);
+        s.Trim();
+
+        QString domain = defaultDomain_;
         if (call.domainArgument) {
-            domain = ScanStringTerms(s);
-            s = TrimBlanks(s);
-            if (s.startsWith(u','))
-                s = TrimBlanks(s.mid(1));
-            else
-                ReportWarning(wtSyntaxError, _("Missing comma after first parameter"));
+            domain = ScanStringTerms(s, &constlist, resourcestringmode == 1);
+            s.Trim();
+            if (s.StartsWith(u',')) {
+                s.Skip(1);
+                s.Trim();
+            } else {
+                sink_.Warn(wtSyntaxError, _("Missing comma after first parameter"));
+            }
         }
         QString value = EscapeNulChars(ReadStringExpression(s));
         if (call.plural) {
-            s = TrimBlanks(s);
-            if (s.startsWith(u','))
-                s = TrimBlanks(s.mid(1));
-            else
-                ReportWarning(wtSyntaxError, _("Missing comma after first parameter"));
-            if (s.isEmpty()) s = ReadCodeLine();
+            s.Trim();
+            if (s.StartsWith(u',')) {
+                s.Skip(1);
+                s.Trim();
+            } else {
+                sink_.Warn(wtSyntaxError, _("Missing comma after first parameter"));
+            }
+            if (s.isEmpty()) s.Assign(ReadCodeLine());
             value += QChar(0) + EscapeNulChars(ReadStringExpression(s));
         }
-        CollectString(domain, value, lastcomment, Location());
+        sink_.Collect(domain, value, lastcomment);
         lastcomment.clear();
     }
 }
 
-QString TXGetText::ReadCodeLine() {
+void TPascalScanner::NoteLine(const QString& line) {
+    sink_.Location(++linenr, line);
+}
+
+QString TPascalScanner::ReadCodeLine() {
     QString result;
     while (!source_->AtEnd() && result.isEmpty()) {
         QString line;
@@ -233,8 +349,7 @@ QString TXGetText::ReadCodeLine() {
             for (;;) {
                 if (source_->AtEnd()) return QString();
                 line = TrimBlanks(source_->NextLine());
-                LastLineRead = line;
-                ++linenr;
+                NoteLine(line);
                 const qsizetype close = line.indexOf(commentmode);
                 if (close >= 0) {
                     line.remove(0, close + commentmode.size());
@@ -244,11 +359,17 @@ QString TXGetText::ReadCodeLine() {
             commentmode.clear();
         } else {
             line = TrimBlanks(source_->NextLine());
-            LastLineRead = line;
-            ++linenr;
+            NoteLine(line);
             if (line.isEmpty()) lastcomment.clear();
         }
 
+        // The line without its comments: the code before I that is kept is Kept plus line[Copied, I).
+        QString kept;
+        qsizetype copied = 0;
+        const auto dropComment = [&](qsizetype from, qsizetype to) {
+            kept += QStringView(line).mid(copied, from - copied);
+            copied = to;
+        };
         qsizetype i = 0;
         while (i < line.size()) {
             const QChar c = line[i];
@@ -260,34 +381,40 @@ QString TXGetText::ReadCodeLine() {
             } else if (c == u'/' && next == u'/') {
                 if (!lastcomment.isEmpty()) lastcomment += crlf;
                 lastcomment += TrimBlanks(line.mid(i + 2));
-                return line.left(i);
+                kept += QStringView(line).mid(copied, i - copied);
+                return kept;
             } else if (c == u'{') {
-                if (AsciiLower(line.left(12)) == QLatin1String("{gnugettext:")) HandleDirective(line);
+                // Only a comment that opens the line as it stands now is a directive.
+                if (kept.isEmpty() && copied == i && AsciiLower(line.mid(i, 12)) == QLatin1String("{gnugettext:"))
+                    HandleDirective(line.mid(i));
                 const qsizetype close = line.indexOf(u'}', i);
                 if (close >= 0) {
-                    line.remove(i, close - i + 1);
+                    dropComment(i, close + 1);
                 } else {
-                    line.truncate(i);
+                    dropComment(i, line.size());
                     commentmode = QStringLiteral("}");
                 }
+                i = copied;
             } else if (c == u'(' && next == u'*') {
                 const qsizetype close = line.indexOf(QLatin1String("*)"), i + 1);
                 if (close >= 0) {
-                    line.remove(i, close + 2 - i);
+                    dropComment(i, close + 2);
                 } else {
-                    line.truncate(i);
+                    dropComment(i, line.size());
                     commentmode = QStringLiteral("*)");
                 }
+                i = copied;
             } else {
                 ++i;
             }
         }
-        result = TrimBlanks(line);
+        kept += QStringView(line).mid(copied);
+        result = TrimBlanks(kept);
     }
     return result;
 }
 
-void TXGetText::HandleDirective(const QString& line) {
+void TPascalScanner::HandleDirective(const QString& line) {
     QString t = TrimBlanks(line.mid(12));
     if (StartsWithLower(QStringLiteral("scan-all"), t)) {
         t = TrimBlanks(t.mid(8));
@@ -309,93 +436,38 @@ void TXGetText::HandleDirective(const QString& line) {
                 }
             }
             if (definedDomain.isEmpty())
-                ReportWarning(wtExtendedDirectiveError, _("gnugettext: error in the domain name definition"));
+                sink_.Warn(wtExtendedDirectiveError, _("gnugettext: error in the domain name definition"));
         } else {
-            definedDomain = defaultDomain;
+            definedDomain = defaultDomain_;
         }
     } else if (StartsWithLower(QStringLiteral("reset"), t)) {
         if (!definedDomain.isEmpty())
             definedDomain.clear();
         else
-            ReportWarning(wtExtendedDirectiveError, _("gnugettext: reset found without scan-all"));
+            sink_.Warn(wtExtendedDirectiveError, _("gnugettext: reset found without scan-all"));
     } else {
-        ReportWarning(wtExtendedDirectiveError, _("gnugettext: Unknown option"));
+        sink_.Warn(wtExtendedDirectiveError, _("gnugettext: Unknown option"));
     }
 }
 
-QString TXGetText::ScanStringTerms(QString& s) {
-    QString result;
-    while (!s.isEmpty()) {
-        const QChar c = s[0];
-        if (c == u'#') {
-            const bool hex = s.size() > 1 && s[1] == u'$';
-            s.remove(0, hex ? 2 : 1);
-            qsizetype n = 0;
-            while (n < s.size() && (hex ? IsHexDigit(s[n]) : IsDecimalDigit(s[n]))) ++n;
-            result += CharacterCode(s.left(n), hex);
-            s.remove(0, n);
-        } else if (c == u'\'') {
-            qsizetype i = 1;
-            for (;;) {
-                if (i >= s.size()) {  // the line ends inside the literal
-                    s.clear();
-                    return result;
-                }
-                if (s[i] == u'\'') {
-                    if (i + 1 < s.size() && s[i + 1] == u'\'') {
-                        result += u'\'';
-                        i += 2;
-                        continue;
-                    }
-                    s.remove(0, i + 1);
-                    break;
-                }
-                result += s[i++];
-            }
-        } else if (IsAsciiLetter(c) || c == u'_') {
-            qsizetype n = 0;
-            while (n < s.size() && IsIdentChar(s[n])) ++n;
-            const QString word = AsciiUpper(s.left(n));
-            s.remove(0, n);
-            const auto constant = constlist.constFind(word);
-            if (constant != constlist.constEnd())
-                result += constant->value;
-            else if (word == QLatin1String("CRLF") || word == QLatin1String("SLINEBREAK") ||
-                     word == QLatin1String("EOL"))
-                result += u'\n';
-            else if (word == QLatin1String("EOF"))
-                result += QChar(0x1A);
-            else if (word == QLatin1String("DEPRECATED") || word == QLatin1String("PLATFORM") ||
-                     word == QLatin1String("LIBRARY"))
-                ;
-            else if (resourcestringmode == 1)
-                return result;
-        } else {
-            return result;
-        }
-        s = TrimLeftBlanks(s);
-        if (s.startsWith(u'+') && TrimBlanks(s).size() >= 2) s = TrimLeftBlanks(s.mid(1));
-    }
-    return result;
-}
-
-QString TXGetText::ReadStringExpression(QString& s) {
+QString TPascalScanner::ReadStringExpression(TCodeRest& s) {
     QString result;
     for (;;) {
-        if (s.isEmpty()) s = ReadCodeLine();
-        result += ScanStringTerms(s);
-        s = TrimBlanks(s);
-        if (!s.isEmpty() && s != QLatin1String("+")) break;
+        if (s.isEmpty()) s.Assign(ReadCodeLine());
+        result += ScanStringTerms(s, &constlist, resourcestringmode == 1);
+        s.Trim();
+        if (!s.isEmpty() && !s.Is(u'+')) break;
         const bool lineEnded = s.isEmpty();
-        s = TrimBlanks(ReadCodeLine());
+        s.Assign(ReadCodeLine());
+        s.Trim();
         if (!lineEnded) continue;  // the previous line ended in "+"
-        if (s.startsWith(u'+')) {
-            s = TrimBlanks(s.mid(1));
+        if (s.StartsWith(u'+')) {
+            s.Skip(1);
+            s.Trim();
             continue;
         }
         if (resourcestringmode != 1)
-            ReportWarning(wtSyntaxError,
-                          _("This line is not connected with the previous line using a plus (+)"));
+            sink_.Warn(wtSyntaxError, _("This line is not connected with the previous line using a plus (+)"));
         break;
     }
     return AsAnsiBytes(result);

@@ -1,16 +1,19 @@
-// Resource scripts: the first double-quoted text of every line.
-#include "extract/xgettext.h"
+#include "extract/ResourceScanner.h"
+
 #include "extract/xgettexttools.h"
 
-void TXGetText::ScanResourceScript(const QString& name) {
-    TSourceLines source(name, CodePage);
-    linenr = 0;
+TResourceScanner::TResourceScanner(TScanSink& sink, const QString& defaultDomain, int codePage)
+    : sink_(sink), defaultDomain_(defaultDomain), codePage_(codePage) {}
+
+void TResourceScanner::ScanResourceScript(const QString& name) {
+    TSourceLines source(name, codePage_);
+    int linenr = 0;
     while (!source.AtEnd()) {
         const QString raw = source.NextLine();
         ++linenr;
-        if (linenr >= 10 && linenr % 10 == 0) ReportProgress(QString(), QString(), linenr);
+        if (linenr >= 10 && linenr % 10 == 0) sink_.Progress(QString(), QString(), linenr);
         const QString s = TrimBlanks(raw);
-        LastLineRead = s;
+        sink_.Location(linenr, s);
         const qsizetype quote = s.indexOf(u'"');
         if (s.startsWith(u'#') || quote < 0) continue;
         QString head = TrimBlanks(s.left(quote));
@@ -41,6 +44,6 @@ void TXGetText::ScanResourceScript(const QString& name) {
                     break;
             }
         }
-        CollectString(defaultDomain, EscapeNulChars(text), comment, Location());
+        sink_.Collect(defaultDomain_, EscapeNulChars(text), comment);
     }
 }

@@ -3,7 +3,12 @@
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
+#include "extract/CSourceStep.h"
 #include "extract/ExcludeRules.h"
+#include "extract/ExecuteApp.h"
+#include "extract/FormScanner.h"
+#include "extract/PascalScanner.h"
+#include "extract/ResourceScanner.h"
 #include "extract/xgettexttools.h"
 #include "platform/AnsiCodePage.h"
 
@@ -209,20 +214,20 @@ void TXGetText::ScanSourceFile(const QString& name) {
             } else if (ext == QLatin1String(".DFM") || ext == QLatin1String(".LFM") ||
                        ext == QLatin1String(".XFM")) {
                 ReportProgress(reading, full, 0);
-                ScanFormFile(full);
+                TFormScanner(*this, *Excludes, defaultDomain).ScanFormFile(full);
             } else if (ext == QLatin1String(".RC")) {
                 ReportProgress(reading, full, 0);
-                ScanResourceScript(full);
+                TResourceScanner(*this, defaultDomain, CodePage).ScanResourceScript(full);
             } else if (ext == QLatin1String(".PAS") || ext == QLatin1String(".LPR") ||
                        ext == QLatin1String(".DPR") || ext == QLatin1String(".INC")) {
                 ReportProgress(reading, full, 0);
-                ScanPascalUnit(full);
+                TPascalScanner(*this, defaultDomain, CodePage, LinePauseMs).ScanPascalUnit(full);
             } else {
                 ReportProgress(reading, full, 0);
                 ReportWarning(
                     wtParameterError,
                     SafeFormat(_("Unknown file extension \"%s\": the file is read as Pascal source"), {ext}));
-                ScanPascalUnit(full);
+                TPascalScanner(*this, defaultDomain, CodePage, LinePauseMs).ScanPascalUnit(full);
             }
         }
     } catch (const std::exception& e) {
@@ -332,8 +337,40 @@ QString TXGetText::RelativeSourceName(const QString& name) const {
     return name;
 }
 
-QString TXGetText::Location() const {
-    return RelativeSourceName(scanFileName_) + u':' + QString::number(linenr);
+void TXGetText::Location(int lineNumber, const QString& lineText) {
+    linenr = lineNumber;
+    LastLineRead = lineText;
+}
+
+void TXGetText::Collect(const QString& domain, const QString& msgid, const QString& comment) {
+    CollectString(domain, msgid, comment, RelativeSourceName(scanFileName_) + u':' + QString::number(linenr));
+}
+
+bool TXGetText::ProcessCFiles() {
+    ReportProgress(_("Extract strings from C/CPP files:"), QString(), 0);
+    const QString templateName = DomainFileName(defaultDomain);
+    QStringList savedHeader;
+    bool headerKept = ReadTemplateHeader(templateName, savedHeader);
+    LastLineRead.clear();
+    linenr = 0;
+    const QString toolName = QStringLiteral("xgettext");
+    QString tool = FindConsoleTool(toolName, ExePath);
+    if (!tool.isEmpty()) {
+        UseLfLineEnds(templateName);
+        TCSourceScanner scanner(*this, tool, DestinationPath, templateName, CodePage);
+        for (const QString& file : CFiles) {
+            CurrentFilename = file;
+            scanner.ScanCFile(file);
+        }
+        CurrentFilename.clear();
+    } else {
+        tool = ExePath + toolName;
+        ReportWarning(wtNotImplemented, _("xgettext not found!"));
+        headerKept = false;
+    }
+    if (headerKept) RestoreTemplateHeader(templateName, savedHeader);
+    ReportProgress(SafeFormat(_("Updating %s"), {tool}), tool, 0);
+    return headerKept;
 }
 
 void TXGetText::ReportProgress(const QString& task, const QString& file, int line) {

@@ -2,6 +2,7 @@
 // The extraction engine: walks a project, scans its sources and writes one PO template per text
 // domain. A caller makes one engine, sets its public fields, adds base directories and file masks,
 // assigns the callbacks and calls Execute once.
+#include "extract/ScanSink.h"
 #include "extract/XGetTextTypes.h"
 #include "po/PoParser.h"
 
@@ -15,7 +16,6 @@
 #include <vector>
 
 class TXExcludes;
-class TSourceLines;
 
 // Case-insensitive order of names (domains, files, folders).
 struct TCaseInsensitiveLess {
@@ -40,13 +40,9 @@ public:
     std::vector<Item> order;
 };
 
-// One string constant of the Pascal unit being scanned.
-struct TConst {
-    QString name;   // as written in the source
-    QString value;  // after evaluation
-};
-
-class TXGetText {
+// The engine walks the project, hands each file to the scanner for its kind and collects what the
+// scanners report through their sink into one catalogue per text domain.
+class TXGetText : private TScanSink {
 public:
     explicit TXGetText(const QString& AGenerator);
     ~TXGetText();
@@ -90,7 +86,7 @@ public:
 
     bool Execute();
     void Cancel() { FCanceled = true; }
-    bool Canceled() const { return FCanceled; }
+    bool Canceled() const override { return FCanceled; }
 
     // Applies and updates the ignore list for the default domain.
     void HandleIgnores();
@@ -110,56 +106,37 @@ private:
                        const QString& location);
     bool WriteDomainFile(const QString& domain);
     QString RelativeSourceName(const QString& name) const;
-    QString Location() const;  // reference of the line being scanned
     void ReportProgress(const QString& task, const QString& file, int line);
     void ReportWarning(TWarningType kind, const QString& msg);
     void ReportWarningAt(TWarningType kind, const QString& msg, int lineNumber, const QString& file,
                          const QString& line);
-
-    // C and C++ sources through xgettext.
+    // C and C++ sources through xgettext, after the templates are written.
     bool ProcessCFiles();
-    void ScanCFile(const QString& tool, const QString& file);
 
-    // Pascal units and resource scripts.
-    void ScanPascalUnit(const QString& name);
-    void ScanDeclarations(QString& s);
-    void ScanCalls(QString& s);
-    QString ReadCodeLine();
-    void HandleDirective(const QString& line);
-    QString ScanStringTerms(QString& s);
-    QString ReadStringExpression(QString& s);
-    void ClearConstants() { constlist.clear(); }
-    void AppendNameComment(const QString& name);
-    void ScanResourceScript(const QString& name);
-    void ScanFormFile(const QString& name);
+    // What the scanners report while they read a file.
+    void Location(int lineNumber, const QString& lineText) override;
+    void Collect(const QString& domain, const QString& msgid, const QString& comment) override;
+    void Warn(TWarningType kind, const QString& msg) override { ReportWarning(kind, msg); }
+    void Progress(const QString& task, const QString& file, int lineNumber) override {
+        ReportProgress(task, file, lineNumber);
+    }
 
     TPoEntryList ignorelist;
     std::map<QString, std::unique_ptr<TXGTDomain>, TCaseInsensitiveLess> domainlist;
-    QHash<QString, TConst> constlist;  // by upper-case name
     std::unique_ptr<QStringList> IgnoreMarkers;
     std::set<QString, TCaseInsensitiveLess> CFiles;
-    QString definedDomain;
     bool FCanceled = false;
-    int resourcestringmode = 0;  // 0 code, 1 const, 2 resourcestring
-    QString CurrentFilename;
     QString fIgnoreListFile;
+    // The place that warnings name: the file being scanned, and the line its scanner read last.
+    QString CurrentFilename;
     QString LastLineRead;
     int linenr = 0;
-    QString commentmode;
-    QString lastcomment;
+    QString scanFileName_;  // full name of the file being scanned, for references
     QStringList BaseDirectoryList_;
     QString BaseDirectory;
     std::unique_ptr<TXExcludes> Excludes;
     QStringList ExcludeDirs;
     QStringList filemasks_;
-    TSourceLines* source_ = nullptr;  // the file being scanned by the Pascal scanner
-    QString scanFileName_;            // full name of the file being scanned, for references
-    bool ignoreListSavable_ = true;   // false when ignore.po could not be read whole
+    bool ignoreListSavable_ = true;  // false when ignore.po could not be read whole
 };
 
-// The header block of a template (its lines up to the first blank one) without a byte order mark;
-// false when the file ends before a blank line or cannot be read.
-bool ReadTemplateHeader(const QString& file, QStringList& lines);
-// Replaces the header block of File with Lines and keeps every other byte of it; lines then end
-// with CR LF. Throws EExtractError when the file cannot be read or written.
-void RestoreTemplateHeader(const QString& file, const QStringList& lines);

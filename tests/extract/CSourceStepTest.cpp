@@ -1,6 +1,7 @@
 // C and C++ sources through a real xgettext, and the template header kept across that step.
 #include "EngineHarness.h"
 
+#include "extract/CSourceStep.h"
 #include "extract/ExecuteApp.h"
 
 #include <QFile>

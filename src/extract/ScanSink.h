@@ -1,0 +1,25 @@
+#pragma once
+// What a scanner may tell the extraction engine while it reads one file. Each scanner keeps its own
+// state; the engine keeps the domains, the references and the callbacks of the run.
+#include "extract/XGetTextTypes.h"
+
+#include <QString>
+
+class TScanSink {
+public:
+    // The scanner has read line LineNumber (1-based; 0: none) with this text. Warnings name this
+    // place, and strings collected from now on are referenced to this line.
+    virtual void Location(int lineNumber, const QString& lineText) = 0;
+    // A string found at the current place, for Domain; Comment holds zero or more lines. Throws
+    // EExtractError for a plural with an empty form, which ends the scan of the file.
+    virtual void Collect(const QString& domain, const QString& msgid, const QString& comment) = 0;
+    // A problem at the current place.
+    virtual void Warn(TWarningType kind, const QString& msg) = 0;
+    // A step began (Task not empty) or the scanner reached a line (Task empty, LineNumber > 0).
+    virtual void Progress(const QString& task, const QString& file, int lineNumber) = 0;
+    // The run was canceled: a scanner stops at its next test.
+    virtual bool Canceled() const = 0;
+
+protected:
+    ~TScanSink() = default;
+};
