@@ -78,6 +78,10 @@ struct TOverrides {
         if (mask && files) throw UsageError{_("--mask and --files exclude each other.")};
         if (reader.Value(QStringLiteral("--domain"), value)) {
             if (value.isEmpty()) throw UsageError{_("The text domain must not be empty.")};
+            if (!IsUsableDomainName(value))
+                throw UsageError{SafeFormat(_("The text domain \"%s\" cannot hold a template: it names a folder "
+                                              "or the ignore list ignore.po."),
+                                            {value})};
             domain = value;
         }
         if (reader.Value(QStringLiteral("--code-page"), value)) encoding = EncodingOption(value);

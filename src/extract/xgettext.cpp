@@ -47,7 +47,14 @@ QString ExceptionMessage(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+const QString ignoreDomain = QStringLiteral("ignore");
+
 }  // namespace
+
+bool IsUsableDomainName(const QString& domain) {
+    return !domain.isEmpty() && domain.compare(ignoreDomain, Qt::CaseInsensitive) != 0 && !domain.contains(u'/') &&
+           !domain.contains(u'\\') && !domain.contains(QChar(0));
+}
 
 TXGetText::TXGetText(const QString& AGenerator)
     : Generator(AGenerator), Excludes(std::make_unique<TXExcludes>()) {}
@@ -105,8 +112,20 @@ QString TXGetText::DomainFileName(const QString& domain) const {
     return DestinationPath + domain + QLatin1String(".po");
 }
 
+void TXGetText::AddSetupWarning(TWarningType kind, const QString& msg, const QString& fileName) {
+    setupWarnings_.push_back({kind, msg, fileName});
+}
+
 bool TXGetText::Execute() {
     FCanceled = false;
+    for (const TSetupWarning& w : setupWarnings_) ReportWarningAt(w.kind, w.msg, 0, w.fileName, QString());
+    if (!IsUsableDomainName(defaultDomain)) {
+        // Its template would land outside the destination folder, or replace the ignore list.
+        ReportWarning(wtParameterError,
+                      SafeFormat(_("The text domain \"%s\" cannot hold a template: the domain \"%s\" is used instead"),
+                                 {defaultDomain, QStringLiteral("default")}));
+        defaultDomain = QStringLiteral("default");
+    }
     if (BaseDirectoryList_.isEmpty()) BaseDirectoryList_ << CurrentFolder();
     if (DestinationPath.isEmpty()) DestinationPath = CurrentFolder();
 
@@ -239,7 +258,11 @@ void TXGetText::ScanSourceFile(const QString& name) {
 
 TXGTDomain& TXGetText::DomainByName(const QString& name) {
     auto found = domainlist.find(name);
-    if (found == domainlist.end()) found = domainlist.emplace(name, std::make_unique<TXGTDomain>(name)).first;
+    if (found == domainlist.end()) {
+        // The default domain's template always carries the engine's spelling, whatever a source wrote.
+        const QString& spelling = name.compare(defaultDomain, Qt::CaseInsensitive) == 0 ? defaultDomain : name;
+        found = domainlist.emplace(spelling, std::make_unique<TXGTDomain>(spelling)).first;
+    }
     return *found->second;
 }
 
@@ -264,8 +287,14 @@ void TXGetText::CollectString(const QString& domain, const QString& msgid, const
                       _("The text domain of this call is not a constant text: the string is left out"));
         return;
     }
-    if (domain != defaultDomain &&
-        (domain.contains(u'/') || domain.contains(u'\\') || domain.contains(QChar(0)))) {
+    if (domain.compare(ignoreDomain, Qt::CaseInsensitive) == 0) {
+        // Its template would replace the ignore list that this run has just written.
+        ReportWarning(wtParameterError,
+                      SafeFormat(_("The text domain \"%s\" is reserved for the ignore list: the string is left out"),
+                                 {domain}));
+        return;
+    }
+    if (!IsUsableDomainName(domain)) {
         // A domain named in a source names a template file: a source must not make the engine write
         // elsewhere.
         ReportWarning(wtParameterError,

@@ -40,6 +40,10 @@ public:
     std::vector<Item> order;
 };
 
+// A name that may stand for a text domain: not empty, no folder part, and not "ignore" in any letter
+// case, whose template would overwrite the ignore list ignore.po.
+bool IsUsableDomainName(const QString& domain);
+
 // The engine walks the project, hands each file to the scanner for its kind and collects what the
 // scanners report through their sink into one catalogue per text domain.
 class TXGetText : private TScanSink {
@@ -84,6 +88,10 @@ public:
     // An empty name or one of no existing file changes nothing; else the marker lines are loaded.
     void SetIgnoreListFile(const QString& value);
 
+    // A problem the caller met while setting the engine up (a setting it could not use, say);
+    // Execute reports it first, with the warnings of the run.
+    void AddSetupWarning(TWarningType kind, const QString& msg, const QString& fileName);
+
     bool Execute();
     void Cancel() { FCanceled = true; }
     bool Canceled() const override { return FCanceled; }
@@ -121,6 +129,12 @@ private:
         ReportProgress(task, file, lineNumber);
     }
 
+    struct TSetupWarning {
+        TWarningType kind;
+        QString msg;
+        QString fileName;
+    };
+
     TPoEntryList ignorelist;
     std::map<QString, std::unique_ptr<TXGTDomain>, TCaseInsensitiveLess> domainlist;
     std::unique_ptr<QStringList> IgnoreMarkers;
@@ -138,5 +152,6 @@ private:
     QStringList ExcludeDirs;
     QStringList filemasks_;
     bool ignoreListSavable_ = true;  // false when ignore.po could not be read whole
+    std::vector<TSetupWarning> setupWarnings_;
 };
 

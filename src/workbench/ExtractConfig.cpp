@@ -1,6 +1,8 @@
 #include "workbench/ExtractConfig.h"
 
 #include "common/PathUtils.h"
+#include "common/StringUtils.h"
+#include "common/Translate.h"
 #include "extract/xgettext.h"
 #include "extract/xgettexttools.h"
 #include "platform/AnsiCodePage.h"
@@ -38,7 +40,19 @@ void ConfigureExtraction(TXGetText& engine, const TProjectSettings& settings, co
     engine.AddBaseDirectory(engine.DestinationPath);
     engine.AllowNonAscii = settings.Encoding > 0;
     engine.CodePage = EncodingCodePage(settings.Encoding);
-    if (settings.NoDefault) engine.defaultDomain = settings.OutputName;
+    if (settings.NoDefault && IsUsableDomainName(settings.OutputName)) {
+        engine.defaultDomain = settings.OutputName;
+    } else if (settings.NoDefault) {
+        // Strings would all be dropped, or the template would replace the ignore list: keep the
+        // engine's own domain and say which setting is at fault.
+        const QString iniFile = ProjectSettingsFile(projectDir);
+        engine.AddSetupWarning(
+            wtParameterError,
+            SafeFormat(_("The text domain \"%s\" of the setting \"output\" in %s cannot hold a template: the "
+                         "domain \"%s\" is used instead"),
+                       {settings.OutputName, iniFile, engine.defaultDomain}),
+            iniFile);
+    }
     engine.NoWildcards = !settings.UseMask;
     const QStringList items =
         settings.UseMask ? SplitMask(settings.Mask) : SplitDelimitedText(settings.Files);

@@ -3,6 +3,7 @@
 #include "common/History.h"
 #include "common/IniFile.h"
 #include "common/PathUtils.h"
+#include "extract/xgettext.h"
 #include "extract/xgettexttools.h"
 
 #include <algorithm>
@@ -181,5 +182,7 @@ QList<TProjectLanguage> ImportLanguageList(const QString& Dir, const QStringList
 }
 
 QString DomainName(const TProjectSettings& settings) {
-    return settings.NoDefault ? settings.OutputName : QStringLiteral("default");
+    // A name the extraction refuses is replaced there by the default domain; the files follow it.
+    return settings.NoDefault && IsUsableDomainName(settings.OutputName) ? settings.OutputName
+                                                                         : QStringLiteral("default");
 }

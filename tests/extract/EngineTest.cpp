@@ -205,6 +205,60 @@ TEST(Engine, OnlyTheDefaultDomainMayGoToASingleFile) {
     EXPECT_FALSE(y.Execute());
 }
 
+// Every template is named after a domain that may hold one; the ignore list is never replaced by one.
+TEST(Engine, TemplatesOnlyForDomainsThatMayHoldThem) {
+    struct Case {
+        const char* title;
+        QByteArray source;
+        const char* defaultDomain;  // null: the engine's own
+        QStringList templates;      // the PO files written beside ignore.po
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {"the default domain spelled otherwise before any _()",
+         "s := dgettext('Default', 'x');\ns := _('y');\n",
+         nullptr,
+         {"default.po"},
+         {}},
+        {"a call in the domain ignore",
+         "s := dgettext('IGNORE', 'x');\ns := _('y');\n",
+         nullptr,
+         {"default.po"},
+         {"The text domain \"IGNORE\" is reserved for the ignore list: the string is left out"}},
+        {"a domain with a folder part",
+         "s := dgettext('../up', 'x');\ns := _('y');\n",
+         nullptr,
+         {"default.po"},
+         {"Invalid text domain name \"../up\": the string is left out"}},
+        {"the default domain named ignore",
+         "s := _('x');\n",
+         "Ignore",
+         {"default.po"},
+         {"The text domain \"Ignore\" cannot hold a template: the domain \"default\" is used instead"}},
+        {"an empty default domain",
+         "s := _('x');\n",
+         "",
+         {"default.po"},
+         {"The text domain \"\" cannot hold a template: the domain \"default\" is used instead"}},
+        {"another default domain", "s := _('x');\ns := dgettext('Forms', 'y');\n", "forms", {"forms.po"}, {}},
+    };
+    const QByteArray userList = "# my list\r\nmsgid \"kept\"\r\nmsgstr \"\"\r\n";
+    for (const Case& c : cases) {
+        EngineHarness h;
+        h.Write(QStringLiteral("ignore.po"), userList);
+        ASSERT_TRUE(h.ScanOne(QStringLiteral("u.pas"), c.source, [&](TXGetText& x) {
+            if (c.defaultDomain) x.defaultDomain = QString::fromUtf8(c.defaultDomain);
+        })) << c.title;
+        QStringList written = QDir(h.Root()).entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name);
+        written.removeOne(QStringLiteral("ignore.po"));
+        EXPECT_EQ(written, c.templates) << c.title;
+        EXPECT_EQ(h.WarningTexts(), c.warnings) << c.title;
+        EXPECT_EQ(ReadBytes(h.Path(QStringLiteral("ignore.po"))), userList) << c.title;
+        const QString first = c.templates.value(0);
+        EXPECT_FALSE(TemplateMsgIds(h.Path(first)).isEmpty()) << c.title;
+    }
+}
+
 TEST(Engine, ExceptionInOneFileLetsTheRunGoOn) {
     EngineHarness h;
     h.Write(QStringLiteral("a.pas"), "s := _(#$);\n");

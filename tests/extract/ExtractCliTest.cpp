@@ -130,6 +130,9 @@ TEST_F(ExtractCli, UsageErrors) {
           QStringLiteral("--files"), QStringLiteral("a.pas")},
          2},
         {{QStringLiteral("extract"), project(), QStringLiteral("--bogus")}, 2},
+        // Its template would replace the ignore list.
+        {{QStringLiteral("extract"), project(), QStringLiteral("--domain"), QStringLiteral("Ignore")}, 2},
+        {{QStringLiteral("extract"), project(), QStringLiteral("--domain"), QStringLiteral("../elsewhere")}, 2},
         {{QStringLiteral("extract"), project(QStringLiteral("missing"))}, 1}};
     for (const Case& c : cases) {
         const auto r = testsupport::Run(BinPath(QStringLiteral("wordmill-cli")), c.args, project());

@@ -3,6 +3,8 @@
 #include "RecordingIo.h"
 #include "extract/xgettext.h"
 #include "workbench/ExtractCommand.h"
+#include "workbench/ExtractConfig.h"
+#include "workbench/ProjectSettings.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -64,6 +66,39 @@ TEST_F(ExtractRun, CompletedRunCountsItsWarnings) {
     EXPECT_TRUE(log.Lines.contains(QStringLiteral("* msgid contains non-ascii characters: \"Café\"")));
     EXPECT_EQ(log.Statuses.value(log.Statuses.size() - 1), QStringLiteral("Template was created"));
     EXPECT_TRUE(ask.Questions.isEmpty());
+}
+
+// A domain setting that names no usable template falls back to the default domain, and the log says
+// which setting is at fault; the files of the project follow the same name.
+TEST(ExtractSettings, DomainThatCannotHoldATemplate) {
+    struct Case {
+        QByteArray output;
+        QString domain;
+        bool warned;
+    };
+    const Case cases[] = {{"", QStringLiteral("default"), true},
+                          {"IGNORE", QStringLiteral("default"), true},
+                          {"forms", QStringLiteral("forms"), false}};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        testsupport::WriteBytes(dir.filePath(QStringLiteral("a.pas")), "s := _('Hello');\n");
+        testsupport::WriteBytes(dir.filePath(QStringLiteral("dxgettext.ini")),
+                                "[ggdxgettext]\nnodefault=1\n[dxgettext]\noutput=" + c.output + "\n");
+        const TProjectSettings settings = LoadProjectSettings(dir.path(), BuiltInLanguageNames());
+        EXPECT_EQ(DomainName(settings), c.domain) << c.output.constData();
+        TXGetText x(QStringLiteral("test"));
+        ConfigureExtraction(x, settings, dir.path(), {});
+        TRecordingIo log;
+        TExtractHandlers handlers(log, log, false);
+        ASSERT_TRUE(RunExtraction(x, handlers, log)) << c.output.constData();
+        const QString warning = QStringLiteral("* The text domain \"%1\" of the setting \"output\" in %2 cannot hold a "
+                                               "template: the domain \"default\" is used instead")
+                                    .arg(QString::fromUtf8(c.output), ProjectSettingsFile(dir.path()));
+        EXPECT_EQ(log.Lines.contains(warning), c.warned) << log.Lines.join(u'\n').toStdString();
+        EXPECT_TRUE(testsupport::ReadBytes(dir.filePath(c.domain + QStringLiteral(".po"))).contains("msgid \"Hello\""))
+            << c.output.constData();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral(".po"))));
+    }
 }
 
 TEST_F(ExtractRun, ExistingTemplateAsksOrNot) {
