@@ -345,8 +345,9 @@ private:
     // Runs of printable characters go in quotes, every other character as "#" and its code; a
     // value longer than one line starts on a new line, and every LineLength characters the text
     // continues with " +" on the next line.
-    template <typename Unit, typename IsRun, typename PutRun>
-    void WriteStringValue(qsizetype length, Unit unitAt, IsRun isRun, PutRun putRun) {
+    // KeepWith(i): unit i belongs to the unit before it, so a line must not end between them.
+    template <typename Unit, typename IsRun, typename PutRun, typename KeepWith>
+    void WriteStringValue(qsizetype length, Unit unitAt, IsRun isRun, PutRun putRun, KeepWith keepWith) {
         if (length == 0) {
             Put("''");
             return;
@@ -359,7 +360,7 @@ private:
             if (isRun(unitAt(i))) {
                 const qsizetype j = i;
                 do ++i;
-                while (i < length && isRun(unitAt(i)) && i - lineStart < LineLength);
+                while (i < length && isRun(unitAt(i)) && (i - lineStart < LineLength || keepWith(i)));
                 lineBreak = i - lineStart >= LineLength;
                 Put("'");
                 putRun(j, i);
@@ -379,12 +380,15 @@ private:
         Leave();
     }
 
-    // 8-bit strings keep their bytes: the text is then read in the code page the form was made in.
+    // 8-bit strings keep their bytes: the text is then read in the code page the form was made in. Those
+    // of Lazarus forms are UTF-8, whose sequences stay on one line so that each line reads whole.
     void WriteAnsiString(const QByteArray& s) {
+        const bool utf8 = dialect_ == TFormDialect::Lazarus;
         WriteStringValue(
             s.size(), [&](qsizetype i) { return quint8(s[i]); },
             [](quint8 c) { return c >= ' ' && c != '\''; },
-            [&](qsizetype from, qsizetype to) { out_.append(s.constData() + from, to - from); });
+            [&](qsizetype from, qsizetype to) { out_.append(s.constData() + from, to - from); },
+            [&](qsizetype i) { return utf8 && (quint8(s[i]) & 0xC0) == 0x80; });
     }
 
     void WriteWideString(const QString& s) {
@@ -393,7 +397,8 @@ private:
             [](char16_t c) { return c >= u' ' && c != u'\'' && c <= 127; },
             [&](qsizetype from, qsizetype to) {
                 for (qsizetype k = from; k < to; ++k) out_.append(char(s[k].unicode()));
-            });
+            },
+            [](qsizetype) { return false; });
     }
 
     const QByteArray& data_;

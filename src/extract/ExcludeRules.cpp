@@ -203,7 +203,7 @@ void LoadExcludeRulesFile(TXExcludes& excludes, const QString& baseDirectory, co
     };
     QString section;
     int lineNumber = 0;
-    TSourceLines lines(fileName, 0);
+    TSourceLines lines = TSourceLines::Utf8OrAnsi(fileName);
     while (!lines.AtEnd()) {
         const QString raw = lines.NextLine();
         ++lineNumber;

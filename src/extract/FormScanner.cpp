@@ -6,6 +6,7 @@
 #include "extract/ExcludeRules.h"
 #include "extract/PascalScanner.h"
 #include "extract/xgettexttools.h"
+#include "platform/AnsiCodePage.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -76,6 +77,9 @@ void TFormScanner::ScanFormFile(const QString& name) {
         converted.open(QIODevice::ReadOnly);
         stream = &converted;
     }
+    // Lazarus forms are UTF-8 by definition (bytes that are not UTF-8 come from forms older than that, in
+    // the ANSI code page); the others carry no encoding and are read in the ANSI code page.
+    const auto decode = FormDialectOf(name) == TFormDialect::Lazarus ? &platform::DecodeUtf8OrAnsi : nullptr;
 
     fileName_ = name;
     classes = QStringList{QString()};
@@ -90,7 +94,7 @@ void TFormScanner::ScanFormFile(const QString& name) {
     linenr = 0;
     QString line;
     while (!sink_.Canceled()) {
-        if (!StreamReadln(stream, line)) break;
+        if (!StreamReadln(stream, line, decode)) break;
         ScanLine(line);
     }
 }

@@ -92,7 +92,7 @@ void TXGetText::SetIgnoreListFile(const QString& value) {
     if (value.isEmpty() || !QFileInfo(value).isFile()) return;
     fIgnoreListFile = value;
     auto markers = std::make_unique<QStringList>();
-    TSourceLines lines(value, 0);
+    TSourceLines lines = TSourceLines::Utf8OrAnsi(value);
     while (!lines.AtEnd()) *markers << lines.NextLine();
     IgnoreMarkers = std::move(markers);
 }

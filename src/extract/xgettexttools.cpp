@@ -223,7 +223,7 @@ QString ExceptionKindName(const std::exception& e) {
     return name;
 }
 
-TSourceLines::TSourceLines(const QString& fileName, int codePage) {
+QByteArray TSourceLines::ReadAll(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EExtractError(SafeFormat(_("Cannot open file \"%s\": %s"), {fileName, file.errorString()}),
@@ -232,12 +232,25 @@ TSourceLines::TSourceLines(const QString& fileName, int codePage) {
     if (file.error() != QFileDevice::NoError)
         throw EExtractError(SafeFormat(_("Cannot read file \"%s\": %s"), {fileName, file.errorString()}),
                             "FileError");
+    return bytes;
+}
+
+TSourceLines::TSourceLines(const QString& fileName, int codePage) {
+    const QByteArray bytes = ReadAll(fileName);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         text_ = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
     else if (codePage == platform::cpUtf8)
         text_ = QString::fromUtf8(bytes);
     else
         text_ = platform::DecodeCodePage(bytes, codePage);
+}
+
+TSourceLines TSourceLines::Utf8OrAnsi(const QString& fileName) {
+    QByteArray bytes = ReadAll(fileName);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    TSourceLines lines;
+    lines.text_ = platform::DecodeUtf8OrAnsi(bytes);
+    return lines;
 }
 
 QString TSourceLines::NextLine() {

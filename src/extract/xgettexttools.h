@@ -77,10 +77,15 @@ QString ExceptionKindName(const std::exception& e);
 class TSourceLines {
 public:
     TSourceLines(const QString& fileName, int codePage);
+    // A text file of no declared encoding (rules and marker files): every well-formed UTF-8 sequence
+    // is read as UTF-8, every other byte in the ANSI code page.
+    static TSourceLines Utf8OrAnsi(const QString& fileName);
     bool AtEnd() const { return pos_ >= text_.size(); }
     QString NextLine();
 
 private:
+    TSourceLines() = default;
+    static QByteArray ReadAll(const QString& fileName);
     QString text_;
     qsizetype pos_ = 0;
 };

@@ -163,12 +163,25 @@ TEST_F(ExcludeRulesTest, MissingRulesFileLeavesNoRules) {
     EXPECT_TRUE(progress.isEmpty());
 }
 
-TEST_F(ExcludeRulesTest, ReadsTheAnsiCodePageOrUtf8WithByteOrderMark) {
-    Load("\xEF\xBB\xBF[exclude-form-class]\nTCaf\xC3\xA9\n");
-    EXPECT_TRUE(warnings.empty());
-    EXPECT_EQ(ex.FormClasses().Items(), QStringList{QStringLiteral("TCaf\u00e9")});
-    Load("[exclude-form-class]\r\nTCaf\xE9\r");
-    EXPECT_EQ(ex.FormClasses().Items(), QStringList{QStringLiteral("TCaf\u00e9")});
+TEST_F(ExcludeRulesTest, ReadsUtf8WhereValidAndTheAnsiCodePageElsewhere) {
+    const QString folder = base + QStringLiteral("Donn\u00e9es");
+    QDir().mkpath(folder);
+    struct Case {
+        const char* title;
+        QByteArray rules;
+    };
+    const Case cases[] = {
+        {"UTF-8 with its byte order mark", "\xEF\xBB\xBF[exclude-form-class]\nTCaf\xC3\xA9\n[exclude-dir]\nDonn\xC3\xA9" "es\n"},
+        {"UTF-8 without a byte order mark", "[exclude-form-class]\nTCaf\xC3\xA9\n[exclude-dir]\nDonn\xC3\xA9" "es\n"},
+        {"the ANSI code page", "[exclude-form-class]\r\nTCaf\xE9\r[exclude-dir]\r\nDonn\xE9" "es\r\n"},
+    };
+    for (const Case& c : cases) {
+        warnings.clear();
+        Load(c.rules);
+        EXPECT_EQ(warnings, std::vector<Warning>()) << c.title;
+        EXPECT_EQ(ex.FormClasses().Items(), QStringList{QStringLiteral("TCaf\u00e9")}) << c.title;
+        EXPECT_TRUE(ex.ExcludeDirectory(folder + QStringLiteral("/sub"))) << c.title;
+    }
 }
 
 TEST_F(ExcludeRulesTest, AddingNeedsABaseDirectoryForFoldersAndFiles) {

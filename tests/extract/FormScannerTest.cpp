@@ -393,6 +393,40 @@ TEST(FormScanner, BinaryFormsGiveTheEntriesOfTheirTextForms) {
     }
 }
 
+// Lazarus forms are UTF-8 (older ones were written in the ANSI code page); other forms carry no
+// encoding and are read in the ANSI code page.
+TEST(FormScanner, FormTextDecodedByTheKindOfForm) {
+    const QByteArray caption = "Caption";
+    // A binary Lazarus form whose one 8-bit string holds a UTF-8 sequence where its text form breaks
+    // the line.
+    const QByteArray longText = QByteArray(63, 'a') + "\xC3\xB1" + "b";
+    const QByteArray binary = "TPF0" + QByteArray(1, 6) + "TForm1" + QByteArray(1, 5) + "Form1" +
+                              QByteArray(1, char(caption.size())) + caption + QByteArray(1, 6) +
+                              QByteArray(1, char(longText.size())) + longText + QByteArray(2, '\0');
+    struct Case {
+        const char* title;
+        const char* file;
+        QByteArray bytes;
+        QString msgid;
+    };
+    const Case cases[] = {
+        {"a Lazarus form in UTF-8", "Unit1.lfm", "object Form1: TForm1\n  Caption = 'es - Espa\xC3\xB1ol'\nend\n",
+         QStringLiteral("es - Espa\u00F1ol")},
+        {"an old Lazarus form in the ANSI code page", "Unit1.lfm",
+         "object Form1: TForm1\n  Caption = 'es - Espa\xF1ol'\nend\n", QStringLiteral("es - Espa\u00F1ol")},
+        {"a Delphi form", "Unit1.dfm", "object Form1: TForm1\n  Caption = 'es - Espa\xF1ol'\nend\n",
+         QStringLiteral("es - Espa\u00F1ol")},
+        {"a binary Lazarus form", "Unit1.lfm", binary,
+         QString(63, u'a') + QStringLiteral("\u00F1b")},
+    };
+    for (const Case& c : cases) {
+        EngineHarness h;
+        ASSERT_TRUE(h.ScanOne(QLatin1String(c.file), c.bytes, [](TXGetText& x) { x.AllowNonAscii = true; }));
+        EXPECT_EQ(h.MsgIds(), QStringList{c.msgid}) << c.title;
+        EXPECT_EQ(h.WarningTexts(), QStringList()) << c.title;
+    }
+}
+
 // The sample project keeps one Delphi form as text and as binary: same strings, same lines.
 TEST(FormScanner, SampleProjectBinaryFormMatchesItsTextLineForLine) {
     const QString sample = QStringLiteral(WM_SOURCE_DIR "/examples/sample-project/");
