@@ -4,29 +4,9 @@
 #include "common/Translate.h"
 #include "po/PoParser.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace cli {
-
-namespace {
-
-// Writes the catalogue beside the target and renames it over, so the target is never half-written.
-void SaveReplacing(TPoEntryList& list, const QString& target, bool orgOrder) {
-    const QFileInfo info(target);
-    QTemporaryFile tmp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    if (!tmp.open()) throw std::runtime_error(SafeFormat(_("Cannot create file \"%s\". %s"), {tmp.fileTemplate(), tmp.errorString()}).toStdString());
-    const QString tmpName = tmp.fileName();
-    tmp.close();
-    list.SaveToFile(tmpName, orgOrder);
-    if (info.exists()) QFile::setPermissions(tmpName, QFile::permissions(target));
-    if (std::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(target).constData()) != 0)
-        throw std::runtime_error(SafeFormat(_("Could not rename \"%s\" to \"%s\""), {tmpName, target}).toStdString());
-    tmp.setAutoRemove(false);
-}
-
-}  // namespace
 
 int RunFormat(const QStringList& args) {
     ArgReader reader(args);
@@ -55,7 +35,9 @@ int RunFormat(const QStringList& args) {
                        {in}));
         return ecFailed;
     }
-    SaveReplacing(list, out, !sort);
+    // The catalogue writes beside the target and renames: a new file gets the mode the umask gives,
+    // an existing one keeps its own.
+    list.SaveToFile(out, !sort);
     return ecOk;
 }
 

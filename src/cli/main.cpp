@@ -10,16 +10,25 @@
 
 namespace cli {
 
+namespace {
+
+// Texts shared with the windows join their lines with CR LF; a terminal and a log take LF.
+void WriteLine(std::FILE* stream, const QString& line) {
+    QString text = line;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
 void Out(const QString& line) {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    WriteLine(stdout, line);
 }
 
 void Err(const QString& line) {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    WriteLine(stderr, line);
 }
 
 bool ArgReader::Flag(const QString& name) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using testsupport::ReadBytes;
 using testsupport::Run;
@@ -51,6 +52,66 @@ TEST(Cli, FormatKeepsOrderOrSorts) {
     const QByteArray sorted = ReadBytes(in);
     EXPECT_LT(sorted.indexOf("apple"), sorted.indexOf("zebra"));
     EXPECT_FALSE(sorted.contains("\n\n")) << "every line ends in CR LF";
+}
+
+// A file format writes is made like any file the user makes: a new one gets the mode the umask
+// gives, an existing one keeps its own.
+TEST(Cli, FormatGivesTheModeOfAFileTheUserMakes) {
+    struct Case {
+        const char* title;
+        int existingMode;  // -1: no file yet
+        mode_t umask;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a new file, umask 022", -1, 022, 0644},
+        {"a new file, umask 002", -1, 002, 0664},
+        {"an existing file", 0640, 022, 0640},
+    };
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.po"));
+    WriteBytes(in, kSample);
+    for (const Case& c : cases) {
+        const QString out = dir.filePath(QStringLiteral("out.po"));
+        QFile::remove(out);
+        if (c.existingMode >= 0) {
+            WriteBytes(out, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), mode_t(c.existingMode)), 0);
+        }
+        const mode_t saved = ::umask(c.umask);
+        const auto r = Cli({QStringLiteral("format"), in, QStringLiteral("-o"), out});
+        ::umask(saved);
+        ASSERT_EQ(r.exitCode, 0) << c.title << r.err.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &st), 0) << c.title;
+        EXPECT_EQ(int(st.st_mode & 07777), c.expected) << c.title;
+        EXPECT_EQ(ReadBytes(out), kSample) << c.title;
+    }
+}
+
+// Messages shared with the windows join their lines with CR LF; a terminal and a log get LF only.
+TEST(Cli, MessagesOfSeveralLinesEndTheirLinesWithLf) {
+    QTemporaryDir dir;
+    const QString edited = dir.filePath(QStringLiteral("edited.po"));
+    const QString from = dir.filePath(QStringLiteral("from.po"));
+    WriteBytes(from, kSample);
+    struct Case {
+        const char* title;
+        QByteArray edited;
+        const char* secondLine;
+    };
+    const Case cases[] = {
+        {"a question before saving bytes that are not UTF-8", "msgid \"caf\xe9\"\nmsgstr \"\"\n", "\nSave it anyway?\n"},
+        {"a reading error and its reason", "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"a\"\nmsgstr \"\"\n",
+         "!\nThis list of translations"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(edited, c.edited);
+        const auto r = Cli({QStringLiteral("import"), edited, from});
+        EXPECT_EQ(r.exitCode, 1) << c.title;
+        EXPECT_TRUE(r.err.contains(c.secondLine)) << c.title << "\n" << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains('\r') || r.out.contains('\r')) << c.title;
+    }
 }
 
 TEST(Cli, FormatFailuresLeaveTheFileAlone) {
