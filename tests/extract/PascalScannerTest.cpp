@@ -22,7 +22,25 @@ TEST_P(PascalScan, FindsTheStringsOfTheUnit) {
     EXPECT_EQ(h.WarningTexts(), c.warnings) << c.title;
 }
 
+// Thousands of calls on one line, with quotes, codes and underscores to step over between them.
+ScanCase ManyCallsOnOneLine() {
+    ScanCase c{"thousands of calls on one line", "begin ", {}, {}};
+    for (int i = 0; i < 3000; ++i) {
+        c.source += "a_" + QByteArray::number(i) + " := _('it''s _" + QByteArray::number(i) + "') + _(#95'x'); ";
+        c.msgids << QStringLiteral("it's _%1").arg(i);
+    }
+    c.msgids.insert(1, QStringLiteral("_x"));
+    c.source += "\nend.\n";
+    return c;
+}
+
 const ScanCase scanCases[] = {
+    ManyCallsOnOneLine(),
+    {"a routine keyword inside a later literal",
+     "s := _('a'); t := 'procedure'; u := _('b');\n",
+     {"a", "b"},
+     {}},
+    {"a routine keyword later on the line hides its calls", "s := _('a'); DoFunction;\n", {}, {}},
     {"call of _ in code", "begin\n  s := _('Hello');\nend.\n", {"Hello"}, {}},
     {"a variable with an underscore is no call", "begin\n  my_var := other_var;\nend.\n", {}, {}},
     {"two calls joined by plus", "s := _('Ready') + ' - ' + _('Waiting');\n", {"Ready", "Waiting"}, {}},
