@@ -83,8 +83,10 @@ enum TValueType : quint8 {
 
 constexpr int LineLength = 64;    // characters of a string value per text line
 constexpr int BytesPerLine = 32;  // bytes of binary data per text line
-// Far beyond any real form; keeps hostile input from exhausting the stack.
-constexpr int MaxNesting = 256;
+// Objects, lists, collections and continued strings inside each other. Real forms stay far below it
+// (the deepest of the Lazarus sources has 9 levels); every level indents each line of the text form,
+// so the bound keeps the text, and the time to scan it, in proportion to the form's size.
+constexpr int MaxNesting = 32;
 
 long double DecodeExtended(const uchar* p) {
     const quint64 mantissa = qFromLittleEndian<quint64>(p);
@@ -100,15 +102,16 @@ long double DecodeExtended(const uchar* p) {
 
 class TBinaryFormConverter {
 public:
-    TBinaryFormConverter(const QByteArray& data, const QString& fileName, TFormDialect dialect)
-        : data_(data), fileName_(fileName), dialect_(dialect) {}
+    // Without a Line sink the stream is only checked.
+    TBinaryFormConverter(const QByteArray& data, const QString& fileName, TFormDialect dialect,
+                         const TFormLineSink* line)
+        : data_(data), fileName_(fileName), dialect_(dialect), line_(line) {}
 
-    QByteArray Convert() {
+    void Convert() {
         if (!data_.isEmpty() && quint8(data_[0]) == 0xFF) SkipResourceHeader();
         const qint64 at = pos_;
         if (Bytes(4) != "TPF0") Fail(at, _("the signature TPF0 is missing"));
         ConvertObject();
-        return out_;
     }
 
 private:
@@ -171,12 +174,31 @@ private:
         Take(2 + 4);
     }
 
-    void Put(const char* s) { out_.append(s); }
-    void Put(const QByteArray& s) { out_.append(s); }
-    void PutNumber(qint64 n) { out_.append(QByteArray::number(n)); }
-    void WriteIndent() { out_.append(QByteArray(2 * nesting_, ' ')); }
+    void Put(const char* s) {
+        if (line_) out_.append(s);
+    }
+    void Put(const QByteArray& s) {
+        if (line_) out_.append(s);
+    }
+    void Put(const char* s, qsizetype size) {
+        if (line_) out_.append(s, size);
+    }
+    void Put(char c) {
+        if (line_) out_.append(c);
+    }
+    void PutNumber(qint64 n) {
+        if (line_) out_.append(QByteArray::number(n));
+    }
+    void WriteIndent() {
+        if (line_) out_.append(2 * nesting_, ' ');
+    }
+    void EndLine() {
+        if (!line_) return;
+        (*line_)(out_);
+        out_.resize(0);
+    }
     void NewLine() {
-        Put("\r\n");
+        EndLine();
         WriteIndent();
     }
     void Enter() {
@@ -193,7 +215,8 @@ private:
         ReadListEnd();
         Leave();
         WriteIndent();
-        Put("end\r\n");
+        Put("end");
+        EndLine();
     }
 
     void ConvertHeader() {
@@ -218,7 +241,7 @@ private:
             PutNumber(position);
             Put("]");
         }
-        Put("\r\n");
+        EndLine();
     }
 
     void ConvertProperty() {
@@ -226,7 +249,7 @@ private:
         Put(ShortString());
         Put(" = ");
         ConvertValue();
-        Put("\r\n");
+        EndLine();
     }
 
     void ConvertValue() {
@@ -285,7 +308,7 @@ private:
             break;
         case vaQWord:
             if (dialect_ == TFormDialect::Lazarus) {
-                out_.append(QByteArray::number(Read<quint64>()));
+                Put(QByteArray::number(Read<quint64>()));
                 break;
             }
             [[fallthrough]];
@@ -304,7 +327,7 @@ private:
                 ConvertValue();
                 Put("]");
             }
-            Put("\r\n");
+            EndLine();
             const qint64 at = pos_;
             if (Byte() != vaList) Fail(at, _("a collection item does not start with a list"));
             Enter();
@@ -327,8 +350,8 @@ private:
         Enter();
         for (qint64 i = 0; i < count; ++i) {
             if (i % BytesPerLine == 0 && count >= BytesPerLine) NewLine();
-            out_.append(hex[p[i] >> 4]);
-            out_.append(hex[p[i] & 15]);
+            Put(hex[p[i] >> 4]);
+            Put(hex[p[i] & 15]);
         }
         Leave();
         Put("}");
@@ -387,7 +410,7 @@ private:
         WriteStringValue(
             s.size(), [&](qsizetype i) { return quint8(s[i]); },
             [](quint8 c) { return c >= ' ' && c != '\''; },
-            [&](qsizetype from, qsizetype to) { out_.append(s.constData() + from, to - from); },
+            [&](qsizetype from, qsizetype to) { Put(s.constData() + from, to - from); },
             [&](qsizetype i) { return utf8 && (quint8(s[i]) & 0xC0) == 0x80; });
     }
 
@@ -396,7 +419,7 @@ private:
             s.size(), [&](qsizetype i) { return s[i].unicode(); },
             [](char16_t c) { return c >= u' ' && c != u'\'' && c <= 127; },
             [&](qsizetype from, qsizetype to) {
-                for (qsizetype k = from; k < to; ++k) out_.append(char(s[k].unicode()));
+                for (qsizetype k = from; k < to; ++k) Put(char(s[k].unicode()));
             },
             [](qsizetype) { return false; });
     }
@@ -404,6 +427,7 @@ private:
     const QByteArray& data_;
     const QString fileName_;
     const TFormDialect dialect_;
+    const TFormLineSink* line_;
     qint64 pos_ = 0;
     int nesting_ = 0;
     QByteArray out_;
@@ -411,6 +435,16 @@ private:
 
 }  // namespace
 
+void BinaryFormToLines(const QByteArray& data, const QString& fileName, TFormDialect dialect,
+                       const TFormLineSink& line) {
+    // Checked whole before the first line goes out: a damaged form gives no line at all.
+    TBinaryFormConverter(data, fileName, dialect, nullptr).Convert();
+    TBinaryFormConverter(data, fileName, dialect, &line).Convert();
+}
+
 QByteArray BinaryFormToText(const QByteArray& data, const QString& fileName, TFormDialect dialect) {
-    return TBinaryFormConverter(data, fileName, dialect).Convert();
+    QByteArray text;
+    const TFormLineSink append = [&text](const QByteArray& line) { text += line + "\r\n"; };
+    TBinaryFormConverter(data, fileName, dialect, &append).Convert();
+    return text;
 }

@@ -3,6 +3,7 @@
 // text form that form designers write, so the form scanner can read both kinds alike.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 // A truncated or malformed binary form; names the file and the byte offset at which reading failed.
@@ -35,6 +36,12 @@ bool IsBinaryForm(const QByteArray& head);
 // result is read in the same code page as a text form. Throws EBinaryFormError; never reads past
 // the end of Data.
 QByteArray BinaryFormToText(const QByteArray& data, const QString& fileName, TFormDialect dialect);
+
+// The same text form line by line (without line ends), so that nobody has to hold all of it. The
+// stream is checked whole first: when it is damaged, EBinaryFormError leaves before any line.
+using TFormLineSink = std::function<void(const QByteArray& line)>;
+void BinaryFormToLines(const QByteArray& data, const QString& fileName, TFormDialect dialect,
+                       const TFormLineSink& line);
 inline QByteArray BinaryFormToText(const QByteArray& data, const QString& fileName) {
     return BinaryFormToText(data, fileName, FormDialectOf(fileName));
 }

@@ -153,6 +153,7 @@ bool TXExcludes::ExcludeFormFile(const QString& aFilename) const {
 }
 
 bool TXExcludes::ExcludeFormClass(const QString& aClassname) const {
+    if (FFormClasses.IsEmpty()) return false;
     const QString name = TrimBlanks(aClassname);
     if (name.isEmpty()) return false;
     for (const QString& entry : FFormClasses.Items()) {
@@ -163,6 +164,7 @@ bool TXExcludes::ExcludeFormClass(const QString& aClassname) const {
 }
 
 bool TXExcludes::FormClassHasWildcard(const QString& aClassname) const {
+    if (FFormClasses.IsEmpty()) return false;
     const QString name = TrimBlanks(aClassname);
     for (const QString& entry : FFormClasses.Items())
         if (entry.endsWith(u'*') && entry.chopped(1) == name) return true;
@@ -170,6 +172,7 @@ bool TXExcludes::FormClassHasWildcard(const QString& aClassname) const {
 }
 
 bool TXExcludes::ExcludeFormInstance(const QString& aFilename, const QString& aInstanceName) const {
+    if (FFormInstances.isEmpty()) return false;
     const QString file = TrimBlanks(aFilename);
     const QString instance = TrimBlanks(aInstanceName);
     if (file.isEmpty() || instance.isEmpty()) return false;

@@ -8,7 +8,6 @@
 #include "extract/xgettexttools.h"
 #include "platform/AnsiCodePage.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <algorithm>
 
@@ -17,7 +16,7 @@ bool StreamReadln(QIODevice* stream, QString& line, QString (*decode)(const QByt
     QByteArray bytes = stream->readLine();
     const bool complete = bytes.endsWith('\n');
     if (complete) bytes.chop(1);
-    bytes.replace("\r", "");
+    bytes.removeIf([](char c) { return c == '\r'; });
     line = decode ? decode(bytes) : AnsiBytesToString(bytes);
     return complete;
 }
@@ -66,17 +65,6 @@ void TFormScanner::ScanFormFile(const QString& name) {
                             "FileError");
     char first = 0;
     if (!file.peek(&first, 1)) return;  // an empty file
-    QBuffer converted;
-    QIODevice* stream = &file;
-    if (IsBinaryForm(file.peek(4))) {
-        const QByteArray data = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw EExtractError(SafeFormat(_("Cannot read file \"%s\": %s"), {name, file.errorString()}),
-                                "FileError");
-        converted.setData(BinaryFormToText(data, name));
-        converted.open(QIODevice::ReadOnly);
-        stream = &converted;
-    }
     // Lazarus forms are UTF-8 by definition (bytes that are not UTF-8 come from forms older than that, in
     // the ANSI code page); the others carry no encoding and are read in the ANSI code page.
     const auto decode = FormDialectOf(name) == TFormDialect::Lazarus ? &platform::DecodeUtf8OrAnsi : nullptr;
@@ -92,9 +80,31 @@ void TFormScanner::ScanFormFile(const QString& name) {
     pendingText.clear();
     previousLine.clear();
     linenr = 0;
+
+    if (IsBinaryForm(file.peek(4))) {
+        const QByteArray data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw EExtractError(SafeFormat(_("Cannot read file \"%s\": %s"), {name, file.errorString()}),
+                                "FileError");
+        file.close();
+        // Its text form is scanned line by line as it is made; a line holds no line break but where a
+        // name read from the stream has one, and there the text form would break as well.
+        BinaryFormToLines(data, name, FormDialectOf(name), [&](const QByteArray& text) {
+            if (sink_.Canceled()) return;
+            qsizetype start = 0;
+            for (qsizetype lf = text.indexOf('\n'); !sink_.Canceled(); lf = text.indexOf('\n', start)) {
+                QByteArray bytes = text.mid(start, lf < 0 ? -1 : lf - start);
+                bytes.removeIf([](char c) { return c == '\r'; });
+                ScanLine(decode ? decode(bytes) : AnsiBytesToString(bytes));
+                if (lf < 0) break;
+                start = lf + 1;
+            }
+        });
+        return;
+    }
     QString line;
     while (!sink_.Canceled()) {
-        if (!StreamReadln(stream, line, decode)) break;
+        if (!StreamReadln(&file, line, decode)) break;
         ScanLine(line);
     }
 }
@@ -131,12 +141,16 @@ void TFormScanner::ScanLine(QString line) {
         instances[k] = blank >= 0 && blank < colon ? line.mid(blank + 1, colon - blank - 1) : QString();
     }
 
+    // Deeper items repeat the one above them until an object header changes them: each name is asked once.
     classExcluded = excludes_.ExcludeFormClass(classes[k]);
-    for (qsizetype i = k; i >= 0 && !classExcluded; --i) classExcluded = excludes_.FormClassHasWildcard(classes[i]);
+    if (!excludes_.FormClasses().IsEmpty())
+        for (qsizetype i = k; i >= 0 && !classExcluded; --i)
+            if (i == 0 || classes[i] != classes[i - 1]) classExcluded = excludes_.FormClassHasWildcard(classes[i]);
     instanceExcluded = false;
-    if (!classExcluded)
+    if (!classExcluded && !excludes_.FormInstances().isEmpty())
         for (qsizetype i = k; i >= 0 && !instanceExcluded; --i)
-            instanceExcluded = excludes_.ExcludeFormInstance(fileName_, instances[i]);
+            if (i == 0 || instances[i] != instances[i - 1])
+                instanceExcluded = excludes_.ExcludeFormInstance(fileName_, instances[i]);
 
     if (pending && k < names.size()) {
         pending = false;

@@ -331,8 +331,11 @@ struct ErrorCase {
 
 TEST(BinaryFormTest, MalformedStreamsNameFileAndOffset) {
     const QByteArray head = Bin().Raw("TPF0").Str("TForm1").Str("Form1").b;  // 17 bytes
-    QByteArray deep = head + Bin().Str("P").b;
-    for (int i = 0; i < 400; ++i) deep += char(1);  // lists inside lists
+    // Lists inside lists, around one value; with the object, Depth lists make Depth + 1 levels.
+    const auto nested = [&](int depth) {
+        return head + Bin().Str("P").b + QByteArray(depth, char(1)) + char(8) + QByteArray(depth + 2, '\0');
+    };
+    EXPECT_NO_THROW(BinaryFormToText(nested(31), QStringLiteral("/p/Form1.dfm")));
     const QList<ErrorCase> cases = {
         {"empty", "", 0, "the data ends unexpectedly"},
         {"no signature", "TPF1xxxxxxxx", 0, "the signature TPF0 is missing"},
@@ -348,7 +351,7 @@ TEST(BinaryFormTest, MalformedStreamsNameFileAndOffset) {
          "a collection item does not start with a list"},
         {"child position that is no integer", Bin().Raw("TPF0").Byte(0xF2).Byte(6).Str("x").b, 5,
          "an integer was expected"},
-        {"nested too deeply", deep, 19 + 256, "objects, lists or collections are nested too deeply"},
+        {"nested too deeply", nested(32), 19 + 32, "objects, lists or collections are nested too deeply"},
     };
     for (const ErrorCase& c : cases) {
         try {

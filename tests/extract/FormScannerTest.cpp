@@ -308,6 +308,15 @@ TEST(FormScanner, BadFormsEndTheScanOfTheirFileOnly) {
          "at byte offset", 0},
         {"a binary form with a resource header of another kind", QByteArray("\xFF\x0B\x00TFORM1\x00", 10),
          "at byte offset 1", 0},
+        // Nothing of it is taken, not even the caption before the lists.
+        {"a binary form with lists nested too deeply",
+         QByteArray("TPF0\x06TForm1\x05"
+                    "Form1\x07"
+                    "Caption\x06\x04"
+                    "Kept\x05"
+                    "Items") +
+             QByteArray(250, '\x01') + QByteArray(1000, '\x08') + QByteArray(252, '\0'),
+         "at byte offset 69: objects, lists or collections are nested too deeply", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
