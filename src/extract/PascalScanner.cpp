@@ -292,6 +292,16 @@ bool TPascalScanner::DeclaresRoutine(const TCodeRest& s) {
     return lastRoutine_ >= s.Begin();
 }
 
+void TPascalScanner::SkipArgumentComma(TCodeRest& s) {
+    s.Trim();
+    if (s.StartsWith(u',')) {
+        s.Skip(1);
+        s.Trim();
+    } else {
+        sink_.Warn(wtSyntaxError, _("Missing comma after first parameter"));
+    }
+}
+
 void TPascalScanner::ScanCalls(TCodeRest& s) {
     while (!sink_.Canceled()) {
         bool underscore = false;
@@ -312,23 +322,11 @@ void TPascalScanner::ScanCalls(TCodeRest& s) {
         QString domain = defaultDomain_;
         if (call.domainArgument) {
             domain = ScanStringTerms(s, &constlist, resourcestringmode == 1);
-            s.Trim();
-            if (s.StartsWith(u',')) {
-                s.Skip(1);
-                s.Trim();
-            } else {
-                sink_.Warn(wtSyntaxError, _("Missing comma after first parameter"));
-            }
+            SkipArgumentComma(s);
         }
         QString value = EscapeNulChars(ReadStringExpression(s));
         if (call.plural) {
-            s.Trim();
-            if (s.StartsWith(u',')) {
-                s.Skip(1);
-                s.Trim();
-            } else {
-                sink_.Warn(wtSyntaxError, _("Missing comma after first parameter"));
-            }
+            SkipArgumentComma(s);
             if (s.isEmpty()) s.Assign(ReadCodeLine());
             value += QChar(0) + EscapeNulChars(ReadStringExpression(s));
         }

@@ -77,6 +77,7 @@ private:
     void HandleDirective(const QString& line);
     void ScanDeclarations(TCodeRest& s);
     void ScanCalls(TCodeRest& s);
+    void SkipArgumentComma(TCodeRest& s);
     QString ReadStringExpression(TCodeRest& s);
     void ClearConstants() { constlist.clear(); }
     void AppendNameComment(const QString& name);
