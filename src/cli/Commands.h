@@ -1,7 +1,10 @@
 #pragma once
 // The table of wordmill-cli commands; each lives in a Cmd*.cpp file of its own.
 #include "cli/CliCommand.h"
+#include "workbench/DeployCommand.h"
+#include "workbench/ProjectLanguages.h"
 
+#include <QList>
 #include <span>
 
 namespace cli {
@@ -13,8 +16,17 @@ int RunExtract(const QStringList& args);
 int RunIss2Pas(const QStringList& args);
 int RunPo2Iss(const QStringList& args);
 int RunEmbed(const QStringList& args);
+int RunMerge(const QStringList& args);
+int RunDeploy(const QStringList& args);
 
 std::span<const Command> AllCommands();
+
+// Shared by merge and deploy: the project folder (a usage error when missing), its languages named
+// by a comma-separated list of codes (all without one), and the compiler's set-up.
+QString CliProjectDir(const QString& dir);
+QList<TProjectLanguageRef> CliProjectLanguages(const QString& projectDir, const TProjectSettings& settings,
+                                               const QString& codes);
+TCompileEnv CliCompileEnv();
 
 // Start-up shared with the windowed programs (language, settings file); consumes its options.
 void StartUp(QStringList& args);

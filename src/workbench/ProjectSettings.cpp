@@ -138,6 +138,7 @@ TProjectSettings LoadProjectSettings(const QString& Dir, const QStringList& lang
     s.MultiCopy = ini.ReadBool(secWm, QStringLiteral("MultiCopy"), false);
     s.SimMeasure = std::clamp(ini.ReadInteger(secWm, QStringLiteral("SimMeasure"), 5), 4, 12);
     s.MergeSimilar = ini.ReadBool(secWm, QStringLiteral("MergeSimilar"), false);
+    s.MergePrevious = ini.ReadBool(secWm, QStringLiteral("MergePrevious"), false);
     s.CopyPath = ini.ReadString(secWm, QStringLiteral("CopyPath"), Dir);
     return s;
 }
@@ -169,6 +170,7 @@ void SaveProjectSettings(const QString& Dir, const TProjectSettings& s, const QS
     ini.WriteBool(secWm, QStringLiteral("MultiCopy"), s.MultiCopy);
     ini.WriteInteger(secWm, QStringLiteral("SimMeasure"), s.SimMeasure);
     ini.WriteBool(secWm, QStringLiteral("MergeSimilar"), s.MergeSimilar);
+    ini.WriteBool(secWm, QStringLiteral("MergePrevious"), s.MergePrevious);
     ini.WriteString(secWm, QStringLiteral("CopyPath"), s.CopyPath);
     ini.UpdateFile();
 }

@@ -39,6 +39,7 @@ struct TProjectSettings {
     bool MultiCopy = false;
     int SimMeasure = 5;
     bool MergeSimilar = false;
+    bool MergePrevious = false;  // "#| msgid" lines for similar matches
     QString CopyPath;
 };
 

@@ -1,0 +1,38 @@
+// wordmill-cli deploy: the workbench's "Copy mo files to binary folder of project" without its window.
+#include "cli/CliIo.h"
+#include "cli/Commands.h"
+#include "common/Translate.h"
+#include "workbench/DeployCommand.h"
+#include "workbench/ProjectLanguages.h"
+#include "workbench/ProjectLayout.h"
+
+#include <QFileInfo>
+
+namespace cli {
+
+int RunDeploy(const QStringList& args) {
+    ArgReader reader(args);
+    QString project, codes, target;
+    const bool hasProject = reader.Value(QStringLiteral("--project"), project);
+    reader.Value(QStringLiteral("--lang"), codes);
+    const bool hasTarget = reader.Value(QStringLiteral("--target"), target);
+    const bool multi = reader.Flag(QStringLiteral("--multi"));
+    if (!hasProject || !reader.Positional().isEmpty()) throw UsageError{_("--project with the project directory is needed.")};
+    const QString projectDir = CliProjectDir(project);
+    const TProjectSettings settings = LoadProjectSettings(projectDir, BuiltInLanguageNames());
+    QList<TDeployLanguage> langs;
+    for (const TProjectLanguageRef& lang : CliProjectLanguages(projectDir, settings, codes))
+        langs.append({lang.Code, TranslationFile(lang.TranslationDir, DomainName(settings))});
+    TDeployTarget where{hasTarget ? target : settings.CopyPath, multi || settings.MultiCopy};
+    if (where.Folder.isEmpty()) throw UsageError{_("The project names no folder of executables: give --target.")};
+    where.Folder = QFileInfo(where.Folder).absoluteFilePath();
+
+    TCliLog log;
+    TCliPrompter ask;
+    const TDeployCounts n = DeployLanguages(langs, where, CliCompileEnv(), log, ask);
+    return QFileInfo(where.Folder).isDir() && n.Errors == 0 && n.Copies >= (where.Multi ? 0 : n.Processed)
+               ? ecOk
+               : ecFailed;
+}
+
+}  // namespace cli

@@ -1,0 +1,142 @@
+// wordmill-cli merge: the workbench's "Merge translation with template" without its window, for one
+// pair of files or for the languages of a project.
+#include "cli/CliIo.h"
+#include "cli/Commands.h"
+#include "common/FileUtils.h"
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+#include "common/WmlVersion.h"
+#include "po/PoParser.h"
+#include "workbench/ExtractConfig.h"
+#include "workbench/MergeCommand.h"
+#include "workbench/ProjectLanguages.h"
+#include "workbench/ProjectLayout.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace cli {
+
+QString CliGenerator() {
+    return GeneratorName(QCoreApplication::applicationFilePath(), QStringLiteral(WM_VERSION_STRING));
+}
+
+TCompileEnv CliCompileEnv() {
+    TCompileEnv env;
+    env.ProgramFolder = QCoreApplication::applicationDirPath();
+    env.Failed = [](const QString& message, const QStringList& output) {
+        Err(message);
+        for (const QString& line : output) Err(QStringLiteral("  ") + line);
+    };
+    return env;
+}
+
+// The project's languages named by --lang (all without it); unknown codes are a usage error.
+QList<TProjectLanguageRef> CliProjectLanguages(const QString& projectDir, const TProjectSettings& settings,
+                                               const QString& codes) {
+    QStringList unknown;
+    const QStringList wanted = codes.split(u',', Qt::SkipEmptyParts);
+    QList<TProjectLanguageRef> langs =
+        ProjectLanguages(projectDir, settings, BuiltInLanguageNames(), wanted, unknown);
+    if (!unknown.isEmpty())
+        throw UsageError{SafeFormat(_("The project has no language \"%s\"."), {unknown.join(QStringLiteral(", "))})};
+    return langs;
+}
+
+QString CliProjectDir(const QString& dir) {
+    const QString projectDir = QFileInfo(dir).absoluteFilePath();
+    if (!QFileInfo(projectDir).isDir())
+        throw UsageError{SafeFormat(_("Project directory not found: %s"), {dir})};
+    return projectDir;
+}
+
+namespace {
+
+int MergeProject(const QString& dir, const QString& codes) {
+    const QString projectDir = CliProjectDir(dir);
+    const TProjectSettings settings = LoadProjectSettings(projectDir, BuiltInLanguageNames());
+    const QList<TProjectLanguageRef> langs = CliProjectLanguages(projectDir, settings, codes);
+    TCliLog log;
+    TCliPrompter ask;
+    bool all = true;
+    for (const TProjectLanguageRef& lang : langs) {
+        TMergeJob job;
+        job.TemplateFile = TemplateFile(projectDir, DomainName(settings));
+        job.TranslationDir = lang.TranslationDir;
+        job.Domain = DomainName(settings);
+        job.LanguageName = lang.Name;
+        job.Backup = lang.Options & 4;
+        job.Options.AutoComments = lang.Options & 1;
+        job.Options.Obsolete = lang.Options & 2;
+        job.Options.Similar = settings.MergeSimilar;
+        job.Options.SimMeasure = settings.SimMeasure;
+        job.Options.Previous = settings.MergePrevious;
+        job.Options.LanguageCode = lang.Code;
+        job.Options.Generator = CliGenerator();
+        job.Compile = CliCompileEnv();
+        try {
+            const TMergeResult result = MergeTranslation(job, log, ask);
+            all = all && result.Merged && result.Compiled;
+        } catch (const EPoError& e) {
+            Err(e.Message);
+            return ecFailed;
+        } catch (const EExtFileStreamError& e) {
+            Err(e.Message());
+            return ecFailed;
+        }
+    }
+    return all ? ecOk : ecFailed;
+}
+
+}  // namespace
+
+int RunMerge(const QStringList& args) {
+    ArgReader reader(args);
+    QString project, codes, out, similar;
+    const bool hasProject = reader.Value(QStringLiteral("--project"), project);
+    const bool hasLang = reader.Value(QStringLiteral("--lang"), codes);
+    const bool hasOut = reader.Value(QStringLiteral("-o"), out);
+    const bool hasSimilar = reader.Value(QStringLiteral("--similar"), similar);
+    TMergeOptions opt;
+    opt.Obsolete = reader.Flag(QStringLiteral("--keep-obsolete"));
+    opt.AutoComments = reader.Flag(QStringLiteral("--keep-comments"));
+    opt.Previous = reader.Flag(QStringLiteral("--previous"));
+    const QStringList files = reader.Positional();
+    if (hasProject) {
+        if (!files.isEmpty() || hasOut || hasSimilar || opt.Obsolete || opt.AutoComments || opt.Previous)
+            throw UsageError{_("With --project the options come from the project's settings.")};
+        return MergeProject(project, codes);
+    }
+    if (hasLang) throw UsageError{_("--lang needs --project.")};
+    if (files.size() != 2 || !hasOut || out.isEmpty())
+        throw UsageError{_("The old translation, the template and -o with the output file are needed.")};
+    if (hasSimilar) {
+        bool number = false;
+        opt.SimMeasure = similar.toInt(&number);
+        if (!number || opt.SimMeasure < 4 || opt.SimMeasure > 12)
+            throw UsageError{_("--similar takes a similarity measure from 4 to 12.")};
+        opt.Similar = true;
+    }
+    // The old translation is only read: the result never goes in its place.
+    if (QFileInfo(out).absoluteFilePath() == QFileInfo(files[0]).absoluteFilePath()
+        || (QFileInfo::exists(out) && QFileInfo(out).canonicalFilePath() == QFileInfo(files[0]).canonicalFilePath()))
+        throw UsageError{_("The output file must not be the old translation.")};
+    opt.Generator = CliGenerator();
+
+    TCliPrompter ask;
+    try {
+        TMergeCounts n;
+        if (!MergeCatalogue(files[0], files[1], out, opt, ask, &n)) return ecFailed;
+        Out(SafeFormat(_("%u translated, %u fuzzy, %u untranslated, %u obsolete"),
+                       {n.Exact, n.Fuzzy, n.Untranslated, n.Obsolete}));
+    } catch (const EPoError& e) {
+        Err(e.Message);
+        return ecFailed;
+    } catch (const EExtFileStreamError& e) {
+        Err(e.Message());
+        return ecFailed;
+    }
+    return ecOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,136 @@
+#include "workbench/DeployCommand.h"
+
+#include "common/FileUtils.h"
+#include "common/PathUtils.h"
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+#include "extract/ExecuteApp.h"
+#include "workbench/ProjectLayout.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool StripUtf8Bom(const QString& fileName) {
+    if (HasUtf8Bom(fileName) != -1) return true;
+    try {
+        QByteArray text = ReadFileBytes(fileName).sliced(3);
+        text.replace("\r\n", "\n");
+        text.replace("\n", "\r\n");
+        AtomicFile::Replace(fileName, text);
+    } catch (const EExtFileStreamError&) {
+        return false;
+    }
+    return true;
+}
+
+bool CompileToMo(const QString& poFile, const QString& dir, const TCompileEnv& env, TCommandLog& log,
+                 TPrompter& prompter) {
+    StripUtf8Bom(poFile);
+    const QString toolName = QStringLiteral("msgfmt");
+    QString program = FindConsoleTool(toolName, env.ProgramFolder);
+    if (program.isEmpty()) program = QDir(env.ProgramFolder).filePath(toolName);
+    QStringList output;
+    const int result =
+        RunConsoleApp(program, {poFile, QStringLiteral("-o"), CompiledFile(poFile)}, dir, &output);
+    if (env.ErrorOutput && result != ConsoleAppTimeout) *env.ErrorOutput = output;
+    if (result == 0) {
+        log.Line(SafeFormat(_("Compiled to MO file: %s"), {poFile}));
+        return true;
+    }
+    const QString message =
+        result < 0 ? SafeFormat(_("Execution of \"%s\" failed:"), {program}) + u'\n' + ConsoleAppErrorText(result)
+                   : SafeFormat(_("Compiling to MO file failed:\r\n\"%s\" reports exitcode %u"), {program, result});
+    if (env.Failed)
+        env.Failed(message, result == ConsoleAppTimeout ? QStringList() : output);
+    else
+        prompter.Error(QString(), message);
+    log.Line(SafeFormat(_("  *** Error compiling to MO file: %s"), {poFile}));
+    return false;
+}
+
+QString DeploySubDir(const QString& code) {
+    return QStringLiteral("locale/") + code + QStringLiteral("/LC_MESSAGES/");
+}
+
+bool CopyToLocaleDirs(const QString& dir, const QString& sub, const QString& mo, int& errors, int& copies,
+                      TCommandLog& log) {
+    bool result = true;
+    // Links to folders are not followed: a loop must not make the walk endless.
+    const QFileInfoList subDirs =
+        QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& d : subDirs) {
+        // Every folder gets its copy, whatever happened in the ones before.
+        const bool done = CopyToLocaleDirs(d.filePath(), sub, mo, errors, copies, log);
+        result = result && done;
+    }
+    const QString withDelimiter = SetDirName(dir);
+    if (withDelimiter.endsWith(u'/' + sub, Qt::CaseInsensitive)) {
+        log.Line(QStringLiteral("  ==> ") + withDelimiter);
+        const QString dest = withDelimiter + QFileInfo(mo).fileName();
+        try {
+            CopyFileTS(mo, dest);
+            ++copies;
+        } catch (const EExtFileStreamError&) {
+            log.Line(_("  *** Error copying file:") + QStringLiteral("      ") + dest);
+            ++errors;
+            return false;
+        }
+    }
+    return result;
+}
+
+bool CopyMoFile(const QString& translationFile, const QString& code, const TDeployTarget& target,
+                const TCompileEnv& env, int& copies, int& errors, TCommandLog& log, TPrompter& prompter) {
+    const QString mo = CompiledFile(translationFile);
+    const QString dir = QFileInfo(translationFile).path();
+    const QDateTime moTime = GetFileDateTime(mo), poTime = GetFileDateTime(translationFile);
+    const bool current = moTime.isValid() && (!poTime.isValid() || moTime >= poTime);
+    bool ok = current || CompileToMo(translationFile, dir, env, log, prompter);
+    if (ok) {
+        log.Line(SafeFormat(_("Copying MO file %s"), {mo}));
+        const QString sub = DeploySubDir(code);
+        if (!target.Multi) {
+            const QString folder = SetDirName(target.Folder) + sub;
+            QDir().mkpath(folder);
+            if (QFileInfo::exists(mo)) {
+                const QString dest = folder + QFileInfo(mo).fileName();
+                log.Line(QStringLiteral("  ==> ") + dest);
+                try {
+                    CopyFileTS(mo, dest);
+                    ++copies;
+                    ok = true;
+                } catch (const EExtFileStreamError& e) {
+                    log.Line(_("  *** Error copying file:"));
+                    log.Line(QStringLiteral("  ") + e.Message());
+                    ++errors;
+                    ok = false;
+                }
+            } else {
+                log.Line(_("  *** Error file not found:") + QStringLiteral("      ") + mo);
+                ok = false;
+            }
+        } else {
+            ok = CopyToLocaleDirs(target.Folder, sub, mo, errors, copies, log);
+        }
+    }
+    log.Status(ok ? _("MO file was copied") : _("Copying of MO file failed"));
+    return ok;
+}
+
+TDeployCounts DeployLanguages(const QList<TDeployLanguage>& languages, const TDeployTarget& target,
+                              const TCompileEnv& env, TCommandLog& log, TPrompter& prompter) {
+    TDeployCounts n;
+    if (!QFileInfo(target.Folder).isDir()) {
+        prompter.Error(QString(), _("Folder for executables not found: ") + target.Folder);
+    } else {
+        for (const TDeployLanguage& lang : languages) {
+            CopyMoFile(lang.TranslationFile, lang.Code, target, env, n.Copies, n.Errors, log, prompter);
+            ++n.Processed;
+        }
+        log.Status(n.Processed < 1 ? _("No files processed")
+                                   : SafeFormat(_("%u files processed (%u copies - %u errors)"),
+                                                {n.Processed, n.Copies, n.Errors}));
+    }
+    log.Line(QString());
+    return n;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Compiling translations to MO files and copying them beside a program's executables, without a
+// window.
+#include "common/CommandIo.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// What the compile step needs of its caller.
+struct TCompileEnv {
+    QString ProgramFolder;  // searched first for msgfmt, then PATH
+    // Receives the compiler's error output of the last run when given.
+    QStringList* ErrorOutput = nullptr;
+    // Shows a failed compile (message and the compiler's error output) instead of the prompter's
+    // error box, so a window can offer the output to read.
+    std::function<void(const QString& message, const QStringList& output)> Failed;
+};
+
+// Rewrites a file that begins with a UTF-8 byte-order mark without it (lines ended by CR LF),
+// beside the file and renamed into place. Anything else is left untouched. False when the rewrite
+// failed (the file is then as it was).
+bool StripUtf8Bom(const QString& fileName);
+
+// Compiles PoFile to PoFile with extension "mo" in Dir. Logs "Compiled to MO file: %s" or
+// "  *** Error compiling to MO file: %s" after the error box.
+bool CompileToMo(const QString& poFile, const QString& dir, const TCompileEnv& env, TCommandLog& log,
+                 TPrompter& prompter);
+
+// "locale/<code>/LC_MESSAGES/"
+QString DeploySubDir(const QString& code);
+
+// Copies Mo into every folder below Dir (Dir included, subfolders first) whose path ends with
+// "/" + Sub; folders are never created and links to folders never followed. Every folder is
+// visited even after a failed copy; false when any copy failed.
+bool CopyToLocaleDirs(const QString& dir, const QString& sub, const QString& mo, int& errors, int& copies,
+                      TCommandLog& log);
+
+struct TDeployTarget {
+    QString Folder;  // folder of the executables, or their parent folder with Multi
+    bool Multi = false;
+};
+
+// Compiles the translation file of language Code when its MO file is older, then copies the MO
+// file. Sets the status "MO file was copied" or "Copying of MO file failed".
+bool CopyMoFile(const QString& translationFile, const QString& code, const TDeployTarget& target,
+                const TCompileEnv& env, int& copies, int& errors, TCommandLog& log, TPrompter& prompter);
+
+struct TDeployLanguage {
+    QString Code;
+    QString TranslationFile;
+};
+
+struct TDeployCounts {
+    int Processed = 0;
+    int Copies = 0;
+    int Errors = 0;
+};
+
+// The copy command over the given languages: the missing-folder error box, then each language,
+// then the status "%u files processed (%u copies - %u errors)" or "No files processed" and an empty
+// log line.
+TDeployCounts DeployLanguages(const QList<TDeployLanguage>& languages, const TDeployTarget& target,
+                              const TCompileEnv& env, TCommandLog& log, TPrompter& prompter);

@@ -1,0 +1,65 @@
+#pragma once
+// Bringing a translation up to date with its template, without a window: the merge itself (old
+// translation + template -> new catalogue) and the whole command for one language of a project
+// (paths, backup, merge record, then compile or edit).
+#include "common/CommandIo.h"
+#include "workbench/DeployCommand.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct TMergeOptions {
+    bool AutoComments = false;  // keep the template's automatic comments and references
+    bool Obsolete = false;      // keep translations whose msgid left the template as "#~" records
+    bool Similar = false;       // accept a translation of a similar msgid, marked fuzzy
+    int SimMeasure = 5;         // characters of the similarity code, 4 to 12
+    bool Previous = false;      // a similar match gets "#| msgid" lines with its old msgid
+    // Header fields of the merged file; no language code keeps the translation's own.
+    std::optional<QString> LanguageCode;
+    QString Generator;
+};
+
+// How many template entries found what kind of match; for the log of a single merge.
+struct TMergeCounts {
+    int Exact = 0;
+    int Fuzzy = 0;  // similar, returning or changed-plural matches
+    int Untranslated = 0;
+    int Obsolete = 0;  // "#~" records written
+};
+
+// Merges the translation Translation with the template Template into Output, which is written
+// beside its name and renamed into place only when complete. Translation and Template are only
+// read. A translation the reader refuses is reported as "Error in line %u of file "%s"" and gives
+// false with nothing written; a template that cannot be read, a refused template line, a duplicated
+// msgid or a failed write leave as EPoError or EExtFileStreamError, with Output unchanged.
+bool MergeCatalogue(const QString& translation, const QString& templ, const QString& output,
+                    const TMergeOptions& options, TPrompter& prompter, TMergeCounts* counts = nullptr);
+
+// Writes Base + ".ini", section "ggmerge": createbackup, MergeAutoComments, ObsoleteTranslations.
+void WriteMergeRecord(const QString& base, bool autoComments, bool backup, bool obsolete);
+
+// One language of a project.
+struct TMergeJob {
+    QString TemplateFile;    // the project's template
+    QString TranslationDir;  // with a trailing separator; created when missing
+    QString Domain;
+    QString LanguageName;  // for the log
+    bool Backup = false;
+    TMergeOptions Options;
+    // Called with the merged translation instead of compiling it (the window's "edit after merging").
+    std::function<void(const QString& translationFile)> Edit;
+    TCompileEnv Compile;
+};
+
+struct TMergeResult {
+    bool Merged = false;
+    bool Incomplete = false;  // the merged translation has untranslated or fuzzy entries
+    bool Compiled = false;
+};
+
+// The merge of one language with its log lines and status texts, then the compile (or Edit). The
+// old translation is never missing: a backup is a copy, and the merged file replaces the old one by
+// a rename. Errors that stop the whole command (missing template, refused template line, duplicated
+// msgid) leave as exceptions after the translation was left as it was.
+TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter& prompter);

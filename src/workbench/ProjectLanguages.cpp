@@ -1,0 +1,34 @@
+#include "workbench/ProjectLanguages.h"
+
+#include "workbench/LanguageList.h"
+#include "workbench/ProjectLayout.h"
+
+QList<TProjectLanguageRef> ProjectLanguages(const QString& projectDir, const TProjectSettings& settings,
+                                            const QStringList& languageNames, const QStringList& codes,
+                                            QStringList& unknown) {
+    QList<TProjectLanguageRef> all;
+    for (const TProjectLanguage& lang : settings.Languages) {
+        const QString text = languageNames.value(lang.Index);
+        all.append({LanguageCodeOf(text), LanguageNameOf(text), lang.Options,
+                    TranslationDir(projectDir, settings.LanguageDir, LanguageCodeOf(text))});
+    }
+    if (codes.isEmpty()) return all;
+    QList<TProjectLanguageRef> chosen;
+    for (const QString& code : codes) {
+        bool found = false;
+        for (const TProjectLanguageRef& lang : all) {
+            if (lang.Code.compare(code.trimmed(), Qt::CaseInsensitive) != 0) continue;
+            found = true;
+            bool twice = false;
+            for (const TProjectLanguageRef& c : chosen) twice = twice || c.Code == lang.Code;
+            if (!twice) chosen.append(lang);
+        }
+        if (!found) unknown << code;
+    }
+    // List order, as the window processes a selection.
+    QList<TProjectLanguageRef> ordered;
+    for (const TProjectLanguageRef& lang : all)
+        for (const TProjectLanguageRef& c : chosen)
+            if (c.Code == lang.Code) ordered.append(lang);
+    return ordered;
+}
