@@ -107,6 +107,8 @@ void TfrmTransMain::ConnectControls() {
     connect(EndeBtn, &QToolButton::clicked, this, &TfrmTransMain::EndeBtnClick);
     connect(btExtract, &QPushButton::clicked, this, &TfrmTransMain::btExtractClick);
     connect(btAssemble, &QPushButton::clicked, this, &TfrmTransMain::btAssembleClick);
+    connect(btMerge, &QPushButton::clicked, this, &TfrmTransMain::btMergeClick);
+    connect(btCopy, &QPushButton::clicked, this, &TfrmTransMain::btCopyClick);
     connect(lbLang->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmTransMain::lbLangClick);
     connect(lbLang->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -347,9 +349,9 @@ void TfrmTransMain::btnInfoClick() {
 }
 
 void TfrmTransMain::UpdateCommandButtons() {
-    // The merge, edit, copy and statistics commands are not part of this program yet:
-    // their buttons stay in place, disabled.
-    for (QWidget* w : std::initializer_list<QWidget*>{btMerge, btPoEdit, btEditIgnore, btCopy, btStatus})
+    // The edit and statistics commands are not part of this program yet: their buttons stay in
+    // place, disabled.
+    for (QWidget* w : std::initializer_list<QWidget*>{btPoEdit, btEditIgnore, btStatus})
         w->setEnabled(false);
     // Embedding takes the translations from one folder of executables.
     btAssemble->setEnabled(rbSingle->isChecked());

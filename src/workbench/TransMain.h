@@ -106,6 +106,7 @@ public:
     QCheckBox* cbPoEdit;
     QWidget* tsMerge;
     QCheckBox* cbMergeSimilar;
+    QCheckBox* cbMergePrevious;  // "#| msgid" lines for similar matches
     QSpinBox* udSimLength;  // its read-only edit field is edSimLength
     QGroupBox* gbLangMerge;
     QLabel* laMergeLanguage;
@@ -195,6 +196,8 @@ public:
     void EndeBtnClick();
     void btExtractClick();
     void btAssembleClick();
+    void btMergeClick();
+    void btCopyClick();
     void lbLangClick();
     void bbAddClick();
     void bbRemClick();

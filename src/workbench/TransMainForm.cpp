@@ -305,6 +305,8 @@ QWidget* TfrmTransMain::CreateOptionPages() {
     tsMerge = Named(new QWidget(pcOptions), "tsMerge");
     cbMergeSimilar =
         Named(new QCheckBox(_("Accept similar strings and mark as Fuzzy"), tsMerge), "cbMergeSimilar");
+    cbMergePrevious = Named(new QCheckBox(_("Show the previous original text of similar matches"), tsMerge),
+                            "cbMergePrevious");
     udSimLength = Named(new QSpinBox(tsMerge), "udSimLength");
     udSimLength->setRange(4, 12);
     udSimLength->setValue(5);
@@ -322,8 +324,9 @@ QWidget* TfrmTransMain::CreateOptionPages() {
     auto* merge = new QGridLayout(tsMerge);
     merge->addWidget(cbMergeSimilar, 0, 0);
     merge->addWidget(udSimLength, 0, 1);
-    merge->addWidget(gbLangMerge, 1, 0, 1, 2);
-    merge->setRowStretch(2, 1);
+    merge->addWidget(cbMergePrevious, 1, 0, 1, 2);
+    merge->addWidget(gbLangMerge, 2, 0, 1, 2);
+    merge->setRowStretch(3, 1);
     merge->setColumnStretch(0, 1);
 
     tsSaveOptions = Named(new QWidget(pcOptions), "tsSaveOptions");

@@ -18,6 +18,7 @@
 #include "workbench/ExtractConfig.h"
 #include "workbench/ProjectLayout.h"
 #include "workbench/TransMain.h"
+#include "workbench/WindowLog.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -40,26 +41,6 @@
 #include <memory>
 
 namespace {
-
-// The window's log: the memo and the status label, repainted at once while a command runs.
-class TWindowLog : public TCommandLog {
-public:
-    TWindowLog(QPlainTextEdit* memo, QLabel* status) : memo_(memo), status_(status) {}
-    void Line(const QString& text) override {
-        memo_->appendPlainText(text);
-        // The newest line stays in view, also once long lines have brought a horizontal bar.
-        memo_->verticalScrollBar()->setValue(memo_->verticalScrollBar()->maximum());
-    }
-    void Status(const QString& text) override {
-        status_->setText(text);
-        status_->repaint();
-    }
-    void Progress(int, int) override {}
-
-private:
-    QPlainTextEdit* memo_;
-    QLabel* status_;
-};
 
 QString CleanDir(const QString& dir) {
     return dir.trimmed().isEmpty() ? QString() : QDir::cleanPath(dir.trimmed());
@@ -87,6 +68,7 @@ TProjectSettings TfrmTransMain::ProjectSettings() const {
     s.MultiCopy = rbMulti->isChecked();
     s.SimMeasure = udSimLength->value();
     s.MergeSimilar = cbMergeSimilar->isChecked();
+    s.MergePrevious = cbMergePrevious->isChecked();
     s.CopyPath = edTargetDir->text();
     return s;
 }
@@ -126,6 +108,7 @@ void TfrmTransMain::ApplyProjectSettings(const TProjectSettings& s) {
     rbSingleClick();
     udSimLength->setValue(s.SimMeasure);
     cbMergeSimilar->setChecked(s.MergeSimilar);
+    cbMergePrevious->setChecked(s.MergePrevious);
     edTargetDir->setText(s.CopyPath);
 }
 

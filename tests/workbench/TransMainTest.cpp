@@ -133,12 +133,12 @@ TEST_F(TransMainTest, FirstRunAsksForTheProjectAndClosesWhenCancelled) {
     EXPECT_TRUE(LogLines(*w).isEmpty());
     EXPECT_EQ(w->laProgress->text(), QStringLiteral("Settings loaded for this project"));
     // The buttons of commands this program does not have yet are there, and disabled.
-    for (QWidget* b :
-         std::initializer_list<QWidget*>{w->btMerge, w->btPoEdit, w->btEditIgnore, w->btCopy, w->btStatus}) {
+    for (QWidget* b : std::initializer_list<QWidget*>{w->btPoEdit, w->btEditIgnore, w->btStatus}) {
         EXPECT_TRUE(b->isVisibleTo(w.get())) << b->objectName().toStdString();
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
-    EXPECT_TRUE(w->btExtract->isEnabled());
+    for (QWidget* b : std::initializer_list<QWidget*>{w->btExtract, w->btMerge, w->btCopy})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(w->btAssemble->isEnabled()) << "single-folder mode";
 }
 

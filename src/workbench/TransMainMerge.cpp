@@ -1,0 +1,93 @@
+// The workbench window's merge and copy commands: the language selection and the options of the
+// window handed to the commands beside it.
+#include "common/InitProg.h"
+#include "common/Translate.h"
+#include "dialogs/DialogPrompter.h"
+#include "dialogs/MsgDialogs.h"
+#include "workbench/DeployCommand.h"
+#include "workbench/LanguageList.h"
+#include "workbench/MergeCommand.h"
+#include "workbench/ProjectLayout.h"
+#include "workbench/TransMain.h"
+#include "workbench/WindowLog.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QListView>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QUrl>
+#include <exception>
+
+namespace {
+
+// The compiler's complaint: the error box with the first lines of what it wrote.
+void ShowCompileFailure(const QString& message, const QStringList& output) {
+    constexpr int kShownLines = 25;
+    QString text = message;
+    if (!output.isEmpty()) {
+        text += QStringLiteral("\n\n") + output.mid(0, kShownLines).join(u'\n');
+        if (output.size() > kShownLines) text += QStringLiteral("\n...");
+    }
+    ErrorDialog(text);
+}
+
+}  // namespace
+
+void TfrmTransMain::btMergeClick() {
+    try {
+        if (!TakeTypedProject()) return;
+    } catch (const std::exception& e) {
+        ErrorDialog(QString::fromUtf8(e.what()));
+        return;
+    }
+    const TLanguageListEditor editor = LanguageEditor();
+    const int single = editor.SingleSelected();
+    const QList<int> rows = single >= 0 ? QList<int>{single} : editor.SelectedRows();
+    TWindowLog log(meProgress, laProgress);
+    TDialogPrompter ask;
+    try {
+        for (const int i : rows) {
+            TMergeJob job;
+            job.TemplateFile = TemplateFile(projectDir_, DomainName());
+            job.TranslationDir = TranslationDir(i);
+            job.Domain = DomainName();
+            job.LanguageName = LanguageName(i);
+            job.Backup = LangModel->HasBits(i, lwBackup);
+            job.Options.AutoComments = LangModel->HasBits(i, lwAutoComments);
+            job.Options.Obsolete = LangModel->HasBits(i, lwHistory);
+            job.Options.Similar = cbMergeSimilar->isChecked();
+            job.Options.SimMeasure = udSimLength->value();
+            job.Options.Previous = cbMergePrevious->isChecked();
+            job.Options.LanguageCode = LanguageCode(i);
+            job.Options.Generator = GeneratorName();
+            if (cbPoEdit->isChecked())
+                job.Edit = [](const QString& po) { QDesktopServices::openUrl(QUrl::fromLocalFile(po)); };
+            job.Compile = {PrgPath(), &ErrorOutput, ShowCompileFailure};
+            const TMergeResult result = MergeTranslation(job, log, ask);
+            if (result.Merged) SetIncompleteMark(i, result.Incomplete);
+            lbLang->viewport()->update();
+        }
+    } catch (const std::exception& e) {
+        ErrorDialog(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmTransMain::btCopyClick() {
+    if (edTargetDir->text().isEmpty()) btCopyDirClick();
+    const TLanguageListEditor editor = LanguageEditor();
+    const int single = editor.SingleSelected();
+    QList<TDeployLanguage> langs;
+    for (const int i : single >= 0 ? QList<int>{single} : editor.SelectedRows())
+        langs.append({LanguageCode(i), TranslationFile(TranslationDir(i), DomainName())});
+    TWindowLog log(meProgress, laProgress);
+    TDialogPrompter ask;
+    try {
+        DeployLanguages(langs, {edTargetDir->text(), rbMulti->isChecked()}, {PrgPath(), &ErrorOutput, ShowCompileFailure},
+                        log, ask);
+        SaveProjectSettings();
+    } catch (const std::exception& e) {
+        ErrorDialog(QString::fromUtf8(e.what()));
+    }
+}
