@@ -35,6 +35,7 @@ class TFileListDialog;
 class TListSelectDialog;
 class TShellDirDialog;
 class TXGetText;
+struct TCompileEnv;
 
 class TfrmTransMain : public QWidget {
     Q_OBJECT
@@ -198,6 +199,8 @@ public:
     void btAssembleClick();
     void btMergeClick();
     void btCopyClick();
+    // A failed compile: the error box, and on request the compiler's messages in the text viewer.
+    void ShowCompileFailure(const QString& message, const QStringList& output);
     void lbLangClick();
     void bbAddClick();
     void bbRemClick();
@@ -239,6 +242,8 @@ private:
     void UpdateIncompleteMarks();
     void UpdateCommandButtons();
     void SetRunning(bool running);
+    // Where the merge and copy commands find the compiler and put its messages.
+    TCompileEnv CompileEnv();
     void CancelRun();
     QPoint MousePos() const;
 

@@ -4,6 +4,7 @@
 #include "common/Translate.h"
 #include "dialogs/DialogPrompter.h"
 #include "dialogs/MsgDialogs.h"
+#include "dialogs/ShowText.h"
 #include "workbench/DeployCommand.h"
 #include "workbench/LanguageList.h"
 #include "workbench/MergeCommand.h"
@@ -20,20 +21,26 @@
 #include <QUrl>
 #include <exception>
 
-namespace {
-
-// The compiler's complaint: the error box with the first lines of what it wrote.
-void ShowCompileFailure(const QString& message, const QStringList& output) {
-    constexpr int kShownLines = 25;
-    QString text = message;
-    if (!output.isEmpty()) {
-        text += QStringLiteral("\n\n") + output.mid(0, kShownLines).join(u'\n');
-        if (output.size() > kShownLines) text += QStringLiteral("\n...");
+// The error box of a failed compile offers what the compiler wrote, in the text viewer.
+void TfrmTransMain::ShowCompileFailure(const QString& message, const QStringList& output) {
+    if (output.isEmpty()) {
+        ErrorDialog(message);
+        return;
     }
-    ErrorDialog(text);
+    if (MessageDialog(QString(), message + QStringLiteral("\n\n") + _("Show the messages of the compiler?"),
+                      TMsgDlgType::mtError, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        != QMessageBox::Yes)
+        return;
+    TShowtextDialog viewer(this);
+    viewer.LoadFromIni(IniName, QStringLiteral("ShowErrors"));
+    viewer.Execute(CenterPos, _("Messages of the compiler"), QString(), output, 1, TShowDlgType::stShowModal,
+                   TShowDlgBtn::sbSearch | TShowDlgBtn::sbPrint);
 }
 
-}  // namespace
+TCompileEnv TfrmTransMain::CompileEnv() {
+    return {PrgPath(), &ErrorOutput,
+            [this](const QString& message, const QStringList& output) { ShowCompileFailure(message, output); }};
+}
 
 void TfrmTransMain::btMergeClick() {
     try {
@@ -64,7 +71,7 @@ void TfrmTransMain::btMergeClick() {
             job.Options.Generator = GeneratorName();
             if (cbPoEdit->isChecked())
                 job.Edit = [](const QString& po) { QDesktopServices::openUrl(QUrl::fromLocalFile(po)); };
-            job.Compile = {PrgPath(), &ErrorOutput, ShowCompileFailure};
+            job.Compile = CompileEnv();
             const TMergeResult result = MergeTranslation(job, log, ask);
             if (result.Merged) SetIncompleteMark(i, result.Incomplete);
             lbLang->viewport()->update();
@@ -84,7 +91,7 @@ void TfrmTransMain::btCopyClick() {
     TWindowLog log(meProgress, laProgress);
     TDialogPrompter ask;
     try {
-        DeployLanguages(langs, {edTargetDir->text(), rbMulti->isChecked()}, {PrgPath(), &ErrorOutput, ShowCompileFailure},
+        DeployLanguages(langs, {edTargetDir->text(), rbMulti->isChecked()}, CompileEnv(),
                         log, ask);
         SaveProjectSettings();
     } catch (const std::exception& e) {
