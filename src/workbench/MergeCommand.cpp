@@ -129,7 +129,8 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
         return false;
     }
 
-    // Live entries and obsolete records by message, for the matches that are not exact.
+    // Plural entries and obsolete records by message (context and singular msgid), for the matches
+    // that are not exact.
     QHash<QString, TPoEntry*> live;
     struct Record {
         TPoEntry* block;
@@ -142,7 +143,8 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
                 const QString key = MessageKey(m->MsgCtxt, Singular(m->MsgId));
                 if (!records.contains(key)) records.insert(key, Record{e, std::move(*m)});
             }
-        } else if (!e->IsHeader()) {
+        } else if (IsPlural(e->MsgId)) {
+            // A singular entry is found by the catalogue's own lookup; only plural ones need a key.
             const QString key = MessageKey(e->MsgCtxt, Singular(e->MsgId));
             if (!live.contains(key)) live.insert(key, e);
         }
@@ -196,7 +198,8 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
             const QString key = MessageKey(E->MsgCtxt, Singular(E->MsgId));
             const bool plural = IsPlural(E->MsgId);
             auto rec = records.find(key);
-            TPoEntry* old = live.value(key);
+            TPoEntry* old = plural ? C.FindEntry(E->MsgCtxt, Singular(E->MsgId).toString()) : nullptr;
+            if (!old) old = live.value(key);
             if (old && !old->Merged) {
                 // Another plural text, or a change between singular and plural: one message for the
                 // GNU tools, so the old entry must not stay beside it as obsolete (nor a stale record).
@@ -233,7 +236,9 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
     if (opt.Obsolete) {
         // A record of a message the translation still has as a live entry is stale.
         for (const Record& r : records)
-            if (live.contains(MessageKey(r.message.MsgCtxt, Singular(r.message.MsgId)))) r.block->Merged = true;
+            if (C.FindEntry(r.message.MsgCtxt, Singular(r.message.MsgId).toString())
+                || live.contains(MessageKey(r.message.MsgCtxt, Singular(r.message.MsgId))))
+                r.block->Merged = true;
         for (TPoEntry* e = C.FindFirst(); e; e = C.FindNext(e)) {
             if (e->Merged || e->IsHeader()) continue;
             if (IsObsoleteBlock(*e)) {
