@@ -30,9 +30,7 @@ int RunDeploy(const QStringList& args) {
     TCliLog log;
     TCliPrompter ask;
     const TDeployCounts n = DeployLanguages(langs, where, CliCompileEnv(), log, ask);
-    return QFileInfo(where.Folder).isDir() && n.Errors == 0 && n.Copies >= (where.Multi ? 0 : n.Processed)
-               ? ecOk
-               : ecFailed;
+    return QFileInfo(where.Folder).isDir() && n.Failed == 0 ? ecOk : ecFailed;
 }
 
 }  // namespace cli

@@ -100,8 +100,7 @@ bool CopyMoFile(const QString& translationFile, const QString& code, const TDepl
                     ++copies;
                     ok = true;
                 } catch (const EExtFileStreamError& e) {
-                    log.Line(_("  *** Error copying file:"));
-                    log.Line(QStringLiteral("  ") + e.Message());
+                    log.Line(_("  *** Error copying file:") + QStringLiteral("  ") + e.Message());
                     ++errors;
                     ok = false;
                 }
@@ -124,7 +123,8 @@ TDeployCounts DeployLanguages(const QList<TDeployLanguage>& languages, const TDe
         prompter.Error(QString(), _("Folder for executables not found: ") + target.Folder);
     } else {
         for (const TDeployLanguage& lang : languages) {
-            CopyMoFile(lang.TranslationFile, lang.Code, target, env, n.Copies, n.Errors, log, prompter);
+            if (!CopyMoFile(lang.TranslationFile, lang.Code, target, env, n.Copies, n.Errors, log, prompter))
+                ++n.Failed;
             ++n.Processed;
         }
         log.Status(n.Processed < 1 ? _("No files processed")

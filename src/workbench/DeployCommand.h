@@ -56,6 +56,7 @@ struct TDeployCounts {
     int Processed = 0;
     int Copies = 0;
     int Errors = 0;
+    int Failed = 0;  // languages whose compile or copy failed ("Copying of MO file failed")
 };
 
 // The copy command over the given languages: the missing-folder error box, then each language,

@@ -316,8 +316,13 @@ TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter&
     if (ok) {
         result.Merged = true;
         result.Incomplete = IsIncomplete(T);
-        WriteMergeRecord(job.TranslationDir + job.Domain, job.Options.AutoComments, job.Backup,
-                         job.Options.Obsolete);
+        try {
+            WriteMergeRecord(job.TranslationDir + job.Domain, job.Options.AutoComments, job.Backup,
+                             job.Options.Obsolete);
+        } catch (const EExtFileStreamError& e) {
+            // The translation is merged all the same; only the record of its options is missing.
+            prompter.Error(QString(), e.Message());
+        }
         log.Status(_("The template was merged into the translation file"));
         if (job.Edit) {
             job.Edit(T);

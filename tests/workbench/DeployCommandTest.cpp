@@ -96,6 +96,7 @@ TEST_F(Deploy, AFailedCompileIsShownWithItsOutputAndTheOthersGoOn) {
                                             {target, false}, env, io, io);
     EXPECT_EQ(io.Statuses.last(), QStringLiteral("2 files processed (1 copies - 0 errors)"));
     EXPECT_EQ(n.Errors, 0);
+    EXPECT_EQ(n.Failed, 1);
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].startsWith(QStringLiteral("Compiling to MO file failed:\r\n\""))) << failures[0].toStdString();
     EXPECT_FALSE(compilerOutput.isEmpty());
