@@ -1,6 +1,7 @@
 // The embed button of the workbench window: enabled in single-folder mode only, and running the
 // command with the window's log, status label, message boxes and check lists.
 #include "EmbedFolderTest.h"
+#include "ProgramSettingsFile.h"
 #include "common/InitProg.h"
 #include "common/PathUtils.h"
 #include "dialogs/ModalRunner.h"
@@ -30,11 +31,9 @@ protected:
 
     // The window on a project of its own, its folder of executables the fixture's folder.
     std::unique_ptr<TfrmTransMain> Shown() {
-        QString appPath, userPath, progPath;
-        InitPaths(appPath, userPath, progPath, true);
         const QString project = Path(QStringLiteral("proj"));
         QDir().mkpath(project);
-        testsupport::WriteBytes(MakeFileName(appPath, PrgName(), QStringLiteral("ini")),
+        testsupport::WriteBytes(testsupport::ProgramIniName(),
                                 "[Config]\nLastDir=" + project.toUtf8() + "\n");
         auto w = std::make_unique<TfrmTransMain>();
         w->show();

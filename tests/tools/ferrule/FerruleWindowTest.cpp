@@ -1,5 +1,6 @@
 // Ferrule's window in-process: the prefix from the command line and the folder, switching the
 // language, the file the box shows converted, settings out.
+#include "ProgramSettingsFile.h"
 #include "TestSupport.h"
 #include "common/IniFile.h"
 #include "common/InitProg.h"
@@ -30,10 +31,7 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        QString appPath, userPath, progPath;
-        InitPaths(appPath, userPath, progPath, true);
-        iniName = MakeFileName(appPath, PrgName(), QStringLiteral("ini"));
-        QFile::remove(iniName);
+        iniName = testsupport::FreshProgramIni();
         // "de" also stands in the path above the language folders.
         for (const char* lang : {"de", "fr", "locale"}) {
             const QString folder = dir.filePath(QStringLiteral("code/%1").arg(QLatin1String(lang)));

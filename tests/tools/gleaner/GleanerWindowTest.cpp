@@ -1,4 +1,5 @@
 // Gleaner's window in-process: settings file and argument in, dialogs answered, files and settings out.
+#include "ProgramSettingsFile.h"
 #include "TestSupport.h"
 #include "common/IniFile.h"
 #include "common/InitProg.h"
@@ -38,10 +39,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        QString appPath, userPath, progPath;
-        InitPaths(appPath, userPath, progPath, true);
-        iniName = MakeFileName(appPath, PrgName(), QStringLiteral("ini"));
-        QFile::remove(iniName);
+        iniName = testsupport::FreshProgramIni();
         edFile = dir.filePath(QStringLiteral("de.po"));
         importFile = dir.filePath(QStringLiteral("import.po"));
         ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("edited.po")), edFile));

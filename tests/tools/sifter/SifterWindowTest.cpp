@@ -1,5 +1,6 @@
 // Sifter's window in-process: command line and settings in, the file the box shows converted,
 // settings out.
+#include "ProgramSettingsFile.h"
 #include "TestSupport.h"
 #include "common/IniFile.h"
 #include "common/InitProg.h"
@@ -30,10 +31,7 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        QString appPath, userPath, progPath;
-        InitPaths(appPath, userPath, progPath, true);
-        iniName = MakeFileName(appPath, PrgName(), QStringLiteral("ini"));
-        QFile::remove(iniName);
+        iniName = testsupport::FreshProgramIni();
         first = dir.filePath(QStringLiteral("first.iss"));
         second = dir.filePath(QStringLiteral("second.iss"));
         WriteBytes(first, "[CustomMessages]\nde.A=erstes\n");
