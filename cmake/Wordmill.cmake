@@ -39,3 +39,21 @@ function(wm_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# wm_data_folder(target folder): the files of Folder (below the current source folder) travel with
+# the programs: copied beside them in the build, installed into the data folder share/wordmill/.
+function(wm_data_folder target folder)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*)
+  set(copied)
+  foreach(f ${files})
+    set(out ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${f})
+    add_custom_command(
+      OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/${f} ${out}
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${f}
+      VERBATIM)
+    list(APPEND copied ${out})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${copied})
+  install(DIRECTORY ${folder} DESTINATION share/wordmill)
+endfunction()
