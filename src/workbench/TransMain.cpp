@@ -20,6 +20,7 @@
 #include "extract/xgettext.h"
 #include "platform/Folders.h"
 #include "workbench/ExtractConfig.h"
+#include "workbench/PoStatDlg.h"
 #include "workbench/ProgramSettings.h"
 #include "workbench/ScanChoice.h"
 
@@ -70,6 +71,9 @@ TfrmTransMain::TfrmTransMain(QWidget* parent) : QWidget(parent) {
         return ShellDirDialog->Execute(title, false, false, false, home, dir) ? dir : QString();
     };
     RunFolderDialog = RunMultiFolderDialog;
+    SelectTextEditor = [this](const QString& start) {
+        return SelectProgramFile(this, _("Select text editor"), start);
+    };
     CreateControls();
     ConnectControls();
     FormCreate();
@@ -128,7 +132,11 @@ void TfrmTransMain::ConnectControls() {
     connect(cbMergeHistory, &QCheckBox::clicked, this, [this](bool on) { MergeOptionClick(lwHistory, on); });
     connect(cbBackup, &QCheckBox::clicked, this, [this](bool on) { MergeOptionClick(lwBackup, on); });
     connect(sbSetAllBu, &QToolButton::clicked, this, &TfrmTransMain::sbSetAllBuClick);
-    connect(cbPoEdit, &QCheckBox::toggled, this, [this](bool on) { btMerge->setIcon(ilGlyphs[on ? 1 : 0]); });
+    connect(cbPoEdit, &QCheckBox::toggled, this, &TfrmTransMain::cbPoEditClick);
+    connect(btStatus, &QToolButton::clicked, this, &TfrmTransMain::btStatusClick);
+    connect(btPoEdit, &QPushButton::clicked, this, &TfrmTransMain::btPoEditClick);
+    connect(lbLang, &QListView::doubleClicked, this, &TfrmTransMain::btPoEditClick);
+    connect(btEditIgnore, &QPushButton::clicked, this, &TfrmTransMain::btEditIgnoreClick);
 }
 
 void TfrmTransMain::FormCreate() {
@@ -171,13 +179,15 @@ void TfrmTransMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmTransMain::FormShow() {
+    PoStatDialog->LoadFromIni(IniName, QStringLiteral("PoStat"));
     ListSelectDialog->Clear();
     ListSelectDialog->SetSorted(false);
     const QStringList presets = MaskPresetNames();
     for (int k = 0; k < presets.size(); ++k) ListSelectDialog->AddItem(presets[k], k);
     ListSelectDialog->OnSelect = [this](int k) { SetMaskPreset(k); };
     pcOptions->setCurrentIndex(0);
-    btMerge->setIcon(ilGlyphs[cbPoEdit->isChecked() ? 1 : 0]);
+    cbPoEditClick();
+    LookUpTextEditor();
 
     QString dir;
     if (!LastDir.isEmpty() && QFileInfo(LastDir).isDir()) {
@@ -208,6 +218,12 @@ void TfrmTransMain::closeEvent(QCloseEvent* event) {
         // The run processes events on this window's behalf: it ends first, then the window closes.
         closeAfterRun_ = true;
         CancelRun();
+        event->ignore();
+        return;
+    }
+    if (editWaits_ > 0) {
+        // The wait for the PO editor ends first (the editor stays open), then the window closes.
+        closeAfterRun_ = true;
         event->ignore();
         return;
     }
@@ -349,13 +365,12 @@ void TfrmTransMain::btnInfoClick() {
 }
 
 void TfrmTransMain::UpdateCommandButtons() {
-    // The edit and statistics commands are not part of this program yet: their buttons stay in
-    // place, disabled.
-    for (QWidget* w : std::initializer_list<QWidget*>{btPoEdit, btEditIgnore, btStatus})
-        w->setEnabled(false);
     // Embedding takes the translations from one folder of executables.
     btAssemble->setEnabled(rbSingle->isChecked());
     const int selected = int(LanguageEditor().SelectedRows().size());
+    btPoEdit->setEnabled(selected == 1);
+    btStatus->setEnabled(LanguageEditor().OptionsRow() >= 0);
+    btEditIgnore->setEnabled(textEditorKnown_);
     bbUp->setEnabled(selected == 1);
     bbDown->setEnabled(selected == 1);
     bbRem->setEnabled(selected > 0);

@@ -33,9 +33,14 @@ class QToolButton;
 class QWidget;
 class TFileListDialog;
 class TListSelectDialog;
+class TPoStatDialog;
 class TShellDirDialog;
 class TXGetText;
 struct TCompileEnv;
+
+// A file dialog for choosing a program: its filter "Programs" lists the files with an execute bit.
+// The path chosen, "" when cancelled.
+QString SelectProgramFile(QWidget* parent, const QString& title, const QString& start);
 
 class TfrmTransMain : public QWidget {
     Q_OBJECT
@@ -142,6 +147,7 @@ public:
     TShellDirDialog* ShellDirDialog;
     TFileListDialog* FileListDialog;
     TListSelectDialog* ListSelectDialog;
+    TPoStatDialog* PoStatDialog;
     // Merge, merge-and-edit, extract, cancel.
     QList<QIcon> ilGlyphs;
 
@@ -159,6 +165,9 @@ public:
     std::function<QString(const QString& title, const QString& start, const QString& home)> SelectDirectory;
     // Runs FileOpenDialog and gives the folders chosen (none when cancelled).
     std::function<QStringList(QFileDialog&)> RunFolderDialog;
+    // The text editor's selection dialog: start folder in, the program chosen out ("" when
+    // cancelled). Replaceable like SelectDirectory.
+    std::function<QString(const QString& start)> SelectTextEditor;
 
     // The project whose settings the window shows; SaveProjectSettings writes there.
     const QString& ProjectDir() const { return projectDir_; }
@@ -212,6 +221,13 @@ public:
     void btUpdateClick();
     void MergeOptionClick(quint32 bit, bool checked);
     void sbSetAllBuClick();
+    void btStatusClick();
+    void btPoEditClick();
+    void btEditIgnoreClick();
+    void cbPoEditClick();
+    // The stored text editor, else the desktop's, else the user's choice; "Edit ignores" is
+    // usable only with one.
+    void LookUpTextEditor();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -250,6 +266,9 @@ private:
     QString projectDir_;
     bool shown_ = false;
     bool closeAfterRun_ = false;
+    // Waits for the PO editor in progress; closing the window ends them first.
+    int editWaits_ = 0;
+    bool textEditorKnown_ = false;
     // A cancel asked for while the run lets events through; the engine forgets a cancel that
     // arrives before its walk begins, so it is passed on again at every progress step.
     bool cancelRequested_ = false;

@@ -4,6 +4,7 @@
 #include "dialogs/FileListDlg.h"
 #include "dialogs/ListSelectDlg.h"
 #include "dialogs/ShellDirDlg.h"
+#include "workbench/PoStatDlg.h"
 #include "workbench/TransMain.h"
 #include "workbench/TransMainDraw.h"
 
@@ -120,6 +121,7 @@ void TfrmTransMain::CreateControls() {
     ShellDirDialog = Named(new TShellDirDialog(this), "ShellDirDialog");
     FileListDialog = Named(new TFileListDialog(this), "FileListDialog");
     ListSelectDialog = Named(new TListSelectDialog(this), "ListSelectDialog");
+    PoStatDialog = Named(new TPoStatDialog(this), "PoStatDialog");
 }
 
 QString TfrmTransMain::CopyGroupCaption() {

@@ -1,6 +1,7 @@
 // The workbench window in-process: settings in, controls clicked, dialogs answered, files and
 // log lines out.
 #include "TestSupport.h"
+#include "XdgFolders.h"
 #include "common/IniFile.h"
 #include "common/InitProg.h"
 #include "common/PathUtils.h"
@@ -10,6 +11,7 @@
 #include "dialogs/ModalRunner.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/ShellDirDlg.h"
+#include "workbench/PoStatDlg.h"
 #include "workbench/ProjectLayout.h"
 #include "workbench/TransMain.h"
 #include "workbench/TransMainDraw.h"
@@ -36,7 +38,10 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QDeadlineTimer>
+#include <algorithm>
 #include <QToolButton>
 #include <memory>
 
@@ -89,6 +94,10 @@ protected:
             dialogs << title + u'|' + start;
             return answers.isEmpty() ? QString() : answers.takeFirst();
         };
+        w->SelectTextEditor = [this](const QString& start) {
+            editorDialogs << start;
+            return editorAnswer;
+        };
         return w;
     }
     std::unique_ptr<TfrmTransMain> Shown(const QString& lastDir) {
@@ -104,6 +113,8 @@ protected:
     QTemporaryDir home;
     QString iniName, project;
     QStringList dialogs;
+    QStringList editorDialogs;
+    QString editorAnswer;
 };
 
 TEST_F(TransMainTest, FirstRunAsksForTheProjectAndClosesWhenCancelled) {
@@ -132,14 +143,11 @@ TEST_F(TransMainTest, FirstRunAsksForTheProjectAndClosesWhenCancelled) {
     EXPECT_EQ(w->pcOptions->currentIndex(), 0);
     EXPECT_TRUE(LogLines(*w).isEmpty());
     EXPECT_EQ(w->laProgress->text(), QStringLiteral("Settings loaded for this project"));
-    // The buttons of commands this program does not have yet are there, and disabled.
-    for (QWidget* b : std::initializer_list<QWidget*>{w->btPoEdit, w->btEditIgnore, w->btStatus}) {
-        EXPECT_TRUE(b->isVisibleTo(w.get())) << b->objectName().toStdString();
-        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    }
-    for (QWidget* b : std::initializer_list<QWidget*>{w->btExtract, w->btMerge, w->btCopy})
+    for (QWidget* b : std::initializer_list<QWidget*>{w->btExtract, w->btMerge, w->btCopy, w->btPoEdit,
+                                                      w->btStatus})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(w->btAssemble->isEnabled()) << "single-folder mode";
+    EXPECT_EQ(w->btEditIgnore->isEnabled(), !w->TextEditor.isEmpty());
 }
 
 TEST_F(TransMainTest, FirstRunThroughTheDirectoryDialog) {
@@ -557,3 +565,131 @@ TEST_F(TransMainExtract, TheSameButtonCancelsAndClosingCancelsFirst) {
 }
 
 }  // namespace
+
+// The PO editor is a program of the test's own, associated with .po files through the test's
+// XDG folders: it translates every empty msgstr, but only once the file "hold" is gone.
+class TransMainEdit : public TransMainTest {
+protected:
+    void SetUp() override {
+        TransMainTest::SetUp();
+        hold = xdg.Path(QStringLiteral("hold"));
+        const QString editor = xdg.Script(
+            "bin/po editor", "while [ -e \"" + hold.toUtf8() + "\" ]; do sleep 0.05; done\n"
+                             "sed -i 's/^msgstr \"\"$/msgstr \"A\"/' \"$1\"\n");
+        xdg.Write("data/applications/mimeapps.list",
+                  "[Default Applications]\ntext/x-gettext-translation=po-editor.desktop\n");
+        xdg.App("data/applications/po-editor.desktop", "\"" + editor.toUtf8() + "\" %f");
+        WriteBytes(ProjectSettingsFile(project), "[wordmill]\nLanguageCount=2\nLanguage0=de\nLanguage1=fr\n");
+        for (const QString& code : {QStringLiteral("de"), QStringLiteral("fr")}) {
+            QDir().mkpath(project + QStringLiteral("/languages/") + code);
+            WriteBytes(Po(code), kPoHeader + "msgid \"a\"\nmsgstr \"\"\n");
+        }
+    }
+    QString Po(const QString& code) const { return project + QStringLiteral("/languages/%1/default.po").arg(code); }
+
+    testsupport::XdgFolders xdg{false};
+    QString hold;
+};
+
+TEST_F(TransMainEdit, EditTranslationWaitsForTheEditorThenRecomputesTheMark) {
+    auto w = Shown(project);
+    ASSERT_TRUE(w->LangModel->HasBits(0, lwIncomplete));
+    ASSERT_TRUE(w->btPoEdit->isEnabled());
+    w->btPoEdit->click();
+    EXPECT_TRUE(ReadBytes(Po("de")).endsWith("msgstr \"A\"\n"));
+    EXPECT_FALSE(w->LangModel->HasBits(0, lwIncomplete));
+    EXPECT_TRUE(w->LangModel->HasBits(1, lwIncomplete));
+
+    // A double click edits the entry under the mouse.
+    ClickRow(*w, 1, QItemSelectionModel::ClearAndSelect);
+    Q_EMIT w->lbLang->doubleClicked(w->LangModel->index(1));
+    EXPECT_FALSE(w->LangModel->HasBits(1, lwIncomplete));
+    EXPECT_TRUE(LogLines(*w).isEmpty());
+}
+
+TEST_F(TransMainEdit, LanguageRemovedDuringTheWaitGetsNoMarkAndNeitherDoesItsSuccessor) {
+    auto w = Shown(project);
+    WriteBytes(hold, "");
+    // While the editor runs, the user removes the language being edited: French takes its row.
+    QTimer::singleShot(0, w.get(), [&] {
+        ClickRow(*w, 0, QItemSelectionModel::ClearAndSelect);
+        w->bbRem->click();
+        QFile::remove(hold);
+    });
+    w->btPoEdit->click();
+    ASSERT_EQ(Entries(*w), QStringList{"fr - French"});
+    EXPECT_TRUE(ReadBytes(Po("de")).endsWith("msgstr \"A\"\n"));
+    EXPECT_TRUE(w->LangModel->HasBits(0, lwIncomplete)) << "French is still untranslated";
+}
+
+TEST_F(TransMainEdit, ClosingTheWindowEndsTheWaitAndLeavesTheEditorRunning) {
+    auto w = Shown(project);
+    WriteBytes(hold, "");
+    QTimer::singleShot(0, w.get(), [&] { w->close(); });
+    w->btPoEdit->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(ReadBytes(Po("de")).endsWith("msgstr \"A\"\n"));
+    QFile::remove(hold);
+}
+
+TEST_F(TransMainEdit, NoAssociationIsLoggedAndTheMarkRecomputed) {
+    QFile::remove(xdg.Path("data/applications/mimeapps.list"));
+    QFile::remove(xdg.Path("data/applications/po-editor.desktop"));
+    auto w = Shown(project);
+    WriteBytes(Po("de"), kPoHeader + "msgid \"a\"\nmsgstr \"B\"\n");
+    w->btPoEdit->click();
+    EXPECT_EQ(LogLines(*w),
+              QStringList{"  *** No program is associated with files of type text/x-gettext-translation"});
+    EXPECT_FALSE(w->LangModel->HasBits(0, lwIncomplete));
+}
+
+TEST_F(TransMainEdit, StatisticsMarkTheEntry) {
+    auto w = Shown(project);
+    WriteBytes(Po("fr"), kPoHeader + "msgid \"a\"\nmsgstr \"B\"\n");
+    ClickRow(*w, 1, QItemSelectionModel::ClearAndSelect);
+    QString shown;
+    TScriptedModal modal([&](QDialog& d) {
+        shown = static_cast<TPoStatDialog&>(d).laNumTrans->text();
+        return int(QDialog::Accepted);
+    });
+    w->btStatus->click();
+    EXPECT_EQ(modal.Runs(), 1);
+    EXPECT_EQ(shown, QStringLiteral("1 (100%)"));
+    EXPECT_FALSE(w->LangModel->HasBits(1, lwIncomplete));
+    ClickRow(*w, 0, QItemSelectionModel::ClearAndSelect);
+    w->btStatus->click();
+    EXPECT_TRUE(w->LangModel->HasBits(0, lwIncomplete));
+}
+
+TEST_F(TransMainEdit, TextEditorLookupAndEditIgnores) {
+    {
+        // Nothing found: the selection dialog starts in the program folder; cancelled, no "Edit ignores".
+        auto w = Shown(project);
+        EXPECT_EQ(editorDialogs, QStringList{w->ProgPath});
+        EXPECT_FALSE(w->btEditIgnore->isEnabled());
+        EXPECT_TRUE(w->TextEditor.isEmpty());
+    }
+    editorDialogs.clear();
+    const QString opened = xdg.Path(QStringLiteral("opened"));
+    const QString editor = xdg.Script("bin/text editor", "echo \"$1\" >> \"" + opened.toUtf8() + "\"\n");
+    editorAnswer = editor;
+    {
+        auto w = Shown(project);
+        EXPECT_EQ(w->TextEditor, editor);
+        EXPECT_TRUE(w->btEditIgnore->isEnabled());
+    }
+    // The choice is kept in the settings and used as it is from then on.
+    editorDialogs.clear();
+    editorAnswer.clear();
+    auto w = Window();
+    w->show();
+    EXPECT_TRUE(editorDialogs.isEmpty());
+    EXPECT_EQ(w->TextEditor, editor);
+    w->btEditIgnore->click();
+    QByteArray lines;
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && lines.count('\n') < 2; QThread::msleep(20))
+        lines = ReadBytes(opened);
+    QList<QByteArray> files = lines.trimmed().split('\n');
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (QList<QByteArray>{(project + "/default.po").toUtf8(), (project + "/ignore.po").toUtf8()}));
+}

@@ -1,0 +1,168 @@
+#include "workbench/PoStatDlg.h"
+
+#include "common/IniFile.h"
+#include "common/Translate.h"
+#include "common/gui/ToolControls.h"
+#include "common/gui/WindowPlacement.h"
+#include "dialogs/ModalRunner.h"
+#include "dialogs/MsgDialogs.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+const QString kTop = QStringLiteral("Top");
+const QString kLeft = QStringLiteral("Left");
+const QString kWidth = QStringLiteral("Width");
+const QString kHeight = QStringLiteral("Height");
+constexpr int kIdColumnWidth = 180;
+
+template <typename T>
+T* Named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+}  // namespace
+
+TPoStatDialog::TPoStatDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("PoStatDialog"));
+    setWindowTitle(_("Show statistics of po file"));
+    resize(ScaleValue(441), ScaleValue(471));
+
+    laPoFile = Named(new QLabel(this), "laPoFile");
+    QFont bold = laPoFile->font();
+    bold.setBold(true);
+    laPoFile->setFont(bold);
+    laPoFile->setStyleSheet(QStringLiteral("color: navy"));
+    laPoFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    laPoFile->setWordWrap(true);
+    Label6 = Named(new QLabel(_("Header:"), this), "Label6");
+
+    lvHeader = Named(new QTreeWidget(this), "lvHeader");
+    lvHeader->setColumnCount(2);
+    lvHeader->setHeaderLabels({_("ID"), _("Value")});
+    lvHeader->setRootIsDecorated(false);
+    lvHeader->setAllColumnsShowFocus(true);
+    lvHeader->header()->setStretchLastSection(false);
+    lvHeader->setColumnWidth(0, ScaleValue(kIdColumnWidth));
+    lvHeader->setColumnWidth(1, ScaleValue(150));
+
+    gbStat = Named(new QGroupBox(_("Statistics"), this), "gbStat");
+    auto* grid = new QGridLayout(gbStat);
+    const auto pair = [&](int row, const char* name, const QString& caption, QLabel*& value,
+                          const char* valueName) {
+        QLabel* label = Named(new QLabel(caption, gbStat), name);
+        value = Named(new QLabel(gbStat), valueName);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(label, row, 0, Qt::AlignTop);
+        grid->addWidget(value, row, 1, Qt::AlignTop);
+        return label;
+    };
+    Label1 = pair(0, "Label1", _("Number of entries:"), laEntries, "laEntries");
+    Label3 = pair(1, "Label3", _("Translated:"), laNumTrans, "laNumTrans");
+    Label4 = pair(2, "Label4", _("Not translated:"), laNumNoTrans, "laNumNoTrans");
+    Label5 = pair(3, "Label5", _("Needs revision:"), laNumFuzzy, "laNumFuzzy");
+    Label7 = pair(4, "Label7", _("Number of characters:"), laNumChars, "laNumChars");
+    grid->setColumnStretch(1, 1);
+
+    bbExit = MakeGlyphButton(this, QStringLiteral("bbExit"), QStyle::SP_DialogCloseButton, _("Quit program"),
+                             _("Close"));
+    bbExit->setDefault(true);
+    connect(bbExit, &QPushButton::clicked, this, &TPoStatDialog::bbExitClick);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(bbExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(laPoFile);
+    layout->addWidget(Label6);
+    layout->addWidget(lvHeader, 1);
+    layout->addWidget(gbStat);
+    layout->addLayout(buttons);
+}
+
+TPoStatDialog::~TPoStatDialog() {
+    try {
+        SaveToIni();
+    } catch (const std::exception& e) {
+        ErrorDialog(QString::fromUtf8(e.what()));
+    }
+}
+
+void TPoStatDialog::LoadFromIni(const QString& iniName, const QString& section) {
+    FIniName = iniName;
+    FIniSection = section;
+    const IniFile ini(iniName);
+    int x = ini.ReadInteger(section, kLeft, this->x());
+    int y = ini.ReadInteger(section, kTop, this->y());
+    const int w = ini.ReadInteger(section, kWidth, width());
+    const int h = ini.ReadInteger(section, kHeight, height());
+    resize(w, h);
+    FitToWorkArea(x, y, w, h);
+    move(x, y);
+}
+
+void TPoStatDialog::SaveToIni() {
+    if (FIniName.isEmpty() || FIniSection.isEmpty()) return;
+    IniFile ini(FIniName);
+    ini.WriteInteger(FIniSection, kTop, y());
+    ini.WriteInteger(FIniSection, kLeft, x());
+    ini.WriteInteger(FIniSection, kWidth, width());
+    ini.WriteInteger(FIniSection, kHeight, height());
+    ini.UpdateFile();
+}
+
+bool TPoStatDialog::Execute(const QString& poFilename) {
+    InComplete = false;
+    ReadStatistics(poFilename);
+    RunModal(*this);
+    return InComplete;
+}
+
+void TPoStatDialog::bbExitClick() {
+    accept();
+}
+
+void TPoStatDialog::ClearStatistics() {
+    for (QLabel* value : {laEntries, laNumTrans, laNumNoTrans, laNumFuzzy, laNumChars}) value->clear();
+    lvHeader->clear();
+}
+
+void TPoStatDialog::ReadStatistics(const QString& poFilename) {
+    laPoFile->setText(poFilename);
+    ClearStatistics();
+    try {
+        ShowStatistics(::ReadStatistics(PoList, poFilename));
+    } catch (const EStatError& e) {
+        ErrorDialog(ControlTopLeft(gbStat), e.Message);
+    } catch (const std::exception&) {
+        ErrorDialog(ControlTopLeft(gbStat), _("Error reading po file!"));
+    }
+}
+
+void TPoStatDialog::ShowStatistics(const TPoStatistics& stats) {
+    laEntries->setText(QString::number(stats.Entries));
+    laNumTrans->setText(StatCountText(stats.Translated, stats.Entries));
+    laNumNoTrans->setText(StatCountText(stats.Untranslated, stats.Entries));
+    laNumFuzzy->setText(QString::number(stats.Fuzzy));
+    InComplete = stats.InComplete();
+    // The label breaks lines at "\n"; the shared text keeps the CR LF of the log.
+    laNumChars->setText(StatCharsText(stats).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    lvHeader->clear();
+    for (const auto& row : stats.HeaderRows)
+        lvHeader->addTopLevelItem(new QTreeWidgetItem({row.first, row.second}));
+}
+
+void TPoStatDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    lvHeader->setColumnWidth(1, qMax(0, lvHeader->viewport()->width() - lvHeader->columnWidth(0)));
+}

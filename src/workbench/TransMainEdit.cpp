@@ -1,0 +1,113 @@
+// The workbench window's statistics and external editors: "Show statistics", "Edit translation"
+// (also a double click on a language), "Edit ignores" and the text editor's lookup.
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+#include "dialogs/ModalRunner.h"
+#include "dialogs/MsgDialogs.h"
+#include "workbench/EditorCommands.h"
+#include "workbench/PoStatDlg.h"
+#include "workbench/ProjectLayout.h"
+#include "workbench/TransMain.h"
+#include "workbench/WindowLog.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QToolButton>
+#include <exception>
+
+namespace {
+
+// Keeps folders and, while "Programs" is the chosen filter, only the files the user may run:
+// programs here are files with an execute bit, whatever their name.
+class TProgramFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void SetProgramsOnly(bool on) {
+        programsOnly_ = on;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (!programsOnly_) return true;
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files) return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool programsOnly_ = true;
+};
+
+}  // namespace
+
+QString SelectProgramFile(QWidget* parent, const QString& title, const QString& start) {
+    QFileDialog dialog(parent, title, start);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString programs = _("Programs") + QStringLiteral(" (*)");
+    dialog.setNameFilters({programs, _("all") + QStringLiteral(" (*)")});
+    auto* filter = new TProgramFilter(&dialog);
+    dialog.setProxyModel(filter);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, filter,
+                     [filter, programs](const QString& f) { filter->SetProgramsOnly(f == programs); });
+    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+void TfrmTransMain::LookUpTextEditor() {
+    TextEditor = ::LookUpTextEditor(TextEditor);
+    if (TextEditor.isEmpty()) TextEditor = SelectTextEditor(ProgPath);
+    textEditorKnown_ = !TextEditor.isEmpty();
+    UpdateCommandButtons();
+}
+
+void TfrmTransMain::btStatusClick() {
+    const int row = LanguageEditor().OptionsRow();
+    if (row < 0) return;
+    SetIncompleteMark(row, PoStatDialog->Execute(TranslationFile(TranslationDir(row), DomainName())));
+    lbLang->viewport()->update();
+}
+
+void TfrmTransMain::btPoEditClick() {
+    const int row = LanguageEditor().OptionsRow();
+    if (row < 0) return;
+    const auto targetOf = [this](int i) {
+        return TEditTarget{projectDir_, LanguageCode(i), TranslationFile(TranslationDir(i), DomainName())};
+    };
+    const TEditTarget target = targetOf(row);
+    TWindowLog log(meProgress, laProgress);
+    ++editWaits_;
+    EditTranslation(target.File, log, [this] { return closeAfterRun_; });
+    --editWaits_;
+    if (closeAfterRun_) {
+        if (editWaits_ == 0) close();
+        return;
+    }
+    // The wait let the user switch the project, remove or move languages: the mark goes to the
+    // entry that still names this file, and to none when there is no such entry any more.
+    for (int i = 0; i < LangModel->Count(); ++i) {
+        if (!(targetOf(i) == target)) continue;
+        try {
+            SetIncompleteMark(i, IsIncomplete(target.File));
+        } catch (const std::exception& e) {
+            log.Line(QStringLiteral("  *** ") + QString::fromUtf8(e.what()));
+        }
+        lbLang->viewport()->update();
+        break;
+    }
+}
+
+void TfrmTransMain::btEditIgnoreClick() {
+    if (TextEditor.isEmpty() || projectDir_.isEmpty()) return;
+    EditIgnores(TextEditor, projectDir_, TemplateFile(projectDir_, DomainName()));
+}
+
+void TfrmTransMain::cbPoEditClick() {
+    btMerge->setIcon(ilGlyphs[cbPoEdit->isChecked() ? 1 : 0]);
+}
