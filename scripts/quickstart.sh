@@ -12,7 +12,8 @@ mode=${1:-demo}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 packages="qt6-base-dev libxkbcommon-dev cmake ninja-build g++ libgtest-dev libbenchmark-dev libsimpleini-dev
-  gettext desktop-file-utils dpkg-dev file fonts-dejavu-core xvfb xauth xdotool imagemagick poppler-utils clang-14 libclang-rt-14-dev time fpc"
+  gettext desktop-file-utils dpkg-dev file fonts-dejavu-core xvfb xauth xdotool imagemagick poppler-utils clang-14 libclang-rt-14-dev time fpc
+  poedit"
 
 install_missing() {
     missing=""

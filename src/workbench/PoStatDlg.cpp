@@ -52,9 +52,9 @@ TPoStatDialog::TPoStatDialog(QWidget* parent) : QDialog(parent) {
     lvHeader->setHeaderLabels({_("ID"), _("Value")});
     lvHeader->setRootIsDecorated(false);
     lvHeader->setAllColumnsShowFocus(true);
-    lvHeader->header()->setStretchLastSection(false);
+    // "Value" takes the list's width beyond the "ID" column, also when the dialog is resized.
+    lvHeader->header()->setStretchLastSection(true);
     lvHeader->setColumnWidth(0, ScaleValue(kIdColumnWidth));
-    lvHeader->setColumnWidth(1, ScaleValue(150));
 
     gbStat = Named(new QGroupBox(_("Statistics"), this), "gbStat");
     auto* grid = new QGridLayout(gbStat);
@@ -160,9 +160,4 @@ void TPoStatDialog::ShowStatistics(const TPoStatistics& stats) {
     lvHeader->clear();
     for (const auto& row : stats.HeaderRows)
         lvHeader->addTopLevelItem(new QTreeWidgetItem({row.first, row.second}));
-}
-
-void TPoStatDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    lvHeader->setColumnWidth(1, qMax(0, lvHeader->viewport()->width() - lvHeader->columnWidth(0)));
 }

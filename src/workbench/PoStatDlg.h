@@ -46,9 +46,6 @@ public:
 
     void bbExitClick();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void ClearStatistics();
     void ReadStatistics(const QString& poFilename);
