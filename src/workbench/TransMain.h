@@ -2,6 +2,7 @@
 // The workbench window: the project, the options of the template, merge and deployment, the
 // language list, the log and the command buttons. Its handlers gather the controls' state and
 // hand it to the plain classes beside it (ProjectSettings, ExtractCommand, LanguageList, ...).
+#include "workbench/EditorCommands.h"
 #include "workbench/LanguageList.h"
 #include "workbench/ProjectSettings.h"
 
@@ -266,6 +267,10 @@ private:
     QString projectDir_;
     bool shown_ = false;
     bool closeAfterRun_ = false;
+    // The file an edit of Row works on (empty for a row that does not exist).
+    TEditTarget EditTargetOf(int row) const;
+    // Opens PoFile in the PO editor and waits; a window closed meanwhile ends the wait.
+    void WaitForPoEditor(const QString& poFile, TCommandLog& log);
     // Waits for the PO editor in progress; closing the window ends them first.
     int editWaits_ = 0;
     bool textEditorKnown_ = false;

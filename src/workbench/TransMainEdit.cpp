@@ -74,17 +74,23 @@ void TfrmTransMain::btStatusClick() {
     lbLang->viewport()->update();
 }
 
+TEditTarget TfrmTransMain::EditTargetOf(int row) const {
+    if (row < 0 || row >= LangModel->Count()) return {};
+    return {projectDir_, LanguageCode(row), TranslationFile(TranslationDir(row), DomainName())};
+}
+
+void TfrmTransMain::WaitForPoEditor(const QString& poFile, TCommandLog& log) {
+    ++editWaits_;
+    EditTranslation(poFile, log, [this] { return closeAfterRun_; });
+    --editWaits_;
+}
+
 void TfrmTransMain::btPoEditClick() {
     const int row = LanguageEditor().OptionsRow();
     if (row < 0) return;
-    const auto targetOf = [this](int i) {
-        return TEditTarget{projectDir_, LanguageCode(i), TranslationFile(TranslationDir(i), DomainName())};
-    };
-    const TEditTarget target = targetOf(row);
+    const TEditTarget target = EditTargetOf(row);
     TWindowLog log(meProgress, laProgress);
-    ++editWaits_;
-    EditTranslation(target.File, log, [this] { return closeAfterRun_; });
-    --editWaits_;
+    WaitForPoEditor(target.File, log);
     if (closeAfterRun_) {
         if (editWaits_ == 0) close();
         return;
@@ -92,7 +98,7 @@ void TfrmTransMain::btPoEditClick() {
     // The wait let the user switch the project, remove or move languages: the mark goes to the
     // entry that still names this file, and to none when there is no such entry any more.
     for (int i = 0; i < LangModel->Count(); ++i) {
-        if (!(targetOf(i) == target)) continue;
+        if (!(EditTargetOf(i) == target)) continue;
         try {
             SetIncompleteMark(i, IsIncomplete(target.File));
         } catch (const std::exception& e) {

@@ -13,12 +13,10 @@
 #include "workbench/WindowLog.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QUrl>
 #include <exception>
 
 // The error box of a failed compile offers what the compiler wrote, in the text viewer.
@@ -70,15 +68,20 @@ void TfrmTransMain::btMergeClick() {
             job.Options.LanguageCode = LanguageCode(i);
             job.Options.Generator = GeneratorName();
             if (cbPoEdit->isChecked())
-                job.Edit = [](const QString& po) { QDesktopServices::openUrl(QUrl::fromLocalFile(po)); };
+                job.Edit = [this, &log](const QString& po) { WaitForPoEditor(po, log); };
             job.Compile = CompileEnv();
+            const TEditTarget target = EditTargetOf(i);
             const TMergeResult result = MergeTranslation(job, log, ask);
+            // The wait for the editor let the user switch the project or change the list: the rows
+            // still to merge may name other languages now, so the loop ends.
+            if (closeAfterRun_ || !(EditTargetOf(i) == target)) break;
             if (result.Merged) SetIncompleteMark(i, result.Incomplete);
             lbLang->viewport()->update();
         }
     } catch (const std::exception& e) {
         ErrorDialog(QString::fromUtf8(e.what()));
     }
+    if (closeAfterRun_ && editWaits_ == 0) close();
 }
 
 void TfrmTransMain::btCopyClick() {

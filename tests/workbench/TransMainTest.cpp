@@ -567,7 +567,8 @@ TEST_F(TransMainExtract, TheSameButtonCancelsAndClosingCancelsFirst) {
 }  // namespace
 
 // The PO editor is a program of the test's own, associated with .po files through the test's
-// XDG folders: it translates every empty msgstr, but only once the file "hold" is gone.
+// XDG folders: it translates the entry "a" (in files with either line end), but only once the
+// file "hold" is gone.
 class TransMainEdit : public TransMainTest {
 protected:
     void SetUp() override {
@@ -575,7 +576,7 @@ protected:
         hold = xdg.Path(QStringLiteral("hold"));
         const QString editor = xdg.Script(
             "bin/po editor", "while [ -e \"" + hold.toUtf8() + "\" ]; do sleep 0.05; done\n"
-                             "sed -i 's/^msgstr \"\"$/msgstr \"A\"/' \"$1\"\n");
+                             "sed -i '/^msgid \"a\"/{n;s/^msgstr \"\"/msgstr \"A\"/}' \"$1\"\n");
         xdg.Write("data/applications/mimeapps.list",
                   "[Default Applications]\ntext/x-gettext-translation=po-editor.desktop\n");
         xdg.App("data/applications/po-editor.desktop", "\"" + editor.toUtf8() + "\" %f");
@@ -692,4 +693,31 @@ TEST_F(TransMainEdit, TextEditorLookupAndEditIgnores) {
     QList<QByteArray> files = lines.trimmed().split('\n');
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (QList<QByteArray>{(project + "/default.po").toUtf8(), (project + "/ignore.po").toUtf8()}));
+}
+
+TEST_F(TransMainEdit, MergeWithTheBoxCheckedEditsInsteadOfCompiling) {
+    WriteBytes(project + QStringLiteral("/default.po"), kPoHeader + "msgid \"a\"\nmsgstr \"\"\n");
+    auto w = Shown(project);
+    w->cbPoEdit->setChecked(true);
+    ASSERT_TRUE(w->btMerge->isEnabled());
+    w->btMerge->click();
+    EXPECT_TRUE(ReadBytes(Po("de")).contains("msgstr \"A\"")) << ReadBytes(Po("de")).constData();
+    EXPECT_FALSE(w->LangModel->HasBits(0, lwIncomplete));
+    EXPECT_FALSE(QFileInfo::exists(project + QStringLiteral("/languages/de/default.mo")));
+
+    // The user switches to another project while the editor of the first language is open: the
+    // merge of the second language does not happen.
+    WriteBytes(Po("de"), kPoHeader + "msgid \"a\"\nmsgstr \"\"\n");
+    const QByteArray fr = ReadBytes(Po("fr"));
+    const QString other = Folder(QStringLiteral("other"));
+    WriteBytes(hold, "");
+    QTimer::singleShot(0, w.get(), [&] {
+        w->cbProjDir->setEditText(other);
+        Q_EMIT w->cbProjDir->lineEdit()->returnPressed();
+        QFile::remove(hold);
+    });
+    w->btSelAll->click();
+    w->btMerge->click();
+    EXPECT_EQ(w->ProjectDir(), other);
+    EXPECT_EQ(ReadBytes(Po("fr")), fr);
 }
