@@ -17,7 +17,8 @@ mkdir -p "$out"
 shot() {
     name=$1
     shift
-    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LANGUAGE= LC_ALL=C.UTF-8 \
+    # EDITOR: a text editor is known, so the workbench asks for none before its window shows.
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LANGUAGE= LC_ALL=C.UTF-8 EDITOR=true \
         xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
             QT_QPA_PLATFORM=xcb "$@" &
             pid=$!

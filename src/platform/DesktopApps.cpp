@@ -163,6 +163,7 @@ bool ReadDesktopEntry(const QString& fileName, TDesktopEntry& entry) {
     entry.Name = UnescapeValue(group->Value(QStringLiteral("Name")));
     entry.Icon = UnescapeValue(group->Value(QStringLiteral("Icon")));
     entry.Exec = UnescapeValue(group->Value(QStringLiteral("Exec")));
+    entry.Terminal = group->Value(QStringLiteral("Terminal")).trimmed() == QLatin1String("true");
     return !entry.Exec.trimmed().isEmpty();
 }
 
@@ -327,7 +328,7 @@ QString ResolveProgram(const QString& program) {
 
 QString DefaultProgramFor(const QString& mimeType) {
     TDesktopEntry entry;
-    if (!ReadDesktopEntry(FindDesktopFile(DefaultDesktopId(mimeType)), entry)) return {};
+    if (!ReadDesktopEntry(FindDesktopFile(DefaultDesktopId(mimeType)), entry) || entry.Terminal) return {};
     QStringList argv;
     QString error;
     if (!ExpandDesktopExec(entry, {}, argv, error)) return {};

@@ -10,10 +10,11 @@ namespace platform {
 
 // The values of a .desktop file's [Desktop Entry] group that starting it needs.
 struct TDesktopEntry {
-    QString FileName;  // full path of the .desktop file (the %k code)
-    QString Name;      // the %c code
-    QString Icon;      // the %i code
-    QString Exec;      // with the string escapes (\s, \\, ...) already resolved
+    QString FileName;       // full path of the .desktop file (the %k code)
+    QString Name;           // the %c code
+    QString Icon;           // the %i code
+    QString Exec;           // with the string escapes (\s, \\, ...) already resolved
+    bool Terminal = false;  // runs in a terminal window, so it shows nothing when started alone
 };
 
 // Reads FileName's [Desktop Entry] group; false when the file cannot be read or has no Exec=.
@@ -42,7 +43,8 @@ QString MimeTypeOfFile(const QString& fileName);
 // "" when it names no executable file.
 QString ResolveProgram(const QString& program);
 
-// The program of the default application for MimeType, resolved; "" when there is none.
+// The program of the default application for MimeType, resolved; "" when there is none or it
+// runs in a terminal.
 QString DefaultProgramFor(const QString& mimeType);
 
 // A text editor: the default application for text/plain, then VISUAL, then EDITOR, each taken

@@ -36,6 +36,8 @@ protected:
         testsupport::WriteBytes(testsupport::ProgramIniName(),
                                 "[Config]\nLastDir=" + project.toUtf8() + "\n");
         auto w = std::make_unique<TfrmTransMain>();
+        // Without a text editor on the machine the window would ask for one.
+        w->SelectTextEditor = [](const QString&) { return QString(); };
         w->show();
         QApplication::processEvents();
         w->edTargetDir->setText(folder);

@@ -152,6 +152,10 @@ TEST(DesktopApps, TextEditorFromTheAssociationThenTheEnvironment) {
     xdg.App("data/applications/t.desktop", "\"" + editor.toUtf8() + "\" %F");
     xdg.env.Set("EDITOR", "/bin/false");
     EXPECT_EQ(platform::FindTextEditor(), editor);
+    // A terminal program opens no window of its own: the environment's editor is taken instead.
+    xdg.Write("data/applications/t.desktop",
+              "[Desktop Entry]\nExec=\"" + editor.toUtf8() + "\" %F\nTerminal=true\n");
+    EXPECT_EQ(platform::FindTextEditor(), QStringLiteral("/bin/false"));
 }
 
 TEST(DesktopApps, OpenAndWaitWaitsForTheRealProgram) {
