@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 
@@ -56,7 +57,7 @@ TEST(EditorCommands, TextEditorAndEditIgnores) {
     // Neither start is waited for: the two lines arrive when the editors have run.
     QByteArray lines;
     for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && lines.count('\n') < 2; QThread::msleep(20))
-        lines = ReadBytes(log);
+        lines = QFileInfo::exists(log) ? ReadBytes(log) : QByteArray();
     QList<QByteArray> opened = lines.split('\n');
     std::sort(opened.begin(), opened.end());
     EXPECT_EQ(opened, (QList<QByteArray>{"", "1:/p/my project/default.po", "1:/p/my project/ignore.po"}));

@@ -160,6 +160,7 @@ TEST_F(TransMainTest, FirstRunThroughTheDirectoryDialog) {
         return dialog.result();
     });
     TfrmTransMain w;
+    w.SelectTextEditor = [](const QString&) { return QString(); };
     w.show();
     EXPECT_EQ(titles, QStringList{QStringLiteral("Select project directory")});
     EXPECT_EQ(w.ProjectDir(), project);
@@ -689,7 +690,7 @@ TEST_F(TransMainEdit, TextEditorLookupAndEditIgnores) {
     w->btEditIgnore->click();
     QByteArray lines;
     for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && lines.count('\n') < 2; QThread::msleep(20))
-        lines = ReadBytes(opened);
+        lines = QFileInfo::exists(opened) ? ReadBytes(opened) : QByteArray();
     QList<QByteArray> files = lines.trimmed().split('\n');
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (QList<QByteArray>{(project + "/default.po").toUtf8(), (project + "/ignore.po").toUtf8()}));
