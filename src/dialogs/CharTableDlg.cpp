@@ -3,6 +3,7 @@
 #include "common/Translate.h"
 #include "common/WmlConsts.h"
 #include "common/gui/WindowPlacement.h"
+#include "dialogs/DialogButtons.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/PathDisplay.h"
 
@@ -88,12 +89,7 @@ TCharTableDialog::TCharTableDialog(QWidget* parent) : QDialog(parent) {
     leValue->setObjectName(QStringLiteral("leValue"));
     leValue->setMaxLength(4);
     leValueLabel->setBuddy(leValue);
-    OKBtn = new QPushButton(dgettext(kDomainDialogs, "Select"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(dgettext(kDomainDialogs, "Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
+    MakeCloseButtons(this, dgettext(kDomainDialogs, "Select"), OKBtn, CancelBtn);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(CharGrid, 0, 0, 1, 4);

@@ -5,10 +5,11 @@
 #include "common/WmlConsts.h"
 #include "common/gui/HistoryCombo.h"
 #include "common/gui/WindowPlacement.h"
+#include "dialogs/DialogButtons.h"
 #include "dialogs/InpText.h"
 #include "dialogs/ModalRunner.h"
-#include "dialogs/PathDisplay.h"
 #include "dialogs/MsgDialogs.h"
+#include "dialogs/PathDisplay.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -126,12 +127,8 @@ TEditHistListDialog::TEditHistListDialog(QWidget* parent) : QDialog(parent, Qt::
     DownBtn->setObjectName(QStringLiteral("DownBtn"));
     DownBtn->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     DownBtn->setToolTip(dgettext(kDomainDialogs, "Move item down"));
-    OKBtn = new QPushButton(dgettext(kDomainDialogs, "OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(dgettext(kDomainDialogs, "Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    for (QPushButton* b : {btnEdit, btnDelete, UpBtn, DownBtn, CancelBtn}) b->setAutoDefault(false);
+    MakeCloseButtons(this, dgettext(kDomainDialogs, "OK"), OKBtn, CancelBtn);
+    for (QPushButton* b : {btnEdit, btnDelete, UpBtn, DownBtn}) b->setAutoDefault(false);
 
     auto* move = new QHBoxLayout(gbxMove);
     move->addWidget(UpBtn);
@@ -212,7 +209,8 @@ void TEditHistListDialog::btnEditClick() {
                    QString(), nullptr, false, text))
         return;
     if (!HistReplaceCurrent(s, text)) {
-        ErrorDialog(ControlTopLeft(btnEdit), SafeFormat(dgettext(kDomainDialogs, "Item \"%s\" already exists!"), {text}));
+        ErrorDialog(ControlTopLeft(btnEdit),
+                    SafeFormat(dgettext(kDomainDialogs, "Item \"%s\" already exists!"), {text}));
         return;
     }
     std::fill(s.Selected.begin(), s.Selected.end(), false);

@@ -5,6 +5,7 @@
 #include "common/Translate.h"
 #include "common/WmlConsts.h"
 #include "common/gui/WindowPlacement.h"
+#include "dialogs/DialogButtons.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/PathDisplay.h"
@@ -16,8 +17,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
@@ -61,7 +62,8 @@ QString JoinFileList(const QStringList& items) {
         // Whatever SplitFileList would take as a separator is quoted.
         const bool quote = std::any_of(item.begin(), item.end(),
                                        [](QChar c) { return c.isSpace() || c == u',' || c == u'"'; });
-        out << (quote ? u'"' + QString(item).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"' : item);
+        out << (quote ? u'"' + QString(item).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"'
+                      : item);
     }
     return out.join(u',');
 }
@@ -144,13 +146,9 @@ TFileListDialog::TFileListDialog(QWidget* parent) : QDialog(parent) {
     DownBtn = tool("DownBtn", QStyle::SP_ArrowDown, dgettext(kDomainDialogs, "Move file down"));
     InsertBtn = tool("InsertBtn", QStyle::SP_FileDialogNewFolder, dgettext(kDomainDialogs, "Add files"));
     DeleteBtn = tool("DeleteBtn", QStyle::SP_TrashIcon, dgettext(kDomainDialogs, "Remove file"));
-    btSaveAs = tool("btSaveAs", QStyle::SP_DialogSaveButton, dgettext(kDomainDialogs, "Save list as new file"));
-    OKBtn = new QPushButton(dgettext(kDomainDialogs, "OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(dgettext(kDomainDialogs, "Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
+    btSaveAs =
+        tool("btSaveAs", QStyle::SP_DialogSaveButton, dgettext(kDomainDialogs, "Save list as new file"));
+    MakeCloseButtons(this, dgettext(kDomainDialogs, "OK"), OKBtn, CancelBtn);
 
     OpenDialog = new QFileDialog(this);
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));

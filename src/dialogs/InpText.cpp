@@ -5,6 +5,7 @@
 #include "common/gui/HistoryCombo.h"
 #include "common/gui/WindowPlacement.h"
 #include "dialogs/CharTableDlg.h"
+#include "dialogs/DialogButtons.h"
 #include "dialogs/ModalRunner.h"
 
 #include <QCollator>
@@ -46,12 +47,7 @@ TInputTextDialog::TInputTextDialog(QWidget* parent)
     CharTabBtn = new QPushButton(dgettext(kDomainDialogs, "Character table"), this);
     CharTabBtn->setObjectName(QStringLiteral("CharTabBtn"));
     CharTabBtn->setAutoDefault(false);
-    OKBtn = new QPushButton(dgettext(kDomainDialogs, "OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(dgettext(kDomainDialogs, "Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
+    MakeCloseButtons(this, dgettext(kDomainDialogs, "OK"), OKBtn, CancelBtn);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Descriptor);
@@ -66,7 +62,8 @@ TInputTextDialog::TInputTextDialog(QWidget* parent)
     connect(CharTabBtn, &QPushButton::clicked, this, &TInputTextDialog::CharTabBtnClick);
     // The editable box keeps Enter to itself; in this field it confirms.
     connect(TextFeld->lineEdit(), &QLineEdit::returnPressed, this, &QDialog::accept);
-    connect(TextFeld->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { typed_ = text; });
+    connect(TextFeld->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { typed_ = text; });
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     defWidth = ScaleValue(311);

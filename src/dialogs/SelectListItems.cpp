@@ -3,6 +3,7 @@
 #include "common/Translate.h"
 #include "common/WmlConsts.h"
 #include "common/gui/WindowPlacement.h"
+#include "dialogs/DialogButtons.h"
 #include "dialogs/ModalRunner.h"
 
 #include <QCollator>
@@ -53,14 +54,10 @@ TSelectListItemsDialog::TSelectListItemsDialog(QWidget* parent) : QDialog(parent
         b->setAutoDefault(false);
         return b;
     };
-    btSelNone = glyphButton("btSelNone", QStyle::SP_DialogResetButton, dgettext(kDomainDialogs, "Select none"));
+    btSelNone =
+        glyphButton("btSelNone", QStyle::SP_DialogResetButton, dgettext(kDomainDialogs, "Select none"));
     btSelAll = glyphButton("btSelAll", QStyle::SP_DialogApplyButton, dgettext(kDomainDialogs, "Select all"));
-    OKBtn = new QPushButton(dgettext(kDomainDialogs, "OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(dgettext(kDomainDialogs, "Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
+    MakeCloseButtons(this, dgettext(kDomainDialogs, "OK"), OKBtn, CancelBtn);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(laDesc, 0, 0, 1, 2);
@@ -96,8 +93,8 @@ void TSelectListItemsDialog::btSelNoneClick() {
     CheckAll(false);
 }
 
-bool TSelectListItemsDialog::Execute(QPoint pos, const QString& title, const QString& desc, const QString& name,
-                                     TSelectItems& items) {
+bool TSelectListItemsDialog::Execute(QPoint pos, const QString& title, const QString& desc,
+                                     const QString& name, TSelectItems& items) {
     SetDialogPosition(this, pos);
     setWindowTitle(title);
     laDesc->setText(desc);
