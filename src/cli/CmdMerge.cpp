@@ -74,16 +74,9 @@ int MergeProject(const QString& dir, const QString& codes) {
         job.Options.LanguageCode = lang.Code;
         job.Options.Generator = CliGenerator();
         job.Compile = CliCompileEnv();
-        try {
-            const TMergeResult result = MergeTranslation(job, log, ask);
-            all = all && result.Merged && result.Compiled;
-        } catch (const EPoError& e) {
-            Err(e.Message);
-            return ecFailed;
-        } catch (const EExtFileStreamError& e) {
-            Err(e.Message());
-            return ecFailed;
-        }
+        // A catalogue or file error ends the command: the dispatcher prints it and exits 1.
+        const TMergeResult result = MergeTranslation(job, log, ask);
+        all = all && result.Merged && result.Compiled;
     }
     return all ? ecOk : ecFailed;
 }
@@ -124,18 +117,10 @@ int RunMerge(const QStringList& args) {
     opt.Generator = CliGenerator();
 
     TCliPrompter ask;
-    try {
-        TMergeCounts n;
-        if (!MergeCatalogue(files[0], files[1], out, opt, ask, &n)) return ecFailed;
-        Out(SafeFormat(_("%u translated, %u fuzzy, %u untranslated, %u obsolete"),
-                       {n.Exact, n.Fuzzy, n.Untranslated, n.Obsolete}));
-    } catch (const EPoError& e) {
-        Err(e.Message);
-        return ecFailed;
-    } catch (const EExtFileStreamError& e) {
-        Err(e.Message());
-        return ecFailed;
-    }
+    TMergeCounts n;
+    if (!MergeCatalogue(files[0], files[1], out, opt, ask, &n)) return ecFailed;
+    Out(SafeFormat(_("%u translated, %u fuzzy, %u untranslated, %u obsolete"),
+                   {n.Exact, n.Fuzzy, n.Untranslated, n.Obsolete}));
     return ecOk;
 }
 
