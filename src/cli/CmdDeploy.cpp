@@ -23,9 +23,12 @@ int RunDeploy(const QStringList& args) {
     QList<TDeployLanguage> langs;
     for (const TProjectLanguageRef& lang : CliProjectLanguages(projectDir, settings, codes))
         langs.append({lang.Code, TranslationFile(lang.TranslationDir, DomainName(settings))});
-    TDeployTarget where{hasTarget ? target : settings.CopyPath, multi || settings.MultiCopy};
-    if (where.Folder.isEmpty()) throw UsageError{_("The project names no folder of executables: give --target.")};
-    where.Folder = QFileInfo(where.Folder).absoluteFilePath();
+    if ((hasTarget ? target : settings.CopyPath).isEmpty())
+        throw UsageError{_("The project names no folder of executables: give --target.")};
+    // --target is a path of the command line; the project's own setting is read from its folder.
+    const TDeployTarget where{
+        hasTarget ? QFileInfo(target).absoluteFilePath() : ExecutablesFolder(projectDir, settings.CopyPath),
+        multi || settings.MultiCopy};
 
     TCliLog log;
     TCliPrompter ask;

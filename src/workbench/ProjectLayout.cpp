@@ -3,6 +3,7 @@
 #include "common/PathUtils.h"
 #include "po/PoParser.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -30,6 +31,11 @@ QString TranslationFile(const QString& translationDir, const QString& domain) {
 
 QString CompiledFile(const QString& translationFile) {
     return NewExt(translationFile, QStringLiteral("mo"));
+}
+
+QString ExecutablesFolder(const QString& projectDir, const QString& copyPath) {
+    if (copyPath.isEmpty()) return copyPath;
+    return QDir::cleanPath(QDir(projectDir).absoluteFilePath(copyPath));
 }
 
 bool IsIncomplete(const QString& poFile) {

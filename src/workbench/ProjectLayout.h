@@ -17,6 +17,11 @@ QString TranslationFile(const QString& translationDir, const QString& domain);
 // The translation file with the extension "mo".
 QString CompiledFile(const QString& translationFile);
 
+// The folder of the project's executables as its settings name it. A relative path is taken from
+// the project directory, not from wherever the program was started, so a project that names "bin"
+// deploys into its own bin folder wherever it is checked out. Empty stays empty.
+QString ExecutablesFolder(const QString& projectDir, const QString& copyPath);
+
 // Whether a translation still has work in it: an entry (not the header, not an obsolete block)
 // that is untranslated or fuzzy. False when the file does not exist or the reader stops at a
 // line; a catalogue error (a duplicate msgid, an unreadable file) leaves as EPoError.

@@ -329,7 +329,7 @@ void TfrmTransMain::bbExcludeClick() {
 }
 
 void TfrmTransMain::btCopyDirClick() {
-    QString start = edTargetDir->text();
+    QString start = TargetFolder();
     if (start.isEmpty()) start = ParentDir(projectDir_);
     const QString dir = SelectDirectory(_("Select program directory of project"), start, projectDir_);
     if (!dir.isEmpty()) edTargetDir->setText(dir);

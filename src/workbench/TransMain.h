@@ -181,6 +181,8 @@ public:
     QString LanguageCode(int i) const;
     QString LanguageName(int i) const;
     QString TranslationDir(int i) const;
+    // The folder named by edTargetDir, a relative one taken from the project directory.
+    QString TargetFolder() const;
     void SetIncompleteMark(int i, bool flag);
     void ShowLanguageOptions();
     // The list's editing commands, on the list view's selection.

@@ -94,8 +94,7 @@ void TfrmTransMain::btCopyClick() {
     TWindowLog log(meProgress, laProgress);
     TDialogPrompter ask;
     try {
-        DeployLanguages(langs, {edTargetDir->text(), rbMulti->isChecked()}, CompileEnv(),
-                        log, ask);
+        DeployLanguages(langs, {TargetFolder(), rbMulti->isChecked()}, CompileEnv(), log, ask);
         SaveProjectSettings();
     } catch (const std::exception& e) {
         ErrorDialog(QString::fromUtf8(e.what()));

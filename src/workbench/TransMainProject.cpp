@@ -196,6 +196,10 @@ QString TfrmTransMain::TranslationDir(int i) const {
     return ::TranslationDir(projectDir_, edLangSubDir->text(), LanguageCode(i));
 }
 
+QString TfrmTransMain::TargetFolder() const {
+    return ExecutablesFolder(projectDir_, edTargetDir->text().trimmed());
+}
+
 void TfrmTransMain::SetIncompleteMark(int i, bool flag) {
     if (i >= 0 && i < LangModel->Count()) LangModel->SetIncompleteMark(i, flag);
 }
@@ -269,7 +273,7 @@ void TfrmTransMain::btAssembleClick() {
     TSelectListItemsDialog dialog(this);
     TSelectListChooser chooser(dialog, ControlTopRight(btAssemble, QPoint(0, -100)));
     try {
-        EmbedTranslations(edTargetDir->text().trimmed(), log, ask, chooser);
+        EmbedTranslations(TargetFolder(), log, ask, chooser);
     } catch (const std::exception& e) {
         ErrorDialog(QString::fromUtf8(e.what()));
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -71,7 +72,7 @@ TEST(MergeCli, ProjectMergeAndDeploy) {
     WriteBytes(p + QStringLiteral("/lang/de/default.po"), kOld);
     WriteBytes(p + QStringLiteral("/dxgettext.ini"),
                "[wordmill]\nLanguageDir=lang\nLanguageCount=2\nLanguage0=de,6\nLanguage1=fr,0\n"
-               "MergeSimilar=1\nSimMeasure=4\nCopyPath=" + p.toUtf8() + "/bin\n");
+               "MergeSimilar=1\nSimMeasure=4\nCopyPath=bin\n");
 
     auto r = Cli({QStringLiteral("merge"), QStringLiteral("--project"), p, QStringLiteral("--lang"), QStringLiteral("de,xx")});
     EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
@@ -85,7 +86,11 @@ TEST(MergeCli, ProjectMergeAndDeploy) {
     EXPECT_TRUE(merged.contains(u"#~ msgid \"Gone\"")) << merged.toStdString();
     EXPECT_TRUE(merged.contains(u"\"Language: de\\n\"")) << merged.toStdString();
 
-    r = Cli({QStringLiteral("deploy"), QStringLiteral("--project"), p});
+    // The relative folder of executables is the project's, not the one the command runs in.
+    QTemporaryDir elsewhere;
+    r = testsupport::Run(testsupport::BinPath(QStringLiteral("wordmill-cli")),
+                         {QStringLiteral("deploy"), QStringLiteral("--project"), p}, elsewhere.path());
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("bin"))));
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("2 files processed (2 copies - 0 errors)")) << r.out.toStdString();
     EXPECT_TRUE(QFile::exists(p + QStringLiteral("/bin/locale/fr/LC_MESSAGES/default.mo")));

@@ -51,6 +51,24 @@ TEST(ProjectLayout, TranslationSubDirReplacesThePlaceholderAsText) {
     EXPECT_EQ(TemplateFile(QStringLiteral("/p/"), QStringLiteral("mine")), QStringLiteral("/p/mine.po"));
 }
 
+// A project that names its folder of executables relatively finds it wherever it was checked out.
+TEST(ProjectLayout, ExecutablesFolderIsTakenFromTheProject) {
+    const struct {
+        const char* copyPath;
+        const char* folder;
+    } cases[] = {
+        {"bin", "/work/p/bin"},
+        {"./bin/", "/work/p/bin"},
+        {"../out/bin", "/work/out/bin"},
+        {"/opt/app", "/opt/app"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExecutablesFolder(QStringLiteral("/work/p/"), QString::fromUtf8(c.copyPath)),
+                  QString::fromUtf8(c.folder))
+            << c.copyPath;
+}
+
 TEST(ProjectLayout, IsIncomplete) {
     QTemporaryDir dir;
     const QByteArray header = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
