@@ -1,6 +1,7 @@
 #!/bin/sh
 # One entry point for a fresh Debian 12 machine (root, or a user with sudo):
-#   scripts/quickstart.sh demo   install what is missing, build, run the suite's main job on the sample project
+#   scripts/quickstart.sh demo   install what is missing, build, then extract, merge, deploy and check the
+#                                translations of a copy of the sample project (scripts/demo-cycle.sh)
 #   scripts/quickstart.sh test   install what is missing, build, run every test and the fuzz targets
 # `test` also builds the suite with AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz/), runs the
 # tests there and every fuzz target for a fixed number of runs (FUZZ_RUNS); SANITIZED=0 skips that part.
@@ -73,12 +74,18 @@ case "$mode" in
 demo)
     install_missing
     build
-    out=$(mktemp -d)
-    cp -r examples/sample-project "$out/"
-    echo "== wordmill-cli extract on a copy of examples/sample-project ($out)"
-    build/bin/wordmill-cli extract "$out/sample-project" --overwrite
-    echo "== the template written:"
-    cat "$out/sample-project/default.po"
+    # The sample stays as it is in the repository: the cycle runs on a copy, kept for a look afterwards.
+    project=$(mktemp -d)/sample-project
+    cp -r examples/sample-project "$project"
+    echo "==== The whole cycle on a copy of examples/sample-project: $project"
+    sh scripts/demo-cycle.sh build/bin "$project"
+    printf '\n==== 5. The program reads the deployed catalogues: bin/sample-viewer CODE\n'
+    for code in de fr es; do
+        echo "-- $code"
+        "$project/bin/sample-viewer" "$code"
+    done
+    printf '\n==== 6. The deployed tree: %s/bin\n' "$project"
+    (cd "$project" && find bin -printf '%M %6s  %p\n' | sort -k3)
     ;;
 test)
     install_missing

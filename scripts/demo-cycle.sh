@@ -1,0 +1,45 @@
+#!/bin/sh
+# The whole translation cycle of a project without a window, as a build server runs it:
+#   scripts/demo-cycle.sh BINDIR PROJECT
+# BINDIR holds wordmill-cli; PROJECT is a project folder the cycle may change (a copy, or a
+# checkout). It creates the template from the sources, merges it into every language of the
+# project, compiles the translations and copies them into the project's folder of executables, then
+# shows the statistics of each translation. Exit status 0 when every step worked: an incomplete
+# translation (stats exits 3) is reported, not a failure; any other failure stops the cycle with
+# the failing command's status.
+set -eu
+[ $# -eq 2 ] || { echo "usage: $0 BINDIR PROJECT" >&2; exit 2; }
+cli="$1/wordmill-cli"
+project=$2
+
+section() {
+    printf '\n==== %s\n' "$*"
+}
+
+section "1. Template from the sources: wordmill-cli extract $project --overwrite"
+"$cli" extract "$project" --overwrite
+
+section "2. Merge the template into each language: wordmill-cli merge --project $project"
+"$cli" merge --project "$project"
+
+section "3. Compile and deploy: wordmill-cli deploy --project $project"
+"$cli" deploy --project "$project"
+
+section "4. Statistics of each translation: wordmill-cli stats FILE"
+incomplete=""
+for po in "$project"/languages/*/default.po; do
+    [ -f "$po" ] || continue
+    code=$(basename "$(dirname "$po")")
+    status=0
+    "$cli" stats "$po" || status=$?
+    case $status in
+    0) echo "--> $code: complete" ;;
+    3)
+        echo "--> $code: incomplete (exit 3)"
+        incomplete="$incomplete $code"
+        ;;
+    *) exit "$status" ;;
+    esac
+    echo
+done
+echo "Incomplete translations:${incomplete:- none}"
