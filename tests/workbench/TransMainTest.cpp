@@ -377,6 +377,12 @@ TEST_F(TransMainTest, FileChoices) {
         dialogs,
         QStringList{QStringLiteral("Select program directory of project|%1|%2").arg(home.path(), project)});
     EXPECT_EQ(w->edTargetDir->text(), sub);
+    // A folder named relatively lies in the project, wherever the program was started.
+    w->edTargetDir->setText(QStringLiteral("lib"));
+    dialogs.clear();
+    w->btCopyDir->click();
+    EXPECT_EQ(dialogs,
+              QStringList{QStringLiteral("Select program directory of project|%1/lib|%1").arg(project)});
 
     w->meProgress->setPlainText(QStringLiteral("one\ntwo"));
     w->btnClipBoard->click();
