@@ -14,7 +14,8 @@ int RunStats(const QStringList& args) {
     try {
         s = ReadStatistics(list, files.first());
     } catch (const EStatError& e) {
-        Err(e.Message);
+        // A script that checks many files needs the file named, not only the line.
+        Err(e.Message.contains(files.first()) ? e.Message : files.first() + QStringLiteral(": ") + e.Message);
         return ecFailed;
     }
     Out(_("File:") + u' ' + files.first());

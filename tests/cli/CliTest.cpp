@@ -159,4 +159,9 @@ TEST(Cli, StatsExitStatusGatesOnCompleteness) {
     r = Cli({QStringLiteral("stats"), dir.filePath(QStringLiteral("none.po"))});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("File not found: "));
+    // A malformed file is named along with the line, so a build server's log says which one failed.
+    WriteBytes(file, "msgid \"a\"\nmsgstr \"A\"\nbogus\n");
+    r = Cli({QStringLiteral("stats"), file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r.err).trimmed(), file + QStringLiteral(": Error in line 3 of po file!"));
 }
