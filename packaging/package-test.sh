@@ -35,7 +35,7 @@ done
 
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-for d in gettext libqt6core6 libqt6widgets6 libqt6gui6; do
+for d in gettext qt6-translations-l10n libqt6core6 libqt6widgets6 libqt6gui6; do
     echo "$depends" | grep -Eq "(^|, )$d( |,|\$)" || fail "the package does not depend on $d"
 done
 

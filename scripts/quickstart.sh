@@ -14,7 +14,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages="qt6-base-dev libxkbcommon-dev cmake ninja-build g++ libgtest-dev libbenchmark-dev libsimpleini-dev
   gettext desktop-file-utils dpkg-dev file fonts-dejavu-core xvfb xauth xdotool imagemagick poppler-utils clang-14 libclang-rt-14-dev time fpc
-  poedit"
+  poedit qt6-translations-l10n"
 
 install_missing() {
     missing=""

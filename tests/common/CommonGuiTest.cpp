@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "common/IniFile.h"
 #include "common/Translate.h"
+#include "common/gui/GuiStartUp.h"
 #include "common/gui/HistoryCombo.h"
 #include "common/gui/TranslateComponent.h"
 #include "common/gui/WindowPlacement.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFontComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -348,4 +350,21 @@ TEST_F(TranslateComponentTest, NamedDomainFirst) {
     TranslateComponent(&group, QStringLiteral("dialogs"));
     EXPECT_EQ(group.title(), QStringLiteral("Einstellungen"));
     EXPECT_EQ(button->text(), QStringLiteral("Ö&ffnen")) << "the suite's one catalogue serves every domain";
+}
+
+// Qt's own texts (standard buttons, file dialogs, edit menus) follow the interface language, and a
+// change of language takes the previous catalogue out instead of stacking them.
+TEST(QtTranslations, FollowTheInterfaceLanguage) {
+    const auto cancelText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text().remove(u'&');
+    };
+    ASSERT_TRUE(InstallQtTranslations(QStringLiteral("de")))
+        << "Qt's German catalogue is missing (Debian package qt6-translations-l10n)";
+    EXPECT_EQ(cancelText(), QStringLiteral("Abbrechen"));
+    EXPECT_FALSE(InstallQtTranslations(QStringLiteral("xx")));
+    EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(InstallQtTranslations(QStringLiteral("de")));
+    EXPECT_FALSE(InstallQtTranslations(QStringLiteral("en")));
+    EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));
 }

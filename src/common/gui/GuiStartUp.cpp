@@ -3,7 +3,24 @@
 #include "common/InitProg.h"
 #include "common/gui/TranslateComponent.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
+
+namespace {
+
+QPointer<QTranslator>& QtTranslator() {
+    static QPointer<QTranslator> translator;
+    return translator;
+}
+
+void InstallUiLanguage() {
+    InstallQtTranslations(UiLanguage());
+}
+
+}  // namespace
 
 void StartGuiProgram(const QString& internalName) {
     // A font combo box lists font names; nothing else of a font is a text.
@@ -13,4 +30,26 @@ void StartGuiProgram(const QString& internalName) {
     const QString lower = internalName.toLower();
     QGuiApplication::setDesktopFileName(lower == u"wordmill" ? lower : QStringLiteral("wordmill-") + lower);
     StartProgram(internalName);
+    // Runs as soon as the application object is made: a translator needs one to live in.
+    qAddPreRoutine(InstallUiLanguage);
+}
+
+bool InstallQtTranslations(const QString& language) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return false;
+    QPointer<QTranslator>& current = QtTranslator();
+    if (current) {
+        QCoreApplication::removeTranslator(current);
+        delete current;
+    }
+    if (language.isEmpty() || language.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0) return false;
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QStringLiteral("qtbase_") + language.toLower(),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    current = translator;
+    return true;
 }
