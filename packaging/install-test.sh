@@ -19,7 +19,7 @@ for program in wordmill-cli Wordmill Gleaner Ferrule Sifter; do
     [ -e "$build/bin/$program" ] || continue
     [ -x "$work/moved/bin/$program" ] || fail "$program not installed in bin/"
 done
-for f in share/wordmill/locale/de/LC_MESSAGES/default.mo share/wordmill/help/tools.html \
+for f in share/wordmill/locale/de/LC_MESSAGES/default.mo share/wordmill/help/tools.html share/wordmill/help/de/tools.html \
          share/wordmill/Lang/languages.en share/wordmill/Lang/languages.de; do
     [ -f "$work/moved/$f" ] || fail "$f not installed"
 done

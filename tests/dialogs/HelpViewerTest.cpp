@@ -1,6 +1,7 @@
 // The help window, the manual and the about box.
 #include "TestSupport.h"
 #include "common/InitProg.h"
+#include "common/Translate.h"
 #include "common/WmlConsts.h"
 #include "common/gui/WindowPlacement.h"
 #include "dialogs/HelpViewer.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
@@ -79,6 +81,34 @@ TEST(HelpViewer, OpensTheTopicsInOneWindow) {
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(HelpWindows().isEmpty());
     CloseHelp();  // nothing open: nothing happens
+}
+
+// The German help file, named by the catalogue, has every place the English one has, and the topics
+// of the programs open there.
+TEST(HelpViewer, GermanPagesHaveEveryTopic) {
+    const auto anchors = [](const QString& file) {
+        QStringList names;
+        const QString html = QString::fromUtf8(testsupport::ReadBytes(file));
+        static const QRegularExpression name(QStringLiteral("<a name=\"([^\"]+)\""));
+        for (auto it = name.globalMatch(html); it.hasNext();) names << it.next().captured(1);
+        return names;
+    };
+    const QString german = QStringLiteral(WM_BIN_DIR "/help/de/tools.html");
+    const QStringList english = anchors(QStringLiteral(WM_BIN_DIR "/help/tools.html"));
+    EXPECT_TRUE(english.contains(QStringLiteral("statistics")) && english.contains(QStringLiteral("editors")));
+    EXPECT_EQ(anchors(german), english);
+
+    translate::UseLanguage(QStringLiteral("de"));
+    ASSERT_EQ(HelpFileName(), QStringLiteral("help/de/tools.html"));
+    for (const QString& topic : {kHelpTopicTranslate, kHelpTopicIssTrans, kHelpTopicImport}) {
+        ShowHelp(topic);
+        ASSERT_TRUE(Browser());
+        EXPECT_EQ(Browser()->source().toLocalFile(), german) << topic.toStdString();
+        EXPECT_EQ(Browser()->source().fragment(), topic.mid(topic.indexOf(u'#') + 1));
+        EXPECT_EQ(HelpWindows().first()->windowTitle(), QStringLiteral("Wordmill-Hilfe"));
+    }
+    CloseHelp();
+    translate::UseLanguage(QString());
 }
 
 TEST(HelpViewer, MissingPageIsReportedInTheWindow) {
