@@ -96,6 +96,18 @@ TEST_F(UiTexts, WorkbenchWindowAndItsDialogs) {
         EXPECT_EQ(answers.Questions().size(), 1);
     }
 
+    // The choice of a text editor: the window passes its title; the filters are the dialog's own.
+    {
+        TScriptedModal modal([&](QDialog& d) {
+            if (auto* files = qobject_cast<QFileDialog*>(&d))
+                for (const QString& filter : files->nameFilters())
+                    if (!filter.startsWith(kMarker)) problems << QStringLiteral("editor dialog filter: ") + filter;
+            return int(QDialog::Rejected);
+        });
+        SelectProgramFile(&w, Given("Select text editor"), dir.path());
+        EXPECT_EQ(modal.Runs(), 1);
+    }
+
     ShowHelp(kHelpTopicTranslate);
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == QLatin1String("HelpWindow")) problems << UnmarkedTexts(top);
