@@ -1,6 +1,7 @@
 #include "common/gui/GuiStartUp.h"
 
 #include "common/InitProg.h"
+#include "common/Translate.h"
 #include "common/gui/TranslateComponent.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,11 @@ QPointer<QTranslator>& QtTranslator() {
     return translator;
 }
 
+// Qt's texts change language only together with the suite's own: without a catalogue of the suite
+// the window stays English, and a dialog of Qt's in another language would stand out in it.
 void InstallUiLanguage() {
-    InstallQtTranslations(UiLanguage());
+    if (!translate::CatalogueFile(QString::fromLatin1(translate::kDefaultDomain)).isEmpty())
+        InstallQtTranslations(UiLanguage());
 }
 
 }  // namespace
