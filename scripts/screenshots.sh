@@ -3,7 +3,8 @@
 # README and the manual can be refreshed with one command (needs xvfb, xauth, imagemagick).
 #   scripts/screenshots.sh [BUILD_DIR]     (default: build; WINDOWS_ONLY=1 skips the shared dialogs)
 # Each program starts with settings of its own in a temporary home, in English and in German, as
-# window-NAME.png and window-NAME-de.png (the README's shots after a piece of work stay as they are).
+# window-NAME.png and window-NAME-de.png (the README's shots after a piece of work stay as they are);
+# the workbench's statistics dialog, help window and about box come from tests/workbench's gallery.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
@@ -59,6 +60,11 @@ for lang in en de; do
     shot "window-gleaner$suffix" "$build/bin/Gleaner" $option "$work/edited.po"
     shot "window-ferrule$suffix" "$build/bin/Ferrule" $option "$work/edited.po"
     shot "window-sifter$suffix" "$build/bin/Sifter" $option "$work/setup.iss"
+    # The workbench's statistics (of the sample's unfinished Spanish), its help window and about box.
+    shot "dialog-postat$suffix" env WM_GALLERY_LANG=$lang "$build/bin/workbench_gallery" stats \
+        "$work/sample-project/languages/es/default.po"
+    shot "window-help$suffix" env WM_GALLERY_LANG=$lang "$build/bin/workbench_gallery" help
+    shot "dialog-about$suffix" env WM_GALLERY_LANG=$lang "$build/bin/workbench_gallery" about
 done
 
 # The dialogs every program shares.
