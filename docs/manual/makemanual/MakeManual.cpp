@@ -232,7 +232,8 @@ int PageOf(QTextDocument& doc, const QTextBlock& block, qreal pageHeight) {
     return int(top / pageHeight);
 }
 
-// A heading stays with the text it introduces and an image with its caption: when the next block
+// A heading stays with the text it introduces, an image with its caption and the lines of a code
+// block with each other (they are short in the manual): when the next block
 // starts on a later page, the block moves there too, taking over a break this gave the next block.
 // Each move can push a block before it, so the layout is checked again until nothing moves.
 void KeepWithNext(QTextDocument& doc, qreal pageHeight) {
@@ -244,7 +245,9 @@ void KeepWithNext(QTextDocument& doc, qreal pageHeight) {
             const QTextBlock next = block.next();
             if (!next.isValid()) break;
             QTextBlockFormat bf = block.blockFormat();
-            const bool keep = bf.headingLevel() > 0 || block.text() == imageOnly;
+            const bool code = bf.hasProperty(QTextFormat::BlockCodeFence) &&
+                              next.blockFormat().hasProperty(QTextFormat::BlockCodeFence);
+            const bool keep = bf.headingLevel() > 0 || block.text() == imageOnly || code;
             if (!keep || bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;
             if (PageOf(doc, next, pageHeight) <= PageOf(doc, block, pageHeight)) continue;
             bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
