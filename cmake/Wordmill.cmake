@@ -11,11 +11,12 @@ function(wm_library name)
   endif()
 endfunction()
 
-# wm_test(name [GUI] SOURCES ... LIBS ...): a GoogleTest executable registered with ctest.
+# wm_test(name [GUI] [RESOURCE_LOCK lock] SOURCES ... LIBS ...): a GoogleTest executable registered
+# with ctest; RESOURCE_LOCK keeps its tests from running beside others holding the same lock.
 # Every test runs headless with its own settings, data and runtime folders, so a bare
 # `ctest` never touches the user's files and never needs a display.
 function(wm_test name)
-  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   if(A_GUI)
     set(main ${PROJECT_SOURCE_DIR}/tests/support/test_main_gui.cpp)
   else()
@@ -34,10 +35,14 @@ function(wm_test name)
   set(home ${CMAKE_BINARY_DIR}/testhome/${name})
   # The test's main() points HOME, the XDG folders and the locale at these folders before anything runs.
   target_compile_definitions(${name} PRIVATE WM_TEST_HOME="${home}")
+  set(lock)
+  if(A_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${A_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock})
 endfunction()
 
 # wm_data_folder(target folder): the files of Folder (below the current source folder) travel with

@@ -24,6 +24,13 @@ for f in share/wordmill/locale/de/LC_MESSAGES/default.mo share/wordmill/help/too
     [ -f "$work/moved/$f" ] || fail "$f not installed"
 done
 
+# The manual comes with the windowed programs, whose manual button looks for it in the data folder.
+if [ -e "$build/bin/manual.pdf" ]; then
+    manual="$work/moved/share/wordmill/manual.pdf"
+    [ -f "$manual" ] || fail "share/wordmill/manual.pdf not installed"
+    [ "$(head -c 5 "$manual")" = "%PDF-" ] || fail "share/wordmill/manual.pdf is not a PDF"
+fi
+
 version=$("$cli" --version)
 echo "$version"
 [ "$version" = "wordmill-cli $(sed -n 's/^project(Wordmill VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")" ] ||

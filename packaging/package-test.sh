@@ -27,7 +27,7 @@ cat "$work/contents"
 for f in ./usr/bin/wordmill-cli ./usr/bin/Wordmill ./usr/bin/Gleaner ./usr/bin/Ferrule ./usr/bin/Sifter \
          ./usr/share/wordmill/locale/de/LC_MESSAGES/default.mo ./usr/share/wordmill/help/tools.html \
          ./usr/share/wordmill/help/de/tools.html \
-         ./usr/share/wordmill/Lang/languages.en \
+         ./usr/share/wordmill/Lang/languages.en ./usr/share/wordmill/manual.pdf \
          ./usr/share/applications/wordmill.desktop ./usr/share/applications/wordmill-gleaner.desktop \
          ./usr/share/applications/wordmill-ferrule.desktop ./usr/share/applications/wordmill-sifter.desktop \
          ./usr/share/icons/hicolor/scalable/apps/wordmill.svg; do

@@ -6,6 +6,7 @@
 #include "common/WmlConsts.h"
 #include "common/gui/WindowPlacement.h"
 #include "dialogs/MsgDialogs.h"
+#include "platform/DesktopApps.h"
 #include "platform/Folders.h"
 
 #include <QApplication>
@@ -132,7 +133,14 @@ void ShowManual(QWidget*) {
         ErrorDialog(CenterPos, SafeFormat(_("Manual not found: %s"), {PrgPath() + kManualName}));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(found));
+    // The desktop's own PDF viewer first; without an association known here, the desktop's opener
+    // (a portal, xdg-open) may still know one.
+    const platform::TOpenResult opened = platform::OpenDetached(found);
+    if (opened.Status == platform::TOpenResult::Opened) return;
+    if (opened.Status == platform::TOpenResult::NoApplication &&
+        QDesktopServices::openUrl(QUrl::fromLocalFile(found)))
+        return;
+    ErrorDialog(CenterPos, SafeFormat(_("No program could open %s"), {found}));
 }
 
 QString AboutText(const QString& versName, const QString& versDate, const QString& copyright,

@@ -14,7 +14,8 @@ void CloseHelp();
 QString HelpFileName();
 
 // Opens manual.pdf from the program's folder or the installed data folder with the desktop's
-// PDF viewer; without it, an error box names the full path expected beside the program.
+// PDF viewer; without the file, an error box names the full path expected beside the program,
+// and another says so when no program could open it.
 void ShowManual(QWidget* owner = nullptr);
 
 // VersName + " - " + VersDate, Break1, Copyright, Break2, "E-Mail: " and the contact address.

@@ -314,9 +314,12 @@ QString DefaultDesktopId(const QString& mimeType) {
 QString MimeTypeOfFile(const QString& fileName) {
     const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     if (type.isValid() && !type.isDefault()) return type.name();
-    // Without the shared MIME database (XDG_DATA_DIRS lacks it) the suite still knows its own files.
-    if (QFileInfo(fileName).suffix().compare(QLatin1String("po"), Qt::CaseInsensitive) == 0)
+    // Without the shared MIME database (XDG_DATA_DIRS lacks it) the suite still knows its own files:
+    // the catalogues and the manual.
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.compare(QLatin1String("po"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("text/x-gettext-translation");
+    if (suffix.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) return QStringLiteral("application/pdf");
     return type.isValid() ? type.name() : QStringLiteral("application/octet-stream");
 }
 
@@ -352,8 +355,10 @@ bool StartDetached(const QString& program, const QStringList& args) {
     return QProcess::startDetached(program, args);
 }
 
-TOpenResult OpenAndWait(const QString& fileName, const QStringList& extraArgs,
-                        const std::function<bool()>& stop) {
+namespace {
+
+// Starts the desktop's default application for FileName, detached; Pid receives its process id.
+TOpenResult StartDefaultApplication(const QString& fileName, const QStringList& extraArgs, qint64* pid) {
     TOpenResult result;
     if (!QFileInfo(fileName).isFile()) return result;
     result.MimeType = MimeTypeOfFile(fileName);
@@ -369,13 +374,26 @@ TOpenResult OpenAndWait(const QString& fileName, const QStringList& extraArgs,
     }
     result.Command << extraArgs;
     const QString program = ResolveProgram(result.Command.first());
-    qint64 pid = 0;
-    // Detached: the editor keeps its document when this program ends during the wait.
-    if (program.isEmpty() || !QProcess::startDetached(program, result.Command.mid(1), QString(), &pid)) {
+    // Detached: the program keeps its document when this program ends.
+    if (program.isEmpty() || !QProcess::startDetached(program, result.Command.mid(1), QString(), pid)) {
         result.Status = TOpenResult::NotStarted;
         return result;
     }
     result.Status = TOpenResult::Opened;
+    return result;
+}
+
+}  // namespace
+
+TOpenResult OpenDetached(const QString& fileName) {
+    return StartDefaultApplication(fileName, {}, nullptr);
+}
+
+TOpenResult OpenAndWait(const QString& fileName, const QStringList& extraArgs,
+                        const std::function<bool()>& stop) {
+    qint64 pid = 0;
+    TOpenResult result = StartDefaultApplication(fileName, extraArgs, &pid);
+    if (result.Status != TOpenResult::Opened) return result;
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {

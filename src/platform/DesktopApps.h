@@ -64,6 +64,10 @@ struct TOpenResult {
     QString Detail;       // what was wrong with the command line
 };
 
+// Opens FileName with the desktop's default application for its type and returns at once; the
+// program goes on running on its own.
+TOpenResult OpenDetached(const QString& fileName);
+
 // Opens FileName with the desktop's default application for its type, ExtraArgs after the file,
 // and waits until that program ends, letting the application's events through every 100 ms so
 // its windows stay usable. The wait ends early when Stop returns true or the application quits;

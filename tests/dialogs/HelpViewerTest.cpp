@@ -1,5 +1,7 @@
 // The help window, the manual and the about box.
+#include "ManualAside.h"
 #include "TestSupport.h"
+#include "XdgFolders.h"
 #include "common/InitProg.h"
 #include "common/Translate.h"
 #include "common/WmlConsts.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
@@ -123,9 +127,11 @@ TEST(HelpViewer, MissingPageIsReportedInTheWindow) {
 TEST(HelpViewer, Manual) {
     TUrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    testsupport::XdgFolders xdg;
     const QString beside = PrgPath() + kManualName;
-    ASSERT_FALSE(QFile::exists(beside));
     {
+        TManualAside aside;
+        ASSERT_TRUE(aside.Absent());
         TScriptedAnswers answers;
         ShowManual();
         ASSERT_EQ(answers.Questions().size(), 1);
@@ -133,14 +139,47 @@ TEST(HelpViewer, Manual) {
         EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("Manual not found: ") + beside);
         EXPECT_TRUE(catcher.urls.isEmpty());
     }
+    // The manual the build laid out, or a stand-in where this build makes none.
+    const bool standIn = !QFile::exists(beside);
+    if (standIn) testsupport::WriteBytes(beside, "%PDF-1.4\n");
+
+    // Without a PDF viewer the desktop knows of, the desktop's own opener is asked.
     {
-        testsupport::WriteBytes(beside, "%PDF-1.4\n");
         TScriptedAnswers answers;
         ShowManual();
-        QFile::remove(beside);
         EXPECT_TRUE(answers.Questions().isEmpty());
         EXPECT_EQ(catcher.urls, QList<QUrl>({QUrl::fromLocalFile(beside)}));
     }
+    // The PDF viewer of the desktop's associations gets the file and runs on its own.
+    catcher.urls.clear();
+    const QString viewer = xdg.Script(QStringLiteral("bin/pdf viewer"), "printf '%s\\n' \"$@\" >\"$0.log\"\n");
+    xdg.Write(QStringLiteral("config/mimeapps.list"), "[Default Applications]\napplication/pdf=viewer.desktop\n");
+    xdg.App(QStringLiteral("data/applications/viewer.desktop"), "\"" + viewer.toUtf8() + "\" %f");
+    {
+        TScriptedAnswers answers;
+        ShowManual();
+        EXPECT_TRUE(answers.Questions().isEmpty());
+        QByteArray opened;
+        QElapsedTimer waited;
+        waited.start();
+        while (opened.isEmpty() && waited.elapsed() < 10000) {
+            QThread::msleep(50);
+            QFile f(viewer + QStringLiteral(".log"));
+            if (f.open(QIODevice::ReadOnly)) opened = f.readAll();
+        }
+        EXPECT_EQ(opened, beside.toUtf8() + "\n");
+        EXPECT_TRUE(catcher.urls.isEmpty()) << "the desktop's opener is not asked as well";
+    }
+    // A viewer that cannot be started is reported, with the manual's path.
+    xdg.App(QStringLiteral("data/applications/viewer.desktop"), "/no/such/viewer %f");
+    {
+        TScriptedAnswers answers;
+        ShowManual();
+        ASSERT_EQ(answers.Questions().size(), 1);
+        EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("No program could open ") + beside);
+        EXPECT_TRUE(catcher.urls.isEmpty());
+    }
+    if (standIn) QFile::remove(beside);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 

@@ -1,5 +1,6 @@
 // Message boxes: the questions asked through the answerer, and the real box.
 #include "../common/ScopedEnv.h"
+#include "ManualAside.h"
 #include "TestSupport.h"
 #include "common/InitProg.h"
 #include "common/Translate.h"
@@ -244,6 +245,7 @@ TEST(MsgDialogs, GermanUnderTheCLocale) {
     InitProgram(kAppSubDir, QString(), {kDomainDelphi, kDomainUnits}, &args);
     ASSERT_EQ(UiLanguage(), QStringLiteral("de"));
     {
+        TManualAside aside;
         TScriptedAnswers answers;
         ShowManual();
         ASSERT_EQ(answers.Questions().size(), 1);

@@ -136,6 +136,7 @@ TEST(DesktopApps, DefaultApplicationFollowsTheAssociationRules) {
     }
     EXPECT_EQ(platform::MimeTypeOfFile(QStringLiteral("/x/de.po")),
               QStringLiteral("text/x-gettext-translation"));
+    EXPECT_EQ(platform::MimeTypeOfFile(QStringLiteral("/x/manual.PDF")), QStringLiteral("application/pdf"));
 }
 
 TEST(DesktopApps, TextEditorFromTheAssociationThenTheEnvironment) {
