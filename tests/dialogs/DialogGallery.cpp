@@ -12,6 +12,8 @@
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShowText.h"
 
+#include "GalleryShow.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -21,29 +23,12 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace {
-
-int g_ms = 4000;
-
-// Every modal run shows its dialog at the top left for a while, then cancels it.
-int ShowForAWhile(QDialog& dialog) {
-    dialog.move(20, 20);
-    dialog.show();
-    dialog.raise();
-    QEventLoop loop;
-    QTimer::singleShot(g_ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return QDialog::Rejected;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (argc > 2) g_ms = QString::fromLocal8Bit(argv[2]).toInt() * 1000;
+    if (argc > 2) gallery::ShowMilliseconds() = QString::fromLocal8Bit(argv[2]).toInt() * 1000;
     if (qEnvironmentVariableIsSet("WM_GALLERY_LANG")) translate::UseLanguage(qEnvironmentVariable("WM_GALLERY_LANG"));
-    TScriptedModal runner(ShowForAWhile);
+    TScriptedModal runner(gallery::ShowForAWhile);
 
     if (name == QLatin1String("select")) {
         SelectOption(QStringLiteral("Delete directory"), QStringLiteral("Delete \"/home/user/projects/demo/old\""),
@@ -56,7 +41,7 @@ int main(int argc, char** argv) {
                      1);
         popup.SetWidth(200);
         popup.ShowList(QPoint(40, 40), 0);
-        QTimer::singleShot(g_ms, &app, &QApplication::quit);
+        QTimer::singleShot(gallery::ShowMilliseconds(), &app, &QApplication::quit);
         return app.exec();
     } else if (name == QLatin1String("selectitems")) {
         TSelectListItemsDialog dialog;

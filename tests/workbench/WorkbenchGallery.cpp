@@ -7,27 +7,13 @@
 #include "dialogs/ModalRunner.h"
 #include "workbench/PoStatDlg.h"
 
+#include "GalleryShow.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
-
-namespace {
-
-int g_ms = 4000;
-
-int ShowForAWhile(QDialog& dialog) {
-    dialog.move(20, 20);
-    dialog.show();
-    dialog.raise();
-    QEventLoop loop;
-    QTimer::singleShot(g_ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return QDialog::Rejected;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // The workbench's start-up, in the language asked for; the gallery's own arguments stay out of it.
@@ -37,15 +23,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const QString arg = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    if (argc > 3) g_ms = QString::fromLocal8Bit(argv[3]).toInt() * 1000;
-    TScriptedModal runner(ShowForAWhile);
+    if (argc > 3) gallery::ShowMilliseconds() = QString::fromLocal8Bit(argv[3]).toInt() * 1000;
+    TScriptedModal runner(gallery::ShowForAWhile);
 
     if (name == QLatin1String("stats") && !arg.isEmpty()) {
         TPoStatDialog dialog;
         dialog.Execute(arg);
     } else if (name == QLatin1String("help")) {
         ShowHelp(arg);
-        QTimer::singleShot(g_ms, &app, &QApplication::quit);
+        QTimer::singleShot(gallery::ShowMilliseconds(), &app, &QApplication::quit);
         app.exec();
         CloseHelp();
     } else if (name == QLatin1String("about")) {
