@@ -23,9 +23,14 @@ using CommandFn = int (*)(const QStringList& args);
 
 struct Command {
     const char* name;
-    const char* synopsis;  // shown by --help
+    const char* synopsis;     // the command line's form, never translated
+    const char* description;  // marked with N_(); lines after the first continue it
     CommandFn run;
 };
+
+// The command's entry in --help: its synopsis, then its translated description beside it (or
+// below it, when the synopsis is long), continuation lines indented.
+QString HelpEntry(const Command& command);
 
 // Small argument scanner: options may stand anywhere; "--" ends the options.
 class ArgReader {

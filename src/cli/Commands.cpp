@@ -1,29 +1,52 @@
 #include "cli/Commands.h"
 
 #include "common/InitProg.h"
+#include "common/Translate.h"
 
 namespace cli {
 
 std::span<const Command> AllCommands() {
     static const Command commands[] = {
-        {"format", "format IN [-o OUT] [--sort] [--force]   read a PO file and write it back in the suite's layout", RunFormat},
-        {"stats", "stats FILE                               statistics of a translation (exit 3 when incomplete)", RunStats},
-        {"import", "import EDITED FROM [--force]            fill untranslated entries of EDITED from FROM and save it", RunImport},
-        {"extract", "extract PROJECTDIR [--overwrite] [--quiet] [OPTIONS]  create the PO template of a project\n"
-                    "    OPTIONS override its dxgettext.ini for this run: --recurse, --exclude DIRS, --mask TEXT,\n"
-                    "    --files LIST, --domain NAME, --code-page us-ascii|iso-8859-1|utf-8, --sort,\n"
-                    "    --update-ignore, --use-ignore", RunExtract},
-        {"iss2pas", "iss2pas SCRIPT [--prefix ID] [--out NAME]  CustomMessages of language ID (default en) to a Pascal unit", RunIss2Pas},
-        {"merge", "merge OLD.po TEMPLATE.po -o OUT.po [--similar N] [--keep-obsolete] [--keep-comments] [--previous]\n"
-                  "    merge a translation with its template; or merge --project DIR [--lang CODES]: merge and\n"
-                  "    compile the project's languages with their settings", RunMerge},
-        {"deploy", "deploy --project DIR [--lang CODES] [--target DIR] [--multi]  compile where needed and copy\n"
-                   "    the MO files into locale/<code>/LC_MESSAGES/ beside the executables", RunDeploy},
-        {"po2iss", "po2iss PO [--prefix ID] [--out NAME]       translations of a unit's PO file back to CustomMessages lines", RunPo2Iss},
-        {"embed", "embed DIR [EXE...] [--only REL,...]      embed the .mo files below DIR into executables (by default\n"
-                  "    every program directly in DIR); --only names the translations to embed", RunEmbed},
+        {"format", "format IN [-o OUT] [--sort] [--force]",
+         N_("read a PO file and write it back in the suite's layout"), RunFormat},
+        {"stats", "stats FILE", N_("statistics of a translation (exit 3 when incomplete)"), RunStats},
+        {"import", "import EDITED FROM [--force]",
+         N_("fill untranslated entries of EDITED from FROM and save it"), RunImport},
+        {"extract", "extract PROJECTDIR [--overwrite] [--quiet] [OPTIONS]",
+         N_("create the PO template of a project\n"
+            "OPTIONS override its dxgettext.ini for this run: --recurse, --exclude DIRS, --mask TEXT,\n"
+            "--files LIST, --domain NAME, --code-page us-ascii|iso-8859-1|utf-8, --sort,\n"
+            "--update-ignore, --use-ignore"),
+         RunExtract},
+        {"iss2pas", "iss2pas SCRIPT [--prefix ID] [--out NAME]",
+         N_("CustomMessages of language ID (default en) to a Pascal unit"), RunIss2Pas},
+        {"merge", "merge OLD.po TEMPLATE.po -o OUT.po [--similar N] [--keep-obsolete] [--keep-comments] [--previous]",
+         N_("merge a translation with its template; or merge --project DIR [--lang CODES]: merge and\n"
+            "compile the project's languages with their settings"),
+         RunMerge},
+        {"deploy", "deploy --project DIR [--lang CODES] [--target DIR] [--multi]",
+         N_("compile where needed and copy the MO files into locale/<code>/LC_MESSAGES/ beside the\n"
+            "executables"),
+         RunDeploy},
+        {"po2iss", "po2iss PO [--prefix ID] [--out NAME]",
+         N_("translations of a unit's PO file back to CustomMessages lines"), RunPo2Iss},
+        {"embed", "embed DIR [EXE...] [--only REL,...]",
+         N_("embed the .mo files below DIR into executables (by default\n"
+            "every program directly in DIR); --only names the translations to embed"),
+         RunEmbed},
     };
     return commands;
+}
+
+QString HelpEntry(const Command& command) {
+    // The descriptions line up in one column after the short synopses.
+    constexpr qsizetype kColumn = 41;
+    const QString synopsis = QString::fromUtf8(command.synopsis);
+    const QStringList lines = _(command.description).split(u'\n');
+    QString text = synopsis.size() < kColumn ? synopsis.leftJustified(kColumn) + lines.first()
+                                             : synopsis + QStringLiteral("\n    ") + lines.first();
+    for (qsizetype i = 1; i < lines.size(); ++i) text += QStringLiteral("\n    ") + lines[i];
+    return text;
 }
 
 void StartUp(QStringList& args) {

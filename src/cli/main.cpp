@@ -86,7 +86,8 @@ void PrintHelp() {
     cli::Out(_("Usage: wordmill-cli COMMAND [ARGUMENTS]"));
     cli::Out(QString());
     cli::Out(_("Commands:"));
-    for (const cli::Command& c : cli::AllCommands()) cli::Out(QStringLiteral("  ") + QString::fromUtf8(c.synopsis));
+    for (const cli::Command& c : cli::AllCommands())
+        cli::Out(QStringLiteral("  ") + cli::HelpEntry(c).replace(u'\n', QStringLiteral("\n  ")));
     cli::Out(QString());
     cli::Out(_("Exit status: 0 success, 1 the command failed, 2 usage error, 3 translation incomplete (stats)."));
 }
@@ -113,14 +114,14 @@ int main(int argc, char** argv) {
     for (const cli::Command& c : cli::AllCommands()) {
         if (name != QLatin1String(c.name)) continue;
         if (args.contains(QStringLiteral("--help"))) {
-            cli::Out(_("Usage: wordmill-cli ") + QString::fromUtf8(c.synopsis));
+            cli::Out(_("Usage: wordmill-cli ") + cli::HelpEntry(c));
             return cli::ecOk;
         }
         try {
             return c.run(args);
         } catch (const cli::UsageError& e) {
             cli::Err(e.message);
-            cli::Err(_("Usage: wordmill-cli ") + QString::fromUtf8(c.synopsis));
+            cli::Err(_("Usage: wordmill-cli ") + cli::HelpEntry(c));
             return cli::ecUsage;
         } catch (const std::exception& e) {
             cli::Err(QString::fromUtf8(e.what()));

@@ -46,5 +46,9 @@ QString CatalogueFile(const QString& domain);
 
 }  // namespace translate
 
+// N_(text): marks a text for the catalogue where it cannot be translated yet (a table built before
+// the language is chosen); _() translates it where it is shown.
+#define N_(msgid) msgid
+
 // dgettext(domain, text): the text looked up in the named domain.
 #define dgettext(domain, msgid) ::translate::DGetText(domain, msgid)

@@ -31,6 +31,10 @@ TEST(Cli, UsageHelpAndVersion) {
         {{QStringLiteral("format")}, 2, ""},
         {{QStringLiteral("format"), QStringLiteral("a.po"), QStringLiteral("--bogus")}, 2, ""},
         {{QStringLiteral("stats")}, 2, ""},
+        // The descriptions are translated where they are shown; the command lines stay as typed.
+        {{QStringLiteral("/lang:de"), QStringLiteral("--help")}, 0, "stats FILE                               Statistik einer"},
+        {{QStringLiteral("/lang:de"), QStringLiteral("embed"), QStringLiteral("--help")}, 0,
+         "embed DIR [EXE...] [--only REL,...]      die .mo-Dateien"},
     };
     for (const Case& c : cases) {
         const auto r = Cli(c.args);
