@@ -91,6 +91,11 @@ test)
     install_missing
     build
     ctest --test-dir build --output-on-failure -j "$jobs"
+    # A build server may build only the command line, on Qt Core alone.
+    echo "== the command-line program alone, without the windows (build-cli/)"
+    cmake -S . -B build-cli -G Ninja -DWM_BUILD_GUI=OFF -DWM_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build-cli -j "$jobs" --target wordmill-cli
+    build-cli/bin/wordmill-cli --version
     if [ "${SANITIZED:-1}" != 0 ]; then
         sanitized_build
         echo "== the tests again, under AddressSanitizer and UndefinedBehaviorSanitizer"
