@@ -3,7 +3,7 @@
 #   scripts/quickstart.sh demo   install what is missing, build, then extract, merge, deploy and check the
 #                                translations of a copy of the sample project (scripts/demo-cycle.sh)
 #   scripts/quickstart.sh test   install what is missing, build, run every test and the fuzz targets
-# `test` also builds the suite with AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz/), runs the
+# `test` also builds wordmill-cli alone without the windows (build-cli/), and the suite with AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz/), runs the
 # tests there and every fuzz target for a fixed number of runs (FUZZ_RUNS); SANITIZED=0 skips that part.
 set -eu
 
