@@ -26,10 +26,6 @@ TRuntime& Runtime() {
     return runtime;
 }
 
-bool TranslationOff(const QString& language) {
-    return language.isEmpty() || language.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0;
-}
-
 QStringList StandardFolders() {
     QStringList folders;
     for (const QString& f : platform::DataFolders()) folders << f + QStringLiteral("locale/");
@@ -44,7 +40,7 @@ QStringList LanguageFolderNames(const QString& language) {
 }
 
 QString FindCatalogue(const TRuntime& rt, const QString& domain) {
-    if (TranslationOff(rt.language)) return {};
+    if (translate::TranslationOff(rt.language)) return {};
     const QStringList folders = rt.folders.isEmpty() ? StandardFolders() : rt.folders;
     for (const QString& folder : folders) {
         const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
@@ -90,7 +86,7 @@ QString Translate(const QString& domain, const QString& msgid) {
     if (msgid.isEmpty()) return msgid;
     std::lock_guard guard(g_lock);
     TRuntime& rt = Runtime();
-    if (TranslationOff(rt.language)) return msgid;
+    if (translate::TranslationOff(rt.language)) return msgid;
     QString result;
     const QString defaultDomain = QString::fromLatin1(translate::kDefaultDomain);
     if (domain != defaultDomain && LookUp(rt, domain, msgid, result)) return result;
@@ -101,6 +97,14 @@ QString Translate(const QString& domain, const QString& msgid) {
 }
 
 }  // namespace
+
+namespace translate {
+
+bool TranslationOff(const QString& language) {
+    return language.isEmpty() || language.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace translate
 
 QString _(const char* msgid) {
     return Translate(QString::fromLatin1(translate::kDefaultDomain), QString::fromUtf8(msgid));

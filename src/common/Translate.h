@@ -30,6 +30,8 @@ inline constexpr const char* kDefaultDomain = "default";
 // translation off. Catalogues already loaded for another language are dropped.
 void UseLanguage(const QString& language);
 QString CurrentLanguage();
+// True for the languages the texts are written in ("en", or none given): nothing to translate.
+bool TranslationOff(const QString& language);
 
 // Adds a text domain in which resource texts are looked up as well, after the default domain;
 // a domain already added is not added twice.

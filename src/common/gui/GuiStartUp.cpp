@@ -46,7 +46,7 @@ bool InstallQtTranslations(const QString& language) {
         QCoreApplication::removeTranslator(current);
         delete current;
     }
-    if (language.isEmpty() || language.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0) return false;
+    if (translate::TranslationOff(language)) return false;
     auto* translator = new QTranslator(app);
     if (!translator->load(QStringLiteral("qtbase_") + language.toLower(),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
