@@ -8,6 +8,7 @@
 #include "common/WmlVersion.h"
 #include "po/PoParser.h"
 #include "workbench/ExtractConfig.h"
+#include "workbench/LanguageList.h"
 #include "workbench/MergeCommand.h"
 #include "workbench/ProjectLanguages.h"
 #include "workbench/ProjectLayout.h"
@@ -65,9 +66,11 @@ int MergeProject(const QString& dir, const QString& codes) {
         job.TranslationDir = lang.TranslationDir;
         job.Domain = DomainName(settings);
         job.LanguageName = lang.Name;
-        job.Backup = lang.Options & 4;
-        job.Options.AutoComments = lang.Options & 1;
-        job.Options.Obsolete = lang.Options & 2;
+        // The stored options are the language entry's option bits, as the window reads them.
+        const quint32 word = quint32(lang.Options) * lwOptionsUnit;
+        job.Backup = word & lwBackup;
+        job.Options.AutoComments = word & lwAutoComments;
+        job.Options.Obsolete = word & lwHistory;
         job.Options.Similar = settings.MergeSimilar;
         job.Options.SimMeasure = settings.SimMeasure;
         job.Options.Previous = settings.MergePrevious;
