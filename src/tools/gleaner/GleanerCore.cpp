@@ -48,10 +48,12 @@ int ImportTranslations(TPoEntryList& edited, const TPoEntryList& source) {
         if (po->IsHeader() || !po->IsUntranslated()) continue;
         // The same msgid under another context may mean something else: only the same context counts.
         const TPoEntry* found = source.FindEntry(po->MsgCtxt, po->MsgId);
-        if (!found) continue;
-        // An obsolete block (msgid "#*" and its number) keeps its text in its comment lines, so a
-        // match only counts it.
+        // Only a text counts: an empty match, or an obsolete block (msgid "#*" and its number, its
+        // text in its comment lines), gives the entry nothing.
+        if (!found || found->IsUntranslated()) continue;
         po->MsgStr = found->MsgStr;
+        // A guess stays a guess: an unreviewed translation must not be compiled as a final one.
+        if (found->Fuzzy) po->Fuzzy = true;
         ++count;
     }
     return count;

@@ -14,8 +14,9 @@ bool LoadPoFile(const QString& fileName, TPoEntryList& list, TPrompter& ask);
 // Current keeps the earlier name, so that name and catalogue always belong together.
 bool ChangePoFile(QString& current, const QString& chosen, TPoEntryList& list, TPrompter& ask);
 
-// Copies the translation of every untranslated entry of Edited whose context and msgid Source holds.
-// Returns the number of matches, matches with an empty translation and obsolete blocks included.
+// Copies the translation of every untranslated entry of Edited whose context and msgid Source holds
+// translated; a fuzzy translation makes the edited entry fuzzy too. Returns the number of entries
+// that got a text.
 int ImportTranslations(TPoEntryList& edited, const TPoEntryList& source);
 
 // Writes List to FileName + ".tmp", then replaces FileName by it, keeping the previous version as

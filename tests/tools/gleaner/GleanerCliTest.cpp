@@ -40,7 +40,7 @@ TEST(GleanerCli, ImportCommand) {
     };
     const QString bak = edFile + QStringLiteral(".bak");
     const Case cases[] = {
-        {"imports and saves", original, [] {}, {edFile, from}, 0, QStringLiteral("6 strings imported"), true},
+        {"imports and saves", original, [] {}, {edFile, from}, 0, QStringLiteral("4 strings imported"), true},
         {"one file only", original, [] {}, {edFile}, 2, QStringLiteral("Usage: wordmill-cli import"), false},
         {"unknown option",
          original,
@@ -69,7 +69,7 @@ TEST(GleanerCli, ImportCommand) {
          [] {},
          {edFile, from, QStringLiteral("--force")},
          0,
-         QStringLiteral("6 strings imported"),
+         QStringLiteral("4 strings imported"),
          true},
         {"backup in the way",
          original,

@@ -49,9 +49,9 @@ TEST_F(GleanerCore, ImportFillsOnlyUntranslatedEntries) {
     LoadBoth();
     const TImportOutcome outcome = ImportAndSave(edited, source, edFile, io, io);
     EXPECT_TRUE(outcome.Saved);
-    // Open, Close, Print, "%d file", "Empty in import" and the obsolete block.
-    EXPECT_EQ(outcome.Imported, 6);
-    EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("6 strings imported")});
+    // Open, Close, Print and "%d file"; "Empty in import" and the obsolete block get no text.
+    EXPECT_EQ(outcome.Imported, 4);
+    EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("4 strings imported")});
     EXPECT_TRUE(io.Errors.isEmpty()) << io.Errors.join(u'\n').toStdString();
 
     TPoEntryList saved;
@@ -65,8 +65,8 @@ TEST_F(GleanerCore, ImportFillsOnlyUntranslatedEntries) {
         {QStringLiteral("Open"), QStringLiteral("Öffnen"), false},
         // a translation the file already has wins over the import file's
         {QStringLiteral("Save"), QStringLiteral("Sichern"), false},
-        // the import entry's fuzzy flag is not looked at, the edited entry's own flag stays
-        {QStringLiteral("Close"), QStringLiteral("Schließen"), false},
+        // an imported guess stays a guess: the import entry's fuzzy mark comes along
+        {QStringLiteral("Close"), QStringLiteral("Schließen"), true},
         {QStringLiteral("Print"), QStringLiteral("Drucken"), true},
         {QStringLiteral("%d file") + NUL + QStringLiteral("%d files"),
          QStringLiteral("%d Datei") + NUL + QStringLiteral("%d Dateien"), false},
@@ -127,11 +127,11 @@ TEST_F(GleanerCore, SaveKeepsThePreviousVersionBesideTheFile) {
     EXPECT_EQ(ReadBytes(edFile + QStringLiteral(".bak")), original);
     EXPECT_FALSE(Exists(QStringLiteral(".tmp")));
 
-    // The catalogue keeps what it imported: only matches without a translation count again.
+    // The catalogue keeps what it imported: a second import gives no entry a text.
     const TImportOutcome again = ImportAndSave(edited, source, edFile, io, io);
     EXPECT_TRUE(again.Saved);
-    EXPECT_EQ(again.Imported, 2);
-    EXPECT_EQ(io.Statuses.last(), QStringLiteral("2 strings imported"));
+    EXPECT_EQ(again.Imported, 0);
+    EXPECT_EQ(io.Statuses.last(), QStringLiteral("0 strings imported"));
     EXPECT_EQ(ReadBytes(edFile + QStringLiteral(".bak")), firstSave);
     EXPECT_EQ(ReadBytes(edFile), firstSave);
     EXPECT_FALSE(Exists(QStringLiteral(".tmp")));
@@ -179,7 +179,7 @@ TEST_F(GleanerCore, SaveFailuresAreReportedAndLoseNothing) {
         ASSERT_EQ(ask.Errors.size(), 1);
         EXPECT_TRUE(ask.Errors[0].contains(u'"' + c.named + u'"')) << ask.Errors[0].toStdString();
         EXPECT_EQ(ask.Statuses,
-                  QStringList{QStringLiteral("6 strings imported, but the file was not saved")});
+                  QStringList{QStringLiteral("4 strings imported, but the file was not saved")});
         EXPECT_EQ(ReadBytes(edFile), original);
         EXPECT_FALSE(QFileInfo(tmp).isFile());
         if (!c.backup.isEmpty()) {

@@ -97,7 +97,7 @@ TEST_F(GleanerWindow, ImportsWithSettingsAndArgumentAndWritesSettingsAtClose) {
     ASSERT_EQ(answers.Questions().size(), 1);
     EXPECT_EQ(answers.Questions()[0].Type, TMsgDlgType::mtConfirmation);
     EXPECT_TRUE(answers.Questions()[0].Text.contains(u'"' + edFile + u'"'));
-    EXPECT_EQ(w.laStatus->text(), QStringLiteral("6 strings imported"));
+    EXPECT_EQ(w.laStatus->text(), QStringLiteral("4 strings imported"));
     EXPECT_EQ(ReadBytes(edFile + QStringLiteral(".bak")), latin1);
     EXPECT_FALSE(QFileInfo::exists(edFile + QStringLiteral(".tmp")));
     TPoEntryList saved;
@@ -171,7 +171,7 @@ TEST_F(GleanerWindow, MissingFilesAskOrKeepTheEarlierFile) {
     EXPECT_TRUE(w.ImportList->Loaded());
 
     w.bbSave->click();
-    EXPECT_EQ(w.laStatus->text(), QStringLiteral("6 strings imported"));
+    EXPECT_EQ(w.laStatus->text(), QStringLiteral("4 strings imported"));
     EXPECT_EQ(ReadBytes(edFile + QStringLiteral(".bak")),
               ReadBytes(FixturePath(QStringLiteral("edited.po"))));
 }
