@@ -102,12 +102,31 @@ QString SwitchLanguage(const QString& poFile, const QString& oldId, const QStrin
     return parent + newId + PathDelim + poFile.mid(folder.size());
 }
 
+bool LoadFerrulePo(const QString& poFile, TPoEntryList& list, TPrompter& ask) {
+    if (!QFileInfo(poFile).isFile()) {
+        ask.Error(QString(), SafeFormat(_("File not found: %s"), {poFile}));
+        return false;
+    }
+    try {
+        if (const int line = list.LoadFromFile(poFile); line > 0) {
+            ask.Error(QString(), SafeFormat(_("Error in line %u of po file!"), {line}) + QStringLiteral("\r\n") + poFile);
+            return false;
+        }
+    } catch (const std::exception&) {
+        // The catalogue's own reasons (a duplicate msgid) are worded by the shared loader.
+        return LoadPoFile(poFile, list, ask);
+    }
+    return true;
+}
+
 QString DefaultOutName(const QString& poFile) {
     return NewExt(QFileInfo(poFile).fileName(), kTxtExt);
 }
 
 QString OutputFileName(const QString& poFile, const QString& outName) {
-    const QString file = ContainsFullPath(outName) ? outName : FolderOf(poFile) + outName;
+    // No name given: the PO file's own, as the command line and the copy-name button propose it.
+    const QString name = outName.trimmed().isEmpty() ? DefaultOutName(poFile) : outName;
+    const QString file = ContainsFullPath(name) ? name : FolderOf(poFile) + name;
     if (file.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) return file;
     return file + (file.endsWith(u'.') ? kTxtExt : u'.' + kTxtExt);
 }
@@ -119,7 +138,7 @@ QString BackupFileName(const QString& poFile, const QString& outFile) {
 TFerruleOutcome ConvertPoFile(const QString& poFile, const QString& langId, const QString& outName,
                               TPoEntryList& list, TCommandLog& log, TPrompter& ask) {
     TFerruleOutcome outcome;
-    if (!LoadPoFile(poFile, list, ask)) return outcome;
+    if (!LoadFerrulePo(poFile, list, ask)) return outcome;
     const QStringList lines = IssLines(list, langId.trimmed(), outcome.LineBreaks);
     outcome.Count = int(lines.size());
     outcome.OutFile = OutputFileName(poFile, outName);

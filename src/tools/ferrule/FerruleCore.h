@@ -31,10 +31,14 @@ QString LanguageOfFile(const QString& fileName);
 // PoFile with its folder's name NewId when that name is OldId (exactly), else PoFile unchanged.
 QString SwitchLanguage(const QString& poFile, const QString& oldId, const QString& newId);
 
+// Reads PoFile into List: a missing file is told as "File not found: %s", a malformed one as
+// "Error in line %u of po file!" followed by the file's name; both through Ask, giving False.
+bool LoadFerrulePo(const QString& poFile, TPoEntryList& list, TPrompter& ask);
+
 // The output name proposed for PoFile: its file name with the extension ".txt".
 QString DefaultOutName(const QString& poFile);
 // OutName in the folder of PoFile (a full path stands for itself), with ".txt" appended unless
-// it already ends in ".txt" (ignoring case).
+// it already ends in ".txt" (ignoring case). An empty OutName stands for DefaultOutName(PoFile).
 QString OutputFileName(const QString& poFile, const QString& outName);
 // PoFile with its extension replaced by "~" and the output file's extension (app.~txt).
 QString BackupFileName(const QString& poFile, const QString& outFile);

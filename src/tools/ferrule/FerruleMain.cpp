@@ -72,8 +72,12 @@ void TfrmMain::FormClose() {
 }
 
 bool TfrmMain::ReadPoFile() {
+    if (!QFileInfo(PoFile).isFile()) {
+        InfoDialog(SafeFormat(_("File not found: %s"), {PoFile}));
+        return false;
+    }
     TDialogPrompter ask;
-    return LoadPoFile(PoFile, *PoList, ask);
+    return LoadFerrulePo(PoFile, *PoList, ask);
 }
 
 bool TfrmMain::SelectPoFile() {
@@ -110,9 +114,19 @@ void TfrmMain::bbCopyNameClick() {
 
 void TfrmMain::bbConvertClick() {
     // The file the box shows is the one converted, whether picked from the list or typed.
-    PoFile = ShownFile();
+    const QString shown = ShownFile();
+    if (shown != PoFile) {
+        // A typed file gives the prefix from its folder, as a picked one does.
+        if (const QString id = LanguageOfFile(shown); !id.isEmpty()) edLanguage->setEditText(id);
+    }
+    PoFile = shown;
+    if (edOutName->text().trimmed().isEmpty()) edOutName->setText(DefaultOutName(PoFile));
     OutName = edOutName->text();
     LangId = edLanguage->currentText().trimmed();
+    if (!QFileInfo(PoFile).isFile()) {
+        InfoDialog(SafeFormat(_("File not found: %s"), {PoFile}));
+        return;
+    }
     TStatusLog log(this);
     TDialogPrompter ask;
     if (ConvertPoFile(PoFile, LangId, OutName, *PoList, log, ask).Written) {

@@ -89,6 +89,9 @@ TEST(FerruleCore, FileNames) {
         {QStringLiteral("setup.iss"), QStringLiteral("/p/de/setup.iss.txt")},
         {QStringLiteral("setup."), QStringLiteral("/p/de/setup.txt")},
         {QStringLiteral("/out/setup"), QStringLiteral("/out/setup.txt")},
+        // no name: the PO file's own, never a hidden ".txt"
+        {QString(), QStringLiteral("/p/de/app.txt")},
+        {QStringLiteral("  "), QStringLiteral("/p/de/app.txt")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OutputFileName(QStringLiteral("/p/de/app.po"), c.outName), c.outFile);

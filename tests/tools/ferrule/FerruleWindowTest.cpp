@@ -104,4 +104,37 @@ TEST_F(FerruleWindow, SwitchingLanguageAndConvertingTheShownFile) {
     EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("Languages")).value(0), QStringLiteral("History0=es"));
 }
 
+// A path typed into an empty window: the output is named after the PO file and the prefix comes
+// from its folder, as for a picked file; a missing or malformed file is told in the tool's words.
+TEST_F(FerruleWindow, TypedFileGivesOutputNameAndPrefix) {
+    TScriptedAnswers answers;
+    TfrmMain w(QStringList{});
+    w.show();
+    w.edOutName->clear();
+    w.edPoFile->setEditText(Po("fr"));
+    w.edLanguage->setEditText(QStringLiteral("xx"));
+    w.bbConvert->click();
+    const QString out = dir.filePath(QStringLiteral("code/fr/app.txt"));
+    EXPECT_EQ(w.edOutName->text(), QStringLiteral("app.txt"));
+    EXPECT_EQ(ReadBytes(out),
+              "\xEF\xBB\xBF"
+              "fr.A=fr\r\n");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("code/fr/.txt"))));
+    EXPECT_TRUE(answers.Questions().isEmpty());
+
+    const QString missing = dir.filePath(QStringLiteral("code/de/none.po"));
+    w.edPoFile->setEditText(missing);
+    w.bbConvert->click();
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(answers.Questions()[0].Type, TMsgDlgType::mtInformation);
+    EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("File not found: %1").arg(missing));
+
+    WriteBytes(Po("de"), "msgid \"a\"\nmsgstr \"b\"\nbogus\n");
+    w.edPoFile->setEditText(Po("de"));
+    w.bbConvert->click();
+    ASSERT_EQ(answers.Questions().size(), 2);
+    EXPECT_EQ(answers.Questions()[1].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(answers.Questions()[1].Text, QStringLiteral("Error in line 3 of po file!\r\n") + Po("de"));
+}
+
 }  // namespace

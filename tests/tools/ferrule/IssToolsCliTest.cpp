@@ -58,7 +58,7 @@ TEST(IssToolsCli, StatusLinesAndExitStatuses) {
         {{QStringLiteral("po2iss"), dir.filePath(QStringLiteral("none.po")), QStringLiteral("--prefix"),
           QStringLiteral("fr")},
          1,
-         QStringLiteral("File not found: \"%1\"!").arg(dir.filePath(QStringLiteral("none.po")))},
+         QStringLiteral("File not found: %1").arg(dir.filePath(QStringLiteral("none.po")))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
