@@ -18,10 +18,11 @@ int RunDeploy(const QStringList& args) {
     const bool hasTarget = reader.Value(QStringLiteral("--target"), target);
     const bool multi = reader.Flag(QStringLiteral("--multi"));
     if (!hasProject || !reader.Positional().isEmpty()) throw UsageError{_("--project with the project directory is needed.")};
-    const QString projectDir = CliProjectDir(project);
-    const TProjectSettings settings = LoadProjectSettings(projectDir, BuiltInLanguageNames());
+    const TCliProject loaded = LoadCliProject(project, codes);
+    const QString& projectDir = loaded.Dir;
+    const TProjectSettings& settings = loaded.Settings;
     QList<TDeployLanguage> langs;
-    for (const TProjectLanguageRef& lang : CliProjectLanguages(projectDir, settings, codes))
+    for (const TProjectLanguageRef& lang : loaded.Languages)
         langs.append({lang.Code, TranslationFile(lang.TranslationDir, DomainName(settings))});
     if ((hasTarget ? target : settings.CopyPath).isEmpty())
         throw UsageError{_("The project names no folder of executables: give --target.")};

@@ -123,7 +123,8 @@ int RunExtract(const QStringList& args) {
         Err(SafeFormat(_("Project directory not found: %s"), {positional.first()}));
         return ecFailed;
     }
-    TProjectSettings settings = LoadProjectSettings(projectDir, BuiltInLanguageNames());
+    QStringList names = CliLanguageNames();
+    TProjectSettings settings = LoadProjectSettings(projectDir, names);
     overrides.ApplyTo(settings);
 
     TXGetText engine(

@@ -3,6 +3,7 @@
 #include "cli/CliIo.h"
 #include "cli/Commands.h"
 #include "common/FileUtils.h"
+#include "common/InitProg.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "common/WmlVersion.h"
@@ -12,9 +13,11 @@
 #include "workbench/MergeCommand.h"
 #include "workbench/ProjectLanguages.h"
 #include "workbench/ProjectLayout.h"
+#include "platform/Folders.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <stdexcept>
 
 namespace cli {
 
@@ -32,16 +35,25 @@ TCompileEnv CliCompileEnv() {
     return env;
 }
 
-// The project's languages named by --lang (all without it); unknown codes are a usage error.
-QList<TProjectLanguageRef> CliProjectLanguages(const QString& projectDir, const TProjectSettings& settings,
-                                               const QString& codes) {
+QStringList CliLanguageNames() {
+    return LoadLanguageNames(platform::DataFolders(), UiLanguage());
+}
+
+TCliProject LoadCliProject(const QString& dir, const QString& codes) {
+    TCliProject project;
+    project.Dir = CliProjectDir(dir);
+    QStringList names = CliLanguageNames();
+    project.Settings = LoadProjectSettings(project.Dir, names);
+    // The window starts a new project with German; a command must not ship a language nobody chose.
+    if (project.Settings.LanguagesDefaulted)
+        throw std::runtime_error(
+            SafeFormat(_("The project names no usable language: %s"), {ProjectSettingsFile(project.Dir)}).toStdString());
     QStringList unknown;
     const QStringList wanted = codes.split(u',', Qt::SkipEmptyParts);
-    QList<TProjectLanguageRef> langs =
-        ProjectLanguages(projectDir, settings, BuiltInLanguageNames(), wanted, unknown);
+    project.Languages = ProjectLanguages(project.Dir, project.Settings, names, wanted, unknown);
     if (!unknown.isEmpty())
         throw UsageError{SafeFormat(_("The project has no language \"%s\"."), {unknown.join(QStringLiteral(", "))})};
-    return langs;
+    return project;
 }
 
 QString CliProjectDir(const QString& dir) {
@@ -54,9 +66,10 @@ QString CliProjectDir(const QString& dir) {
 namespace {
 
 int MergeProject(const QString& dir, const QString& codes) {
-    const QString projectDir = CliProjectDir(dir);
-    const TProjectSettings settings = LoadProjectSettings(projectDir, BuiltInLanguageNames());
-    const QList<TProjectLanguageRef> langs = CliProjectLanguages(projectDir, settings, codes);
+    const TCliProject project = LoadCliProject(dir, codes);
+    const QString& projectDir = project.Dir;
+    const TProjectSettings& settings = project.Settings;
+    const QList<TProjectLanguageRef>& langs = project.Languages;
     TCliLog log;
     TCliPrompter ask;
     bool all = true;

@@ -21,11 +21,19 @@ int RunDeploy(const QStringList& args);
 
 std::span<const Command> AllCommands();
 
-// Shared by merge and deploy: the project folder (a usage error when missing), its languages named
-// by a comma-separated list of codes (all without one), and the compiler's set-up.
+// The language-name list the window reads (Lang/languages.<interface language>, else the built-in one).
+QStringList CliLanguageNames();
+
+// Shared by merge and deploy: the project folder (a usage error when missing), its settings, and its
+// languages named by a comma-separated list of codes (all without one; a code the project lacks is
+// a usage error). A project that names no usable language is an error (exit 1).
+struct TCliProject {
+    QString Dir;
+    TProjectSettings Settings;
+    QList<TProjectLanguageRef> Languages;
+};
 QString CliProjectDir(const QString& dir);
-QList<TProjectLanguageRef> CliProjectLanguages(const QString& projectDir, const TProjectSettings& settings,
-                                               const QString& codes);
+TCliProject LoadCliProject(const QString& dir, const QString& codes);
 TCompileEnv CliCompileEnv();
 
 // Start-up shared with the windowed programs (language, settings file); consumes its options.

@@ -2,6 +2,7 @@
 
 #include "common/StringUtils.h"
 #include "common/Translate.h"
+#include "platform/ExecuteApp.h"
 
 #include <cstring>
 
@@ -23,4 +24,9 @@ QString SystemErrorText(int code) {
     if (const char* text = SystemDescription(code))
         return QString::fromLocal8Bit(text) + SafeFormat(QStringLiteral(" (0x%.8x)"), {code});
     return _("Error code") + SafeFormat(QStringLiteral(" = 0x%.8x"), {code});
+}
+
+QString ConsoleAppErrorText(int result) {
+    if (result == platform::ConsoleAppTimeout) return _("The program did not end within the waiting time.");
+    return SystemErrorText(-result);
 }

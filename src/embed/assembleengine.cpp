@@ -4,6 +4,7 @@
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/SystemError.h"
+#include "common/TextDomain.h"
 #include "common/Translate.h"
 #include "platform/AnsiCodePage.h"
 
@@ -190,8 +191,8 @@ bool TAssembleEngine::AssignLangList(const QString& languages, const QString& do
     for (const QString& lang : langs) {
         const QString folder =
             QStringLiteral("locale\\") + lang.trimmed() + QStringLiteral("\\LC_MESSAGES\\");
-        AddIfExists(folder + QStringLiteral("default.mo"));
-        for (const QString& domain : names) AddIfExists(folder + domain.trimmed() + QStringLiteral(".mo"));
+        AddIfExists(folder + DomainFileName(DefaultDomainName(), QStringLiteral("mo")));
+        for (const QString& domain : names) AddIfExists(folder + DomainFileName(domain.trimmed(), QStringLiteral("mo")));
     }
     return true;
 }

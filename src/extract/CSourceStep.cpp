@@ -1,16 +1,19 @@
 #include "extract/CSourceStep.h"
 
 #include "common/PathUtils.h"
+#include "common/FileUtils.h"
 #include "common/StringUtils.h"
+#include "common/SystemError.h"
 #include "common/Translate.h"
-#include "extract/ExecuteApp.h"
 #include "extract/xgettext.h"
 #include "extract/xgettexttools.h"
 #include "platform/AnsiCodePage.h"
+#include "platform/ExecuteApp.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -100,9 +103,27 @@ TCSourceScanner::TCSourceScanner(TScanSink& sink, const QString& tool, const QSt
 void TCSourceScanner::ScanCFile(const QString& file) {
     sink_.Location(0, QString());
     sink_.Progress(SafeFormat(_("Reading %s"), {file}), file, 0);
+    const auto fileError = [](const EExtFileStreamError& e) { return EExtractError(e.Message(), "FileError"); };
+
+    // The tool writes into a copy of the template, which replaces it only after a clean run: a
+    // tool that fails or is stopped half-way leaves the template as it was.
+    const QFileInfo target(template_);
+    QTemporaryFile work(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                        QStringLiteral(".XXXXXX.tmp"));
+    QByteArray before;
+    try {
+        if (target.exists()) before = ReadFileBytes(template_);
+    } catch (const EExtFileStreamError& e) {
+        throw fileError(e);
+    }
+    if (!work.open() || work.write(before) != before.size() || !work.flush())
+        throw EExtractError(SafeFormat(_("Cannot create file \"%s\": %s"), {work.fileName(), work.errorString()}),
+                            "FileError");
+    work.close();
+
     const QString source = MakeRelativePath(destinationPath_, file);
     QStringList args{QStringLiteral("--keyword=_"), QStringLiteral("-n"), QStringLiteral("-j"), QStringLiteral("-o"),
-                     template_};
+                     work.fileName()};
     if (codePage_ > 0 && codePage_ != platform::cpUsAscii) {
         if (codePage_ == platform::cpWindows1252)
             args << QStringLiteral("--from-code=ISO-8859-1");
@@ -113,9 +134,20 @@ void TCSourceScanner::ScanCFile(const QString& file) {
     args << QStringLiteral("--") << source;
 
     QStringList output;
-    const int result = RunConsoleApp(tool_, args, destinationPath_, &output);
+    const qint64 input = QFileInfo(file).size() + before.size();
+    const int result =
+        platform::RunConsoleApp(tool_, args, destinationPath_, &output, platform::ConsoleAppWaitPeriods(input));
     const QString toolFile = QFileInfo(tool_).fileName();
-    if (result > 0) {
+    // A tool stopped at the time limit is an error of the run, not a remark on one source.
+    if (result == platform::ConsoleAppTimeout)
+        throw EExtractError(SafeFormat(_("%s did not end within the waiting time (%s)"), {tool_, file}), "Timeout");
+    if (result == 0) {
+        try {
+            AtomicFile::Replace(template_, ReadFileBytes(work.fileName()));
+        } catch (const EExtFileStreamError& e) {
+            throw fileError(e);
+        }
+    } else if (result > 0) {
         QString text = toolFile + QLatin1String(": ") + _("Error on execution");
         if (!output.isEmpty()) {
             text = output.first();
@@ -123,7 +155,7 @@ void TCSourceScanner::ScanCFile(const QString& file) {
             if (at >= 0) text = TrimBlanks(text.mid(at + toolFile.size() + 1));
         }
         sink_.Warn(wtSyntaxError, text);
-    } else if (result < 0) {
+    } else {
         sink_.Warn(wtUnexpectedException, toolFile + QLatin1String(": ") + ConsoleAppErrorText(result));
     }
 }

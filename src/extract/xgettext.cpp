@@ -2,15 +2,16 @@
 
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
+#include "common/TextDomain.h"
 #include "common/Translate.h"
 #include "extract/CSourceStep.h"
 #include "extract/ExcludeRules.h"
-#include "extract/ExecuteApp.h"
 #include "extract/FormScanner.h"
 #include "extract/PascalScanner.h"
 #include "extract/ResourceScanner.h"
 #include "extract/xgettexttools.h"
 #include "platform/AnsiCodePage.h"
+#include "platform/ExecuteApp.h"
 
 #include <QCollator>
 #include <QDir>
@@ -51,11 +52,6 @@ const QString ignoreDomain = QStringLiteral("ignore");
 
 }  // namespace
 
-bool IsUsableDomainName(const QString& domain) {
-    return !domain.isEmpty() && domain.compare(ignoreDomain, Qt::CaseInsensitive) != 0 && !domain.contains(u'/') &&
-           !domain.contains(u'\\') && !domain.contains(QChar(0));
-}
-
 TXGetText::TXGetText(const QString& AGenerator)
     : Generator(AGenerator), Excludes(std::make_unique<TXExcludes>()) {}
 
@@ -81,7 +77,7 @@ void TXGetText::AddDelphiFilemasks() {
 }
 
 void TXGetText::AddLazarusFilemasks() {
-    for (const char* m : {"*.pas", "*.inc", "*.rc", "*.lpr", "*.lfm"}) AddFilemask(QString::fromLatin1(m));
+    for (const char* m : {"*.pas", "*.pp", "*.inc", "*.rc", "*.lpr", "*.lfm"}) AddFilemask(QString::fromLatin1(m));
 }
 
 void TXGetText::AddCppFilemasks() {
@@ -109,7 +105,7 @@ QStringList TXGetText::DomainNames() const {
 }
 
 QString TXGetText::DomainFileName(const QString& domain) const {
-    return DestinationPath + domain + QLatin1String(".po");
+    return DestinationPath + ::DomainFileName(domain, QStringLiteral("po"));
 }
 
 void TXGetText::AddSetupWarning(TWarningType kind, const QString& msg, const QString& fileName) {
@@ -123,8 +119,8 @@ bool TXGetText::Execute() {
         // Its template would land outside the destination folder, or replace the ignore list.
         ReportWarning(wtParameterError,
                       SafeFormat(_("The text domain \"%s\" cannot hold a template: the domain \"%s\" is used instead"),
-                                 {defaultDomain, QStringLiteral("default")}));
-        defaultDomain = QStringLiteral("default");
+                                 {defaultDomain, DefaultDomainName()}));
+        defaultDomain = DefaultDomainName();
     }
     if (BaseDirectoryList_.isEmpty()) BaseDirectoryList_ << CurrentFolder();
     if (DestinationPath.isEmpty()) DestinationPath = CurrentFolder();
@@ -237,7 +233,7 @@ void TXGetText::ScanSourceFile(const QString& name) {
             } else if (ext == QLatin1String(".RC")) {
                 ReportProgress(reading, full, 0);
                 TResourceScanner(*this, defaultDomain, CodePage).ScanResourceScript(full);
-            } else if (ext == QLatin1String(".PAS") || ext == QLatin1String(".LPR") ||
+            } else if (ext == QLatin1String(".PAS") || ext == QLatin1String(".PP") || ext == QLatin1String(".LPR") ||
                        ext == QLatin1String(".DPR") || ext == QLatin1String(".INC")) {
                 ReportProgress(reading, full, 0);
                 TPascalScanner(*this, defaultDomain, CodePage, LinePauseMs).ScanPascalUnit(full);
@@ -313,7 +309,11 @@ void TXGetText::CollectString(const QString& domain, const QString& msgid, const
         entry->MsgId = msgid;
         d.order.push_back({key, entry});
     }
-    for (const QString& line : SplitTextLines(comment)) entry->AutoCommentList << QLatin1String("#. ") + line;
+    // One form may be kept twice (as text and as binary): its comments are written once.
+    for (const QString& line : SplitTextLines(comment)) {
+        const QString text = QLatin1String("#. ") + line;
+        if (!entry->AutoCommentList.contains(text)) entry->AutoCommentList << text;
+    }
     QString reference = location;
     reference.replace(u' ', u'_');
     entry->AutoCommentList << QLatin1String("#: ") + reference;
@@ -383,13 +383,20 @@ bool TXGetText::ProcessCFiles() {
     LastLineRead.clear();
     linenr = 0;
     const QString toolName = QStringLiteral("xgettext");
-    QString tool = FindConsoleTool(toolName, ExePath);
+    QString tool = platform::FindConsoleTool(toolName, ExePath);
     if (!tool.isEmpty()) {
         UseLfLineEnds(templateName);
         TCSourceScanner scanner(*this, tool, DestinationPath, templateName, CodePage);
-        for (const QString& file : CFiles) {
-            CurrentFilename = file;
-            scanner.ScanCFile(file);
+        try {
+            for (const QString& file : CFiles) {
+                CurrentFilename = file;
+                scanner.ScanCFile(file);
+            }
+        } catch (...) {
+            // The template keeps what the finished runs added, under its own header.
+            CurrentFilename.clear();
+            if (headerKept) RestoreTemplateHeader(templateName, savedHeader);
+            throw;
         }
         CurrentFilename.clear();
     } else {

@@ -2,6 +2,7 @@
 // The extraction engine: walks a project, scans its sources and writes one PO template per text
 // domain. A caller makes one engine, sets its public fields, adds base directories and file masks,
 // assigns the callbacks and calls Execute once.
+#include "common/TextDomain.h"
 #include "extract/ScanSink.h"
 #include "extract/XGetTextTypes.h"
 #include "po/PoParser.h"
@@ -39,10 +40,6 @@ public:
     // The same entries in the order in which they were first created (not owned).
     std::vector<Item> order;
 };
-
-// A name that may stand for a text domain: not empty, no folder part, and not "ignore" in any letter
-// case, whose template would overwrite the ignore list ignore.po.
-bool IsUsableDomainName(const QString& domain);
 
 // The engine walks the project, hands each file to the scanner for its kind and collects what the
 // scanners report through their sink into one catalogue per text domain.

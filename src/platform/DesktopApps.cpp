@@ -1,5 +1,7 @@
 #include "platform/DesktopApps.h"
 
+#include "platform/ExecuteApp.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -352,7 +354,7 @@ QString FindTextEditor() {
 }
 
 bool StartDetached(const QString& program, const QStringList& args) {
-    return QProcess::startDetached(program, args);
+    return StartProgram(program, args);
 }
 
 namespace {
@@ -375,7 +377,7 @@ TOpenResult StartDefaultApplication(const QString& fileName, const QStringList& 
     result.Command << extraArgs;
     const QString program = ResolveProgram(result.Command.first());
     // Detached: the program keeps its document when this program ends.
-    if (program.isEmpty() || !QProcess::startDetached(program, result.Command.mid(1), QString(), pid)) {
+    if (program.isEmpty() || !StartProgram(program, result.Command.mid(1), pid)) {
         result.Status = TOpenResult::NotStarted;
         return result;
     }

@@ -1,8 +1,5 @@
-#include "extract/ExecuteApp.h"
+#include "platform/ExecuteApp.h"
 
-#include "common/SystemError.h"
-#include "common/Translate.h"
-#include "extract/xgettexttools.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QCoreApplication>
@@ -12,10 +9,14 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+
+namespace platform {
 
 namespace {
 
 TBusyIndicator busyIndicator;
+bool timeLimited = false;
 
 class BusyScope {
 public:
@@ -58,7 +59,37 @@ QString DecodeErrorOutput(const QByteArray& bytes) {
     return text;
 }
 
+// Lines as a string list reads them: CR LF, LF or CR end a line; a final break adds no line.
+QStringList TextLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && text[end] != u'\n' && text[end] != u'\r') ++end;
+        lines << text.mid(start, end - start);
+        if (end + 1 < n && text[end] == u'\r' && text[end + 1] == u'\n') ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace
+
+void SetConsoleAppTimeLimit(bool limited) {
+    timeLimited = limited;
+}
+
+int ConsoleAppWaitPeriods(qint64 inputBytes) {
+    if (!timeLimited) return NoWaitLimit;
+    const qint64 mb = 1024 * 1024;
+    const qint64 megabytes = inputBytes <= 0 ? 0 : (inputBytes + mb - 1) / mb;
+    return int(qMin<qint64>(50 + 10 * megabytes, std::numeric_limits<int>::max()));
+}
+
+bool StartProgram(const QString& program, const QStringList& args, qint64* pid) {
+    return QProcess::startDetached(program, args, QString(), pid);
+}
 
 void SetConsoleAppBusyIndicator(TBusyIndicator indicator) {
     busyIndicator = indicator;
@@ -78,7 +109,7 @@ int RunConsoleApp(const QString& program, const QStringList& parameters, const Q
     if (!process.waitForStarted()) return -StartErrorCode(process);
 
     bool ended = false;
-    for (int period = 0; period < waitPeriods && !ended; ++period) {
+    for (int period = 0; (waitPeriods < 0 || period < waitPeriods) && !ended; ++period) {
         // Waiting also drains the error output into the process's buffer, so a chatty tool never stalls.
         ended = process.waitForFinished(100) || process.state() == QProcess::NotRunning;
         if (!ended && QCoreApplication::instance()) QCoreApplication::processEvents();
@@ -93,14 +124,9 @@ int RunConsoleApp(const QString& program, const QStringList& parameters, const Q
     int result = process.exitCode();
     if (process.exitStatus() == QProcess::CrashExit && result <= 0) result = 1;
     if (outputLines) {
-        *outputLines = SplitTextLines(DecodeErrorOutput(process.readAllStandardError()));
+        *outputLines = TextLines(DecodeErrorOutput(process.readAllStandardError()));
     }
     return result;
-}
-
-QString ConsoleAppErrorText(int result) {
-    if (result == ConsoleAppTimeout) return _("The program did not end within the waiting time.");
-    return SystemErrorText(-result);
 }
 
 QString FindConsoleTool(const QString& name, const QString& programFolder) {
@@ -110,3 +136,5 @@ QString FindConsoleTool(const QString& name, const QString& programFolder) {
     }
     return QStandardPaths::findExecutable(name);
 }
+
+}  // namespace platform

@@ -3,8 +3,9 @@
 #include "common/FileUtils.h"
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
+#include "common/SystemError.h"
 #include "common/Translate.h"
-#include "extract/ExecuteApp.h"
+#include "platform/ExecuteApp.h"
 #include "workbench/ProjectLayout.h"
 
 #include <QDir>
@@ -25,14 +26,28 @@ bool StripUtf8Bom(const QString& fileName) {
 
 bool CompileToMo(const QString& poFile, const QString& dir, const TCompileEnv& env, TCommandLog& log,
                  TPrompter& prompter) {
-    StripUtf8Bom(poFile);
+    const auto fail = [&](const QString& message, const QStringList& output) {
+        if (env.Failed)
+            env.Failed(message, output);
+        else
+            prompter.Error(QString(), message);
+        log.Line(SafeFormat(_("  *** Error compiling to MO file: %s"), {poFile}));
+        return false;
+    };
+    // Said as it is: a language never merged has no translation, and the tool may be missing.
+    if (!QFileInfo(poFile).isFile()) return fail(SafeFormat(_("File not found: %s"), {poFile}), {});
     const QString toolName = QStringLiteral("msgfmt");
-    QString program = FindConsoleTool(toolName, env.ProgramFolder);
-    if (program.isEmpty()) program = QDir(env.ProgramFolder).filePath(toolName);
+    const QString program = platform::FindConsoleTool(toolName, env.ProgramFolder);
+    if (program.isEmpty())
+        return fail(SafeFormat(_("%s was found neither beside the program (%s) nor on PATH."),
+                               {toolName, QDir::toNativeSeparators(env.ProgramFolder)}),
+                    {});
+    StripUtf8Bom(poFile);
     QStringList output;
     const int result =
-        RunConsoleApp(program, {poFile, QStringLiteral("-o"), CompiledFile(poFile)}, dir, &output);
-    if (env.ErrorOutput && result != ConsoleAppTimeout) *env.ErrorOutput = output;
+        platform::RunConsoleApp(program, {poFile, QStringLiteral("-o"), CompiledFile(poFile)}, dir, &output,
+                                platform::ConsoleAppWaitPeriods(QFileInfo(poFile).size()));
+    if (env.ErrorOutput && result != platform::ConsoleAppTimeout) *env.ErrorOutput = output;
     if (result == 0) {
         log.Line(SafeFormat(_("Compiled to MO file: %s"), {poFile}));
         return true;
@@ -40,12 +55,7 @@ bool CompileToMo(const QString& poFile, const QString& dir, const TCompileEnv& e
     const QString message =
         result < 0 ? SafeFormat(_("Execution of \"%s\" failed:"), {program}) + u'\n' + ConsoleAppErrorText(result)
                    : SafeFormat(_("Compiling to MO file failed:\r\n\"%s\" reports exitcode %u"), {program, result});
-    if (env.Failed)
-        env.Failed(message, result == ConsoleAppTimeout ? QStringList() : output);
-    else
-        prompter.Error(QString(), message);
-    log.Line(SafeFormat(_("  *** Error compiling to MO file: %s"), {poFile}));
-    return false;
+    return fail(message, result == platform::ConsoleAppTimeout ? QStringList() : output);
 }
 
 QString DeploySubDir(const QString& code) {

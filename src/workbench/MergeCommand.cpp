@@ -5,6 +5,7 @@
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/SystemError.h"
+#include "common/TextDomain.h"
 #include "common/Translate.h"
 #include "po/PoParser.h"
 #include "po/PoText.h"
@@ -257,7 +258,7 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
 }
 
 void WriteMergeRecord(const QString& base, bool autoComments, bool backup, bool obsolete) {
-    IniFile ini(NewExt(base, QStringLiteral("ini")));
+    IniFile ini(DomainFileName(base, QStringLiteral("ini")));
     const QString section = QStringLiteral("ggmerge");
     ini.WriteBool(section, QStringLiteral("createbackup"), backup);
     ini.WriteBool(section, QStringLiteral("MergeAutoComments"), autoComments);
@@ -298,8 +299,8 @@ bool ReplaceTranslation(const QString& X, const QString& T, const QString& bak, 
 TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter& prompter) {
     TMergeResult result;
     const QString T = TranslationFile(job.TranslationDir, job.Domain);
-    const QString X = NewExt(T, QStringLiteral("pox"));
-    const QString bak = NewExt(T, QStringLiteral("~po"));
+    const QString X = SetDirName(job.TranslationDir) + DomainFileName(job.Domain, QStringLiteral("pox"));
+    const QString bak = SetDirName(job.TranslationDir) + DomainFileName(job.Domain, QStringLiteral("~po"));
     QDir().mkpath(job.TranslationDir);
     if (!QFileInfo::exists(T)) CopyFileTS(job.TemplateFile, T);
     log.Line(SafeFormat(_("Merging with %s template"), {job.LanguageName}));

@@ -1,6 +1,7 @@
 #include "workbench/ProjectLayout.h"
 
 #include "common/PathUtils.h"
+#include "common/TextDomain.h"
 #include "po/PoParser.h"
 
 #include <QDir>
@@ -22,11 +23,11 @@ QString TranslationDir(const QString& projectDir, const QString& pattern, const 
 }
 
 QString TemplateFile(const QString& projectDir, const QString& domain) {
-    return SetDirName(projectDir) + NewExt(domain, kPoExt);
+    return SetDirName(projectDir) + DomainFileName(domain, kPoExt);
 }
 
 QString TranslationFile(const QString& translationDir, const QString& domain) {
-    return SetDirName(translationDir) + NewExt(domain, kPoExt);
+    return SetDirName(translationDir) + DomainFileName(domain, kPoExt);
 }
 
 QString CompiledFile(const QString& translationFile) {

@@ -10,11 +10,11 @@ QString TranslationSubDir(const QString& pattern, const QString& code);
 
 // ProjectDir/<substituted pattern>/, with a trailing separator.
 QString TranslationDir(const QString& projectDir, const QString& pattern, const QString& code);
-// ProjectDir/<domain>.po
+// ProjectDir/<domain>.po (the domain is never cut at a dot of its own)
 QString TemplateFile(const QString& projectDir, const QString& domain);
 // The translation directory + <domain>.po
 QString TranslationFile(const QString& translationDir, const QString& domain);
-// The translation file with the extension "mo".
+// The translation file with its final extension ("po") replaced by "mo".
 QString CompiledFile(const QString& translationFile);
 
 // The folder of the project's executables as its settings name it. A relative path is taken from

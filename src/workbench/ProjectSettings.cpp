@@ -3,8 +3,10 @@
 #include "common/History.h"
 #include "common/IniFile.h"
 #include "common/PathUtils.h"
+#include "common/TextDomain.h"
 #include "extract/xgettext.h"
 #include "extract/xgettexttools.h"
+#include "workbench/LanguageCodes.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,9 +21,10 @@ const QString secWm = QStringLiteral("wordmill");
 constexpr int DefaultLanguageOptions = 4;
 
 // The index of Code in the language-name list. Every index counts, the first entry's too: a
-// language the user added and saved must come back on the next load.
-int LanguageIndex(const QStringList& names, const QString& code) {
-    return code.isEmpty() ? -1 : FindByName(names, code, u'-');
+// language the user added and saved must come back on the next load. A code the list lacks is
+// taken as it stands and gets an entry of its own.
+int LanguageIndex(QStringList& names, const QString& code) {
+    return FindOrAddLanguage(names, code.trimmed());
 }
 
 // One past the highest "Language" key number in the section: a count beyond it names nothing,
@@ -39,8 +42,8 @@ int LanguageKeyLimit(const IniFile& ini) {
     return limit;
 }
 
-void ReadLanguageKeys(const IniFile& ini, int count, const QStringList& names,
-                      QList<TProjectLanguage>& languages) {
+// True when the list had to fall back to German because no key named a language.
+bool ReadLanguageKeys(const IniFile& ini, int count, QStringList& names, QList<TProjectLanguage>& languages) {
     count = std::min(count, LanguageKeyLimit(ini));
     for (int i = 0; i < count; ++i) {
         const QString value =
@@ -57,15 +60,16 @@ void ReadLanguageKeys(const IniFile& ini, int count, const QStringList& names,
         const int index = LanguageIndex(names, code);
         if (index >= 0) languages << TProjectLanguage{index, options};
     }
-    if (languages.isEmpty()) {
-        const int de = LanguageIndex(names, QStringLiteral("de"));
-        if (de >= 0) languages << TProjectLanguage{de, 0};
-    }
+    if (!languages.isEmpty()) return false;
+    const int de = LanguageIndex(names, QStringLiteral("de"));
+    if (de >= 0) languages << TProjectLanguage{de, 0};
+    return true;
 }
 
-void ReadSelectedLanguages(const IniFile& ini, const QStringList& names, QList<TProjectLanguage>& languages) {
-    QString value = ini.ReadString(secWm, QStringLiteral("SelectedLanguages"), QStringLiteral("de"));
-    if (value.isEmpty()) value = QStringLiteral("de");
+bool ReadSelectedLanguages(const IniFile& ini, QStringList& names, QList<TProjectLanguage>& languages) {
+    QString value = ini.ReadString(secWm, QStringLiteral("SelectedLanguages"), QString());
+    const bool defaulted = value.isEmpty();
+    if (defaulted) value = QStringLiteral("de");
     for (QString item : SplitDelimitedText(value)) {
         bool isNumber = false;
         const int number = item.toInt(&isNumber);
@@ -74,33 +78,61 @@ void ReadSelectedLanguages(const IniFile& ini, const QStringList& names, QList<T
         const int index = LanguageIndex(names, item);
         if (index >= 0) languages << TProjectLanguage{index, 0};
     }
+    return defaulted || languages.isEmpty();
 }
 
 }  // namespace
 
 const QStringList& BuiltInLanguageNames() {
-    static const QStringList names{QStringLiteral("bg - Bulgarian"),  QStringLiteral("cs - Czech"),
-                                   QStringLiteral("da - Danish"),     QStringLiteral("de - German"),
-                                   QStringLiteral("el - Greek"),      QStringLiteral("en - English"),
-                                   QStringLiteral("es - Spanish"),    QStringLiteral("et - Estonian"),
-                                   QStringLiteral("fi - Finnish"),    QStringLiteral("fr - French"),
-                                   QStringLiteral("hr - Croatian"),   QStringLiteral("hu - Hungarian"),
-                                   QStringLiteral("it - Italian"),    QStringLiteral("lt - Lithuanian"),
-                                   QStringLiteral("lv - Latvian"),    QStringLiteral("nl - Dutch"),
-                                   QStringLiteral("no - Norwegian"),  QStringLiteral("pl - Polish"),
-                                   QStringLiteral("pt - Portuguese"), QStringLiteral("ro - Romanian"),
-                                   QStringLiteral("ru - Russian"),    QStringLiteral("sk - Slovak"),
-                                   QStringLiteral("sl - Slovenian"),  QStringLiteral("sq - Albanian"),
-                                   QStringLiteral("sr - Serbian"),    QStringLiteral("sv - Swedish"),
-                                   QStringLiteral("tr - Turkish"),    QStringLiteral("uk - Ukrainian"),
-                                   QStringLiteral("zh - Chinese")};
+    // The first 29 in their old order (older settings name them by position), then the languages
+    // added since, so that every language Lazarus ships catalogues for has its name.
+    static const QStringList names{
+        QStringLiteral("bg - Bulgarian"),
+        QStringLiteral("cs - Czech"),
+        QStringLiteral("da - Danish"),
+        QStringLiteral("de - German"),
+        QStringLiteral("el - Greek"),
+        QStringLiteral("en - English"),
+        QStringLiteral("es - Spanish"),
+        QStringLiteral("et - Estonian"),
+        QStringLiteral("fi - Finnish"),
+        QStringLiteral("fr - French"),
+        QStringLiteral("hr - Croatian"),
+        QStringLiteral("hu - Hungarian"),
+        QStringLiteral("it - Italian"),
+        QStringLiteral("lt - Lithuanian"),
+        QStringLiteral("lv - Latvian"),
+        QStringLiteral("nl - Dutch"),
+        QStringLiteral("no - Norwegian"),
+        QStringLiteral("pl - Polish"),
+        QStringLiteral("pt - Portuguese"),
+        QStringLiteral("ro - Romanian"),
+        QStringLiteral("ru - Russian"),
+        QStringLiteral("sk - Slovak"),
+        QStringLiteral("sl - Slovenian"),
+        QStringLiteral("sq - Albanian"),
+        QStringLiteral("sr - Serbian"),
+        QStringLiteral("sv - Swedish"),
+        QStringLiteral("tr - Turkish"),
+        QStringLiteral("uk - Ukrainian"),
+        QStringLiteral("zh - Chinese"),
+        QStringLiteral("ca - Catalan"),
+        QStringLiteral("co - Corsican"),
+        QStringLiteral("he - Hebrew"),
+        QStringLiteral("id - Indonesian"),
+        QStringLiteral("ja - Japanese"),
+        QStringLiteral("pt_BR - Portuguese (Brazil)"),
+        QStringLiteral("se - Northern Sami"),
+        QStringLiteral("zh_CN - Chinese (Simplified)"),
+    };
     return names;
 }
 
 const QStringList& LegacyLanguageCodes() {
+    // The positions older settings store: the first 29 entries, as the list stood then.
     static const QStringList codes = [] {
         QStringList list;
-        for (const QString& entry : BuiltInLanguageNames()) list << GetNameAt(QStringList{entry}, 0, u'-');
+        for (const QString& entry : BuiltInLanguageNames().mid(0, 29)) list << GetNameAt(QStringList{entry}, 0, u'-');
         return list;
     }();
     return codes;
@@ -110,7 +142,7 @@ QString ProjectSettingsFile(const QString& dir) {
     return SetDirName(dir) + QStringLiteral("dxgettext.ini");
 }
 
-TProjectSettings LoadProjectSettings(const QString& Dir, const QStringList& languageNames,
+TProjectSettings LoadProjectSettings(const QString& Dir, QStringList& languageNames,
                                      const QString& languageDir) {
     const IniFile ini(ProjectSettingsFile(Dir));
     TProjectSettings s;
@@ -130,10 +162,8 @@ TProjectSettings LoadProjectSettings(const QString& Dir, const QStringList& lang
     s.Overwrite = ini.ReadBool(secDx, QStringLiteral("overwrite"), false);
     s.LanguageDir = ini.ReadString(secWm, QStringLiteral("LanguageDir"), languageDir);
     const int count = ini.ReadInteger(secWm, QStringLiteral("LanguageCount"), 0);
-    if (count != 0)
-        ReadLanguageKeys(ini, count, languageNames, s.Languages);
-    else
-        ReadSelectedLanguages(ini, languageNames, s.Languages);
+    s.LanguagesDefaulted = count != 0 ? ReadLanguageKeys(ini, count, languageNames, s.Languages)
+                                      : ReadSelectedLanguages(ini, languageNames, s.Languages);
     s.StartEditor = ini.ReadBool(secWm, QStringLiteral("StartEditor"), true);
     s.MultiCopy = ini.ReadBool(secWm, QStringLiteral("MultiCopy"), false);
     s.SimMeasure = std::clamp(ini.ReadInteger(secWm, QStringLiteral("SimMeasure"), 5), 4, 12);
@@ -175,7 +205,7 @@ void SaveProjectSettings(const QString& Dir, const TProjectSettings& s, const QS
     ini.UpdateFile();
 }
 
-QList<TProjectLanguage> ImportLanguageList(const QString& Dir, const QStringList& languageNames) {
+QList<TProjectLanguage> ImportLanguageList(const QString& Dir, QStringList& languageNames) {
     const IniFile ini(ProjectSettingsFile(Dir));
     QList<TProjectLanguage> languages;
     ReadLanguageKeys(ini, ini.ReadInteger(secWm, QStringLiteral("LanguageCount"), 0), languageNames,
@@ -185,6 +215,5 @@ QList<TProjectLanguage> ImportLanguageList(const QString& Dir, const QStringList
 
 QString DomainName(const TProjectSettings& settings) {
     // A name the extraction refuses is replaced there by the default domain; the files follow it.
-    return settings.NoDefault && IsUsableDomainName(settings.OutputName) ? settings.OutputName
-                                                                         : QStringLiteral("default");
+    return settings.NoDefault ? UsableDomainName(settings.OutputName) : DefaultDomainName();
 }

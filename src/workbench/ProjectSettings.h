@@ -35,6 +35,8 @@ struct TProjectSettings {
     bool Overwrite = false;
     QString LanguageDir = QStringLiteral("languages");
     QList<TProjectLanguage> Languages;
+    // No key named a usable language: Languages holds the German entry every new project gets.
+    bool LanguagesDefaulted = false;
     bool StartEditor = true;
     bool MultiCopy = false;
     int SimMeasure = 5;
@@ -47,9 +49,10 @@ struct TProjectSettings {
 QString ProjectSettingsFile(const QString& dir);
 
 // Reads dxgettext.ini of Dir; a missing file gives the defaults. LanguageNames is the list the
-// language entries refer to ("code - name" items); LanguageDir is the value the window shows
-// before loading, kept when the file has none.
-TProjectSettings LoadProjectSettings(const QString& Dir, const QStringList& languageNames,
+// language entries refer to ("code - name" items); a language code it lacks is appended to it
+// (FindOrAddLanguage). LanguageDir is the value the window shows before loading, kept when the
+// file has none.
+TProjectSettings LoadProjectSettings(const QString& Dir, QStringList& languageNames,
                                      const QString& languageDir = QStringLiteral("languages"));
 
 // Writes every key into dxgettext.ini of Dir, keeping other sections and keys; the older
@@ -59,7 +62,7 @@ void SaveProjectSettings(const QString& Dir, const TProjectSettings& settings,
 
 // The language list of another project's dxgettext.ini, read as loading reads the "Language"
 // keys (the older "SelectedLanguages" form is not read); German when nothing is taken.
-QList<TProjectLanguage> ImportLanguageList(const QString& Dir, const QStringList& languageNames);
+QList<TProjectLanguage> ImportLanguageList(const QString& Dir, QStringList& languageNames);
 
 // The text domain of the project: "default" unless another one is chosen.
 QString DomainName(const TProjectSettings& settings);

@@ -7,7 +7,7 @@
 namespace {
 
 const QString kDelphiMask = QStringLiteral("*.pas *.dfm *.inc *.rc *.xfm *.dpr");
-const QString kLazarusMask = QStringLiteral("*.pas *.lfm *.inc *.rc *.lpr");
+const QString kLazarusMask = QStringLiteral("*.pas *.pp *.lfm *.inc *.rc *.lpr");
 const QString kCppMask = QStringLiteral("*.cpp *.c *.dfm *.inc");
 
 QString QuotedItem(const QString& name) {

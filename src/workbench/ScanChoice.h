@@ -7,7 +7,7 @@
 // The mask presets in the order of their pop-up, and the mask of each.
 enum TMaskPreset { mpDelphi = 0, mpLazarus = 1, mpCppBuilder = 2 };
 QStringList MaskPresetNames();
-// "*.pas *.lfm *.inc *.rc *.lpr" for Lazarus, "*.cpp *.c *.dfm *.inc" for C++Builder, and the
+// "*.pas *.pp *.lfm *.inc *.rc *.lpr" for Lazarus, "*.cpp *.c *.dfm *.inc" for C++Builder, and the
 // Delphi masks for any other value.
 QString MaskPreset(int preset);
 

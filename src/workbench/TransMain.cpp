@@ -18,6 +18,7 @@
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/ShellDirDlg.h"
 #include "extract/xgettext.h"
+#include "platform/ExecuteApp.h"
 #include "platform/Folders.h"
 #include "workbench/ExtractConfig.h"
 #include "workbench/PoStatDlg.h"
@@ -147,6 +148,8 @@ void TfrmTransMain::FormCreate() {
                 QStringLiteral(WM_COPYRIGHT), 3, ProgVersName, ProgVersDate);
     setWindowTitle(ProgVersName);
 
+    // A window must not hang on a tool: xgettext and msgfmt run under a limit scaled by their input.
+    platform::SetConsoleAppTimeLimit(true);
     LanguageNames = LoadLanguageNames(platform::DataFolders(), UiLanguage());
     cbLanguage->addItems(LanguageNames);
 

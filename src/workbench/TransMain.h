@@ -215,6 +215,8 @@ public:
     void ShowCompileFailure(const QString& message, const QStringList& output);
     void lbLangClick();
     void bbAddClick();
+    // Adds the entries of LanguageNames that the language box does not show yet.
+    void SyncLanguageBox();
     void bbRemClick();
     void bbUpClick();
     void bbDownClick();

@@ -242,6 +242,9 @@ QWidget* TfrmTransMain::CreateLanguagePage() {
     laLangSubDir = Label(tsLang, "laLangSubDir", _("Translations subdirectory:"), edLangSubDir);
     cbLanguage = Named(new QComboBox(tsLang), "cbLanguage");
     cbLanguage->setMaxVisibleItems(12);
+    // A language without an entry is added by typing its code.
+    cbLanguage->setEditable(true);
+    cbLanguage->setInsertPolicy(QComboBox::NoInsert);
     cbLanguage->setFont(FixedFont(true));
     cbLanguage->setItemDelegate(new TLanguageComboDelegate(cbLanguage));
     laLanguage = Label(tsLang, "laLanguage", _("Available languages:"), cbLanguage);

@@ -4,6 +4,7 @@
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "dialogs/MsgDialogs.h"
+#include "workbench/LanguageCodes.h"
 #include "workbench/ProjectLayout.h"
 #include "workbench/TransMain.h"
 
@@ -50,10 +51,34 @@ void TfrmTransMain::sbSetAllBuClick() {
 }
 
 void TfrmTransMain::bbAddClick() {
-    const int index = cbLanguage->currentIndex();
-    if (index < 0) return;
-    LanguageEditor().Add(cbLanguage->currentText(), index);
+    // The box offers the named languages and takes any other by its code.
+    const QString text = cbLanguage->currentText().trimmed();
+    if (text.isEmpty()) return;
+    int index = cbLanguage->findText(text, Qt::MatchFixedString);
+    if (index < 0) {
+        const qsizetype dash = text.indexOf(QLatin1String(" - "));
+        const QString code = (dash < 0 ? text : text.left(dash)).trimmed();
+        if (!IsLanguageCode(code)) {
+            ErrorDialog(SafeFormat(_("\"%s\" is not a language code (ll, ll_CC or ll@variant)"), {code}));
+            return;
+        }
+        index = FindOrAddLanguage(LanguageNames, NormalizedLanguageCode(code));
+        SyncLanguageBox();
+    }
+    cbLanguage->setCurrentIndex(index);
+    const int row = LanguageEditor().Add(LanguageNames.value(index), index);
+    // Until its first merge a new language has no translation: it shows as work to do.
+    const QString file = TranslationFile(TranslationDir(row), DomainName());
+    try {
+        SetIncompleteMark(row, !QFileInfo::exists(file) || IsIncomplete(file));
+    } catch (const std::exception&) {
+        SetIncompleteMark(row, true);
+    }
     lbLangClick();
+}
+
+void TfrmTransMain::SyncLanguageBox() {
+    for (int i = cbLanguage->count(); i < LanguageNames.size(); ++i) cbLanguage->addItem(LanguageNames[i]);
 }
 
 void TfrmTransMain::bbRemClick() {
@@ -94,6 +119,7 @@ void TfrmTransMain::bbImportClick() {
         }
         try {
             LangModel->SetLanguages(ImportLanguageList(dir, LanguageNames), LanguageNames);
+            SyncLanguageBox();
         } catch (const std::exception& e) {
             ErrorDialog(QString::fromUtf8(e.what()));
             return;

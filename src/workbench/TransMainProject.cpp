@@ -115,6 +115,7 @@ void TfrmTransMain::ApplyProjectSettings(const TProjectSettings& s) {
 void TfrmTransMain::LoadProjectSettings(const QString& Dir) {
     const QString dir = CleanDir(Dir);
     const TProjectSettings s = ::LoadProjectSettings(dir, LanguageNames, edLangSubDir->text());
+    SyncLanguageBox();
     // From here on the window holds this project: a save goes here even if the check below fails.
     projectDir_ = dir;
     ApplyProjectSettings(s);
@@ -181,7 +182,11 @@ void TfrmTransMain::cbProjDirCloseUp(int index) {
 }
 
 QString TfrmTransMain::DomainName() const {
-    return rbOther->isChecked() ? OutputName->text() : QStringLiteral("default");
+    // The rule of the commands without a window: an unusable name stands for the default domain.
+    TProjectSettings s;
+    s.NoDefault = rbOther->isChecked();
+    s.OutputName = OutputName->text();
+    return ::DomainName(s);
 }
 
 QString TfrmTransMain::LanguageCode(int i) const {

@@ -2,8 +2,10 @@
 #include "EngineHarness.h"
 
 #include "extract/CSourceStep.h"
-#include "extract/ExecuteApp.h"
+#include "extract/xgettexttools.h"
+#include "platform/ExecuteApp.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -21,7 +23,7 @@ struct PathGuard {
 };
 
 TEST(CSourceStep, OnlyCFilesStillGiveTheEnginesHeader) {
-    if (FindConsoleTool(QStringLiteral("xgettext"), QString()).isEmpty())
+    if (platform::FindConsoleTool(QStringLiteral("xgettext"), QString()).isEmpty())
         GTEST_SKIP() << "xgettext is not installed";
     EngineHarness h;
     h.Write(QStringLiteral("src/main.c"),
@@ -35,12 +37,12 @@ TEST(CSourceStep, OnlyCFilesStillGiveTheEnginesHeader) {
     EXPECT_TRUE(po.contains(QLatin1String("#: src/main.c:3\r\nmsgid \"Hello from C\""))) << po.toStdString();
     EXPECT_FALSE(po.contains(QRegularExpression(QStringLiteral("\r[^\n]")))) << "a bare CR in the template";
     EXPECT_EQ(h.tasks.last(),
-              QStringLiteral("Updating ") + FindConsoleTool(QStringLiteral("xgettext"), QString()));
+              QStringLiteral("Updating ") + platform::FindConsoleTool(QStringLiteral("xgettext"), QString()));
     EXPECT_TRUE(h.warnings.empty());
 }
 
 TEST(CSourceStep, StringsOfBothKindsAreMerged) {
-    if (FindConsoleTool(QStringLiteral("xgettext"), QString()).isEmpty())
+    if (platform::FindConsoleTool(QStringLiteral("xgettext"), QString()).isEmpty())
         GTEST_SKIP() << "xgettext is not installed";
     EngineHarness h;
     h.Write(QStringLiteral("a.pas"), "// from Pascal\ns := _('Shared');\ns := _('Pascal only');\n");
@@ -56,7 +58,7 @@ TEST(CSourceStep, StringsOfBothKindsAreMerged) {
 }
 
 TEST(CSourceStep, ToolFailureIsAWarningWithItsMessage) {
-    if (FindConsoleTool(QStringLiteral("xgettext"), QString()).isEmpty())
+    if (platform::FindConsoleTool(QStringLiteral("xgettext"), QString()).isEmpty())
         GTEST_SKIP() << "xgettext is not installed";
     EngineHarness h;
     h.Write(QStringLiteral("bad.c"), "puts(_(\"caf\xE9\"));\n");  // not UTF-8
@@ -69,6 +71,55 @@ TEST(CSourceStep, ToolFailureIsAWarningWithItsMessage) {
     EXPECT_FALSE(h.warnings[0].msg.isEmpty());
     EXPECT_FALSE(h.warnings[0].msg.contains(QLatin1String("xgettext:"))) << h.warnings[0].msg.toStdString();
     EXPECT_EQ(h.warnings[0].file, h.Path(QStringLiteral("bad.c")));
+}
+
+// The tool writes into a copy: a run that fails, or is stopped at the window's time limit, leaves
+// the template as the engine wrote it and no copy behind; a stop is an error naming the tool.
+TEST(CSourceStep, OnlyACleanRunReplacesTheTemplate) {
+    struct Case {
+        const char* title;
+        const char* tail;  // what the stand-in does after writing half a template into its output
+        bool throws;
+    };
+    const Case cases[] = {
+        {"the tool fails", "exit 1", false},
+        {"the tool outlives the window's limit", "exec sleep 60", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EngineHarness h;
+        h.Write(QStringLiteral("a.pas"), "s := _('kept');\n");
+        h.Write(QStringLiteral("b.c"), "puts(_(\"lost\"));\n");
+        const QString tool = h.Path(QStringLiteral("tools/xgettext"));
+        h.Write(QStringLiteral("tools/xgettext"),
+                QByteArray("#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n"
+                           "printf 'msgid \"half' >> \"$out\"\n") +
+                    c.tail + "\n");
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TXGetText& x = h.NewEngine();
+        x.ExePath = h.Path(QStringLiteral("tools/"));
+        x.AddFilemask(QStringLiteral("*.pas"));
+        x.AddFilemask(QStringLiteral("*.c"));
+        platform::SetConsoleAppTimeLimit(c.throws);
+        if (c.throws) {
+            try {
+                x.Execute();
+                ADD_FAILURE() << "no error";
+            } catch (const EExtractError& e) {
+                EXPECT_TRUE(e.Message.contains(tool)) << e.Message.toStdString();
+            }
+        } else {
+            x.Execute();
+            ASSERT_EQ(h.warnings.size(), 1u);
+            EXPECT_EQ(h.warnings[0].kind, wtSyntaxError);
+        }
+        platform::SetConsoleAppTimeLimit(false);
+        const QString po = ReadText(h.Path(QStringLiteral("default.po")));
+        EXPECT_TRUE(po.contains(QLatin1String("msgid \"kept\"\r\nmsgstr \"\"\r\n"))) << po.toStdString();
+        EXPECT_FALSE(po.contains(QLatin1String("half"))) << po.toStdString();
+        EXPECT_EQ(QDir(h.Root()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"a.pas", "b.c", "default.po"}));
+    }
 }
 
 TEST(CSourceStep, MissingToolLeavesTheEnginesTemplate) {
@@ -107,8 +158,15 @@ TEST(CSourceStep, ProgramFolderFirstAndArgumentsAsAList) {
     x.AddFilemask(QStringLiteral("*.c"));
     ASSERT_TRUE(x.Execute());
     const QStringList args = ReadText(h.Path(QStringLiteral("args.txt"))).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(args, (QStringList{"--keyword=_", "-n", "-j", "-o", h.Path(QStringLiteral("default.po")),
-                                 "--from-code=ISO-8859-1", "--", cName}));
+    ASSERT_EQ(args.size(), 8);
+    // The tool writes into a hidden copy beside the template.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(h.Root()) +
+                                   QStringLiteral("\\.default\\.po\\.\\w{6}\\.tmp$"))
+                    .match(args[4])
+                    .hasMatch())
+        << args[4].toStdString();
+    EXPECT_EQ(args.mid(0, 4), (QStringList{"--keyword=_", "-n", "-j", "-o"}));
+    EXPECT_EQ(args.mid(5), (QStringList{"--from-code=ISO-8859-1", "--", cName}));
 }
 
 struct HeaderCase {

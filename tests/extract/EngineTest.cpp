@@ -2,6 +2,7 @@
 #include "EngineHarness.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -118,6 +119,49 @@ TEST(Engine, SameStringInTwoFilesIsOneEntry) {
     EXPECT_TRUE(written.contains(
         QLatin1String("#. from a\r\n#: a.pas:2\r\n#. from b\r\n#: b.pas:4\r\nmsgid \"Shared\"")))
         << written.toStdString();
+}
+
+// A form kept as text and as binary yields each string twice with the same comment: written once.
+TEST(Engine, FormKeptAsTextAndBinaryGivesEachCommentOnce) {
+    EngineHarness h;
+    const QString sample = QStringLiteral(WM_SOURCE_DIR "/examples/sample-project/");
+    for (const char* name : {"MainForm.dfm", "MainFormBin.dfm"})
+        h.Write(QLatin1String(name), ReadBytes(sample + QLatin1String(name)));
+    TXGetText& x = h.NewEngine();
+    x.AddFilemask(QStringLiteral("*.dfm"));
+    ASSERT_TRUE(x.Execute());
+    ASSERT_FALSE(h.Entries().empty());
+    int fromBoth = 0;
+    for (const TFoundEntry& e : h.Entries()) {
+        QStringList notes = e.comments.filter(QRegularExpression(QStringLiteral("^#\\. ")));
+        notes.removeDuplicates();
+        EXPECT_EQ(notes.size(), e.comments.filter(QRegularExpression(QStringLiteral("^#\\. "))).size())
+            << e.msgid.toStdString();
+        if (e.comments.filter(QStringLiteral("#: MainFormBin.dfm")).size() &&
+            e.comments.filter(QStringLiteral("#: MainForm.dfm")).size())
+            ++fromBoth;
+    }
+    EXPECT_GT(fromBoth, 0) << "the two forms share their strings";
+    // Two sources with the same comment text before one string: one comment, both references.
+    h.Write(QStringLiteral("a.pas"), "// shared note\ns := _('Same');\n");
+    h.Write(QStringLiteral("b.pas"), "// shared note\ns := _('Same');\n// other note\ns := _('Same');\n");
+    TXGetText& y = h.NewEngine();
+    y.AddFilemask(QStringLiteral("*.pas"));
+    ASSERT_TRUE(y.Execute());
+    ASSERT_EQ(h.Entries().size(), 1u);
+    EXPECT_EQ(h.Entries()[0].comments,
+              (QStringList{"#. shared note", "#: a.pas:2", "#: b.pas:2", "#. other note", "#: b.pas:4"}));
+}
+
+// A Free Pascal unit (.pp) is a Pascal source like .pas, and the Lazarus masks include it.
+TEST(Engine, FreePascalUnitsAreReadAsPascal) {
+    EngineHarness h;
+    ASSERT_TRUE(h.ScanOne(QStringLiteral("unit1.pp"), "resourcestring\n  rsHello = 'Hello';\n"));
+    EXPECT_EQ(h.MsgIds(), QStringList{"Hello"});
+    EXPECT_EQ(h.WarningTexts(), QStringList());
+    TXGetText& x = h.NewEngine();
+    x.AddLazarusFilemasks();
+    EXPECT_TRUE(x.filemasks().contains(QStringLiteral("*.pp")));
 }
 
 TEST(Engine, EntriesSharingAFirstLineAndSortedOutput) {
@@ -241,6 +285,7 @@ TEST(Engine, TemplatesOnlyForDomainsThatMayHoldThem) {
          {"default.po"},
          {"The text domain \"\" cannot hold a template: the domain \"default\" is used instead"}},
         {"another default domain", "s := _('x');\ns := dgettext('Forms', 'y');\n", "forms", {"forms.po"}, {}},
+        {"a domain with dots keeps them in its file name", "s := _('x');\n", "my.app.v2", {"my.app.v2.po"}, {}},
     };
     const QByteArray userList = "# my list\r\nmsgid \"kept\"\r\nmsgstr \"\"\r\n";
     for (const Case& c : cases) {

@@ -70,9 +70,9 @@ TEST_F(ExtractCli, SampleFormsWithRulesAndIgnoreList) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString po = Template();
     for (const char* expected :
-         {"#. MainForm.OpenButton.Hint\r\n#. MainForm.OpenButton.Hint\r\n#: MainForm.dfm:34 MainFormBin.dfm:34\r\n"
+         {"\r\n\r\n#. MainForm.OpenButton.Hint\r\n#: MainForm.dfm:34 MainFormBin.dfm:34\r\n"
           "msgid \"\"\r\n\"Open a text file and show its lines in the list below; the file is never \"\r\n\"changed\"",
-          "#. MainForm.FileList.Caption\r\n#. MainForm.FileList.Caption\r\n#: MainForm.dfm:43 MainFormBin.dfm:43\r\n"
+          "\r\n\r\n#. MainForm.FileList.Caption\r\n#: MainForm.dfm:43 MainFormBin.dfm:43\r\n"
           "msgid \"File name\"",
           "#: MainForm.dfm:57 MainFormBin.dfm:57\r\nmsgid \"Hexadecimal\""})
         EXPECT_TRUE(po.contains(QString::fromUtf8(expected))) << expected << "\n" << po.toStdString();

@@ -1,6 +1,7 @@
 // Running console tools: exit codes, the error output as lines, start failures and the bounded wait.
 #include "TestSupport.h"
-#include "extract/ExecuteApp.h"
+#include "common/SystemError.h"
+#include "platform/ExecuteApp.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+
+using namespace platform;
 
 namespace {
 
@@ -40,7 +43,7 @@ TEST(RunConsoleApp, ExitCodesAndErrorOutput) {
     };
     for (const RunCase& c : cases) {
         QStringList lines{"old content"};
-        EXPECT_EQ(RunConsoleApp(sh, {QStringLiteral("-c"), QString::fromLatin1(c.script)}, QString(), &lines),
+        EXPECT_EQ(RunConsoleApp(sh, {QStringLiteral("-c"), QString::fromLatin1(c.script)}, QString(), &lines, NoWaitLimit),
                   c.result)
             << c.title;
         if (QByteArray(c.title).startsWith("error output bigger")) {
@@ -58,7 +61,7 @@ TEST(RunConsoleApp, WorkingFolderAndArgumentsAsGiven) {
     ASSERT_EQ(RunConsoleApp(sh,
                             {QStringLiteral("-c"), QStringLiteral("pwd >&2; printf '%s\\n' \"$1\" >&2"),
                              QStringLiteral("sh"), odd},
-                            dir.path(), &lines),
+                            dir.path(), &lines, NoWaitLimit),
               0);
     EXPECT_EQ(lines, (QStringList{QDir(dir.path()).canonicalPath(), odd}));
 }
@@ -78,7 +81,7 @@ TEST(RunConsoleApp, StartFailuresGiveNegatedSystemCodes) {
                           {sh, dir.filePath(QStringLiteral("no-folder")), -ENOENT}};
     for (const Case& c : cases) {
         QStringList lines{"unchanged"};
-        EXPECT_EQ(RunConsoleApp(c.program, {}, c.folder, &lines), c.result) << c.program.toStdString();
+        EXPECT_EQ(RunConsoleApp(c.program, {}, c.folder, &lines, NoWaitLimit), c.result) << c.program.toStdString();
         EXPECT_EQ(lines, QStringList{"unchanged"});
     }
     EXPECT_FALSE(ConsoleAppErrorText(-ENOENT).isEmpty());
@@ -103,6 +106,25 @@ TEST(RunConsoleApp, ProgramThatOutlivesTheWaitIsEnded) {
     EXPECT_EQ(::kill(pid_t(pid.toInt()), 0), -1);
     EXPECT_EQ(errno, ESRCH);
     EXPECT_FALSE(ConsoleAppErrorText(result).isEmpty());
+}
+
+// Without a window a tool may run as long as it works; a window's limit grows with the input.
+TEST(RunConsoleApp, WaitLimitOnlyInAWindowAndScaledByTheInput) {
+    EXPECT_EQ(ConsoleAppWaitPeriods(0), NoWaitLimit);
+    EXPECT_EQ(ConsoleAppWaitPeriods(150LL << 20), NoWaitLimit);
+    SetConsoleAppTimeLimit(true);
+    const struct {
+        qint64 bytes;
+        int periods;
+    } cases[] = {{0, 50}, {1, 60}, {1 << 20, 60}, {(1 << 20) + 1, 70}, {147LL << 20, 50 + 1470}};
+    for (const auto& c : cases) EXPECT_EQ(ConsoleAppWaitPeriods(c.bytes), c.periods) << c.bytes;
+    SetConsoleAppTimeLimit(false);
+    // A run without a limit ends when the program ends.
+    QStringList lines;
+    EXPECT_EQ(RunConsoleApp(sh, {QStringLiteral("-c"), QStringLiteral("sleep 0.3; echo done >&2")}, QString(), &lines,
+                            NoWaitLimit),
+              0);
+    EXPECT_EQ(lines, QStringList{"done"});
 }
 
 TEST(FindConsoleTool, ProgramFolderBeforePath) {

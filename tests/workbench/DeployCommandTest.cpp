@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "common/FileUtils.h"
 #include "common/MoFile.h"
-#include "extract/ExecuteApp.h"
+#include "platform/ExecuteApp.h"
 #include "workbench/DeployCommand.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ TEST(StripUtf8Bom, OnlyAFileWithTheMarkIsRewritten) {
 class Deploy : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (FindConsoleTool(QStringLiteral("msgfmt"), QString()).isEmpty()) GTEST_SKIP() << "msgfmt is not installed";
+        if (platform::FindConsoleTool(QStringLiteral("msgfmt"), QString()).isEmpty()) GTEST_SKIP() << "msgfmt is not installed";
         de = dir.filePath(QStringLiteral("languages/de/default.po"));
         fr = dir.filePath(QStringLiteral("languages/fr/default.po"));
         QDir().mkpath(dir.filePath(QStringLiteral("languages/de")));
@@ -135,23 +135,31 @@ TEST_F(Deploy, NoMatchingFolderAndMissingTarget) {
     EXPECT_EQ(missing.Lines, QStringList{QString()});
 }
 
-TEST(CompileToMo, AMissingCompilerIsReported) {
+TEST(CompileToMo, AMissingCompilerOrTranslationIsSaidAsItIs) {
     QTemporaryDir dir;
     const QString po = dir.filePath(QStringLiteral("x.po"));
+    const QString never = dir.filePath(QStringLiteral("pl/x.po"));
     WriteBytes(po, kPo);
     TCompileEnv env;
     env.ProgramFolder = dir.path();
-    // No msgfmt anywhere on this PATH.
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", dir.path().toUtf8());
-    TRecordingIo io;
-    const bool ok = CompileToMo(po, dir.path(), env, io, io);
-    qputenv("PATH", path);
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(io.Errors.size(), 1);
-    EXPECT_TRUE(io.Errors[0].startsWith(QStringLiteral("Execution of \"%1/msgfmt\" failed:\n").arg(dir.path())))
-        << io.Errors[0].toStdString();
-    EXPECT_EQ(io.Lines, QStringList{QStringLiteral("  *** Error compiling to MO file: ") + po});
+    const struct {
+        QString file;
+        QString error;
+    } cases[] = {
+        {po, QStringLiteral("msgfmt was found neither beside the program (%1) nor on PATH.").arg(dir.path())},
+        {never, QStringLiteral("File not found: ") + never},
+    };
+    for (const auto& c : cases) {
+        // No msgfmt anywhere on this PATH.
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", dir.path().toUtf8());
+        TRecordingIo io;
+        const bool ok = CompileToMo(c.file, dir.path(), env, io, io);
+        qputenv("PATH", path);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(io.Errors, QStringList{c.error});
+        EXPECT_EQ(io.Lines, QStringList{QStringLiteral("  *** Error compiling to MO file: ") + c.file});
+    }
 }
 
 }  // namespace

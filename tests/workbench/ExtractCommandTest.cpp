@@ -84,7 +84,8 @@ TEST(ExtractSettings, DomainThatCannotHoldATemplate) {
         testsupport::WriteBytes(dir.filePath(QStringLiteral("a.pas")), "s := _('Hello');\n");
         testsupport::WriteBytes(dir.filePath(QStringLiteral("dxgettext.ini")),
                                 "[ggdxgettext]\nnodefault=1\n[dxgettext]\noutput=" + c.output + "\n");
-        const TProjectSettings settings = LoadProjectSettings(dir.path(), BuiltInLanguageNames());
+        QStringList names = BuiltInLanguageNames();
+        const TProjectSettings settings = LoadProjectSettings(dir.path(), names);
         EXPECT_EQ(DomainName(settings), c.domain) << c.output.constData();
         TXGetText x(QStringLiteral("test"));
         ConfigureExtraction(x, settings, dir.path(), {});

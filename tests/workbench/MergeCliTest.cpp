@@ -2,7 +2,7 @@
 // compile and deployment.
 #include "TestSupport.h"
 #include "common/MoFile.h"
-#include "extract/ExecuteApp.h"
+#include "platform/ExecuteApp.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -63,7 +63,7 @@ TEST(MergeCli, FileToFile) {
 }
 
 TEST(MergeCli, ProjectMergeAndDeploy) {
-    if (FindConsoleTool(QStringLiteral("msgfmt"), QString()).isEmpty()) GTEST_SKIP() << "msgfmt is not installed";
+    if (platform::FindConsoleTool(QStringLiteral("msgfmt"), QString()).isEmpty()) GTEST_SKIP() << "msgfmt is not installed";
     QTemporaryDir dir;
     const QString p = dir.path();
     WriteBytes(p + QStringLiteral("/default.po"), kPot);
@@ -101,6 +101,52 @@ TEST(MergeCli, ProjectMergeAndDeploy) {
     r = Cli({QStringLiteral("deploy"), QStringLiteral("--project"), p, QStringLiteral("--target"), p + QStringLiteral("/none")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Folder for executables not found: ")) << r.err.toStdString();
+}
+
+// The project's languages as they stand, a text domain with a dot, and the failures said as they are.
+TEST(MergeCli, AnyLanguageCodeAndDottedDomain) {
+    if (platform::FindConsoleTool(QStringLiteral("msgfmt"), QString()).isEmpty()) GTEST_SKIP() << "msgfmt is not installed";
+    QTemporaryDir dir;
+    const QString p = dir.path();
+    WriteBytes(p + QStringLiteral("/my.app.po"), kPot);
+    WriteBytes(p + QStringLiteral("/my.po"), "not the template");
+    QDir().mkpath(p + QStringLiteral("/bin"));
+    const QByteArray settings = "[ggdxgettext]\nnodefault=1\n[dxgettext]\noutput=my.app\n"
+                                "[wordmill]\nLanguageDir=lang\nCopyPath=bin\n";
+    WriteBytes(p + QStringLiteral("/dxgettext.ini"),
+               settings + "LanguageCount=2\nLanguage0=ja,0\nLanguage1=pt_BR,0\n");
+
+    auto r = Cli({QStringLiteral("merge"), QStringLiteral("--project"), p, QStringLiteral("--lang"), QStringLiteral("ja")});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(p + QStringLiteral("/lang/ja/my.app.po")));
+    EXPECT_TRUE(QFile::exists(p + QStringLiteral("/lang/ja/my.app.mo")));
+    EXPECT_FALSE(QFile::exists(p + QStringLiteral("/lang/pt_BR")));
+    r = Cli({QStringLiteral("merge"), QStringLiteral("--project"), p});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(ReadBytes(p + QStringLiteral("/lang/pt_BR/my.app.po"))).contains(u"msgid \"Rupert\""));
+    EXPECT_FALSE(QFile::exists(p + QStringLiteral("/lang/de"))) << "no German nobody chose";
+    EXPECT_FALSE(QFile::exists(p + QStringLiteral("/lang/ja/my.po")));
+    r = Cli({QStringLiteral("deploy"), QStringLiteral("--project"), p});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(p + QStringLiteral("/bin/locale/pt_BR/LC_MESSAGES/my.app.mo")));
+
+    // A language that was never merged has no translation to compile.
+    WriteBytes(p + QStringLiteral("/dxgettext.ini"), settings + "LanguageCount=1\nLanguage0=pl\n");
+    r = Cli({QStringLiteral("deploy"), QStringLiteral("--project"), p});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("File not found: " + p.toUtf8() + "/lang/pl/my.app.po")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("Execution of")) << r.err.toStdString();
+
+    // No usable language: an error, never German.
+    for (const QByteArray& languages : {QByteArray("LanguageCount=1\nLanguage0=../x\n"), QByteArray()}) {
+        WriteBytes(p + QStringLiteral("/dxgettext.ini"), settings + languages);
+        for (const char* command : {"merge", "deploy"}) {
+            r = Cli({QString::fromLatin1(command), QStringLiteral("--project"), p});
+            EXPECT_EQ(r.exitCode, 1) << command << languages.constData();
+            EXPECT_TRUE(r.err.contains("The project names no usable language")) << r.err.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(p + QStringLiteral("/lang/de")));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "common/FileUtils.h"
 #include "common/IniFile.h"
 #include "common/MoFile.h"
-#include "extract/ExecuteApp.h"
+#include "platform/ExecuteApp.h"
 #include "po/PoParser.h"
 #include "workbench/MergeCommand.h"
 
@@ -28,7 +28,7 @@ const QByteArray kPotHeader =
     "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
 
 bool HaveMsgfmt() {
-    return !FindConsoleTool(QStringLiteral("msgfmt"), QString()).isEmpty();
+    return !platform::FindConsoleTool(QStringLiteral("msgfmt"), QString()).isEmpty();
 }
 
 // The compiler's verdict on a file: empty when it takes it.

@@ -17,9 +17,13 @@ class ProjectSettingsTest : public ::testing::Test {
 protected:
     QString Ini() const { return ProjectSettingsFile(dir.path()); }
     void WriteIni(const QByteArray& text) const { WriteBytes(Ini(), text); }
-    TProjectSettings Load() const { return LoadProjectSettings(dir.path(), BuiltInLanguageNames()); }
+    TProjectSettings Load() {
+        names = BuiltInLanguageNames();
+        return LoadProjectSettings(dir.path(), names);
+    }
     QString Saved() const { return QString::fromUtf8(ReadBytes(Ini())); }
     QTemporaryDir dir;
+    QStringList names;  // the list as the last load left it
 };
 
 int Index(const char* code) {
@@ -27,8 +31,8 @@ int Index(const char* code) {
 }
 
 TEST_F(ProjectSettingsTest, MissingFileGivesTheDefaults) {
-    const TProjectSettings s =
-        LoadProjectSettings(dir.path(), BuiltInLanguageNames(), QStringLiteral("locale/%s"));
+    QStringList names = BuiltInLanguageNames();
+    const TProjectSettings s = LoadProjectSettings(dir.path(), names, QStringLiteral("locale/%s"));
     EXPECT_FALSE(s.Recurse);
     EXPECT_TRUE(s.UseMask);
     EXPECT_EQ(s.Mask, QStringLiteral("*.pas *.dfm *.inc *.rc *.xfm *.dpr"));
@@ -40,6 +44,7 @@ TEST_F(ProjectSettingsTest, MissingFileGivesTheDefaults) {
     EXPECT_EQ(s.SimMeasure, 5);
     EXPECT_EQ(s.CopyPath, dir.path());
     EXPECT_EQ(s.Languages, (QList<TProjectLanguage>{{Index("de"), 0}}));
+    EXPECT_TRUE(s.LanguagesDefaulted);
     EXPECT_EQ(DomainName(s), QStringLiteral("default"));
 }
 
@@ -48,7 +53,10 @@ TEST_F(ProjectSettingsTest, LanguageKeys) {
         const char* title;
         QByteArray ini;
         QList<TProjectLanguage> languages;
+        bool defaulted = false;
+        QStringList added = {};  // entries appended to the name list
     };
+    const int next = int(BuiltInLanguageNames().size());
     const Case cases[] = {
         {"code without options gets backup",
          "[wordmill]\nLanguageCount=1\nLanguage0=de\n",
@@ -56,27 +64,41 @@ TEST_F(ProjectSettingsTest, LanguageKeys) {
         {"options after the comma",
          "[wordmill]\nLanguageCount=2\nLanguage0=fr, 3\nLanguage1=de,x\n",
          {{Index("fr"), 3}, {Index("de"), 4}}},
-        {"unknown and empty entries skipped",
-         "[wordmill]\nLanguageCount=3\nLanguage0=xx,1\nLanguage1=\nLanguage2=,2\n",
-         {{Index("de"), 0}}},
+        {"entries that name no language code skipped",
+         "[wordmill]\nLanguageCount=4\nLanguage0=../x,1\nLanguage1=\nLanguage2=,2\nLanguage3=de-DE\n",
+         {{Index("de"), 0}},
+         true},
+        {"codes the list lacks are taken as they stand",
+         "[wordmill]\nLanguageCount=4\nLanguage0=ko\nLanguage1=es_MX,1\nLanguage2=sr@latin\nLanguage3=qq\n",
+         {{next, 4}, {next + 1, 1}, {next + 2, 4}, {next + 3, 4}},
+         false,
+         {"ko - Korean", "es_MX - Spanish (Mexico)", "sr@latin - Serbian (latin)", "qq - qq"}},
+        {"a code given twice gets one entry in the list",
+         "[wordmill]\nLanguageCount=2\nLanguage0=vi\nLanguage1=VI,2\n",
+         {{next, 4}, {next, 2}},
+         false,
+         {"vi - Vietnamese"}},
         {"the first language of the list comes back",
          "[wordmill]\nLanguageCount=1\nLanguage0=bg,1\n",
          {{0, 1}}},
         {"older list by number and code",
          "[wordmill]\nSelectedLanguages=4,fr\n",
          {{Index("de"), 0}, {Index("fr"), 0}}},
-        {"older list that names nothing known", "[wordmill]\nSelectedLanguages=99,xx\n", {}},
-        {"older list empty means German", "[wordmill]\nSelectedLanguages=\n", {{Index("de"), 0}}},
+        {"older list that names nothing known", "[wordmill]\nSelectedLanguages=99,x.y\n", {}, true},
+        {"older list empty means German", "[wordmill]\nSelectedLanguages=\n", {{Index("de"), 0}}, true},
     };
     for (const Case& c : cases) {
         WriteIni(c.ini);
-        EXPECT_EQ(Load().Languages, c.languages) << c.title;
+        const TProjectSettings s = Load();
+        EXPECT_EQ(s.Languages, c.languages) << c.title;
+        EXPECT_EQ(s.LanguagesDefaulted, c.defaulted) << c.title;
+        EXPECT_EQ(names.mid(next), c.added) << c.title;
     }
 }
 
 TEST_F(ProjectSettingsTest, SavingReplacesTheOlderLanguageList) {
     WriteIni("[wordmill]\r\nSelectedLanguages=4,fr\r\nLanguage5=kept\r\n[mine]\r\nkey=value\r\n");
-    SaveProjectSettings(dir.path(), Load(), BuiltInLanguageNames());
+    SaveProjectSettings(dir.path(), Load(), names);
     const QString saved = Saved();
     EXPECT_FALSE(saved.contains(QLatin1String("SelectedLanguages")));
     EXPECT_TRUE(saved.contains(QLatin1String("LanguageCount=2")));

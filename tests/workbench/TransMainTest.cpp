@@ -341,7 +341,7 @@ TEST_F(TransMainTest, FileChoices) {
     ASSERT_TRUE(w->ListSelectDialog->isVisible());
     EXPECT_EQ(w->ListSelectDialog->GetItem(1), QStringLiteral("Lazarus files"));
     w->ListSelectDialog->SelectRow(1);
-    EXPECT_EQ(w->EditMask->text(), QStringLiteral("*.pas *.lfm *.inc *.rc *.lpr"));
+    EXPECT_EQ(w->EditMask->text(), QStringLiteral("*.pas *.pp *.lfm *.inc *.rc *.lpr"));
     w->btDefMask->click();
     w->ListSelectDialog->SelectRow(2);
     EXPECT_EQ(w->EditMask->text(), QStringLiteral("*.cpp *.c *.dfm *.inc"));
@@ -448,6 +448,73 @@ TEST_F(TransMainTest, LanguageListFollowsTheSelection) {
     w->bbAdd->click();
     w->btSelNone->click();
     EXPECT_EQ(w->LanguageEditor().SelectedRows(), QList<int>{0});
+}
+
+// Any language by its code: the box takes a typed code of the right form, names it from Qt's locale
+// data, and a language without a translation yet is drawn as incomplete. A project's own codes join
+// the box when it is loaded.
+TEST_F(TransMainTest, LanguageBoxTakesAnyLanguageCode) {
+    WriteBytes(ProjectSettingsFile(project), "[wordmill]\nLanguageCount=1\nLanguage0=ko,0\n");
+    auto w = Shown(project);
+    EXPECT_EQ(Entries(*w), QStringList{"ko - Korean"});
+    EXPECT_GE(w->cbLanguage->findText(QStringLiteral("ko - Korean")), 0);
+    EXPECT_GE(w->cbLanguage->findText(QStringLiteral("ja - Japanese")), 0) << "shipped with the built-in list";
+
+    TScriptedAnswers answers;
+    struct Case {
+        const char* typed;
+        const char* entry;  // null: refused
+    };
+    const Case cases[] = {
+        {"pt_br", "pt_BR - Portuguese (Brazil)"},
+        {"es_MX", "es_MX - Spanish (Mexico)"},
+        {"sr@latin", "sr@latin - Serbian (latin)"},
+        {"fr - French", "fr - French"},
+        {"pt-BR", nullptr},
+        {"../x", nullptr},
+    };
+    int refused = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int before = w->LangModel->Count();
+        w->cbLanguage->setEditText(QString::fromUtf8(c.typed));
+        w->bbAdd->click();
+        if (!c.entry) {
+            EXPECT_EQ(w->LangModel->Count(), before);
+            ASSERT_EQ(answers.Questions().size(), ++refused);
+            EXPECT_EQ(answers.Questions().last().Type, TMsgDlgType::mtError);
+            continue;
+        }
+        ASSERT_EQ(w->LangModel->Count(), before + 1);
+        EXPECT_EQ(w->LangModel->At(before).Text, QString::fromUtf8(c.entry));
+        EXPECT_TRUE(w->LangModel->HasBits(before, lwIncomplete)) << "not merged yet";
+        EXPECT_EQ(w->cbLanguage->currentText(), QString::fromUtf8(c.entry));
+    }
+    EXPECT_EQ(w->cbLanguage->findText(QStringLiteral("sr@latin - Serbian (latin)")),
+              w->cbLanguage->count() - 1);
+
+    // The list is saved with the codes as they stand and read back the same way.
+    w->EndeBtn->click();
+    const QString saved = QString::fromUtf8(ReadBytes(ProjectSettingsFile(project)));
+    EXPECT_TRUE(saved.contains(QLatin1String("Language1=pt_BR,0"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QLatin1String("Language3=sr@latin,0"))) << saved.toStdString();
+}
+
+// The window names the domain's files by the rule of every other command.
+TEST_F(TransMainTest, DomainNameFollowsTheCommandsRule) {
+    auto w = Shown(project);
+    const struct {
+        bool other;
+        const char* name;
+        const char* domain;
+    } cases[] = {{false, "x", "default"}, {true, "", "default"}, {true, "ignore", "default"},
+                 {true, "a/b", "default"}, {true, "my.app", "my.app"}};
+    for (const auto& c : cases) {
+        (c.other ? w->rbOther : w->rbDefault)->setChecked(true);
+        w->OutputName->setText(QString::fromUtf8(c.name));
+        EXPECT_EQ(w->DomainName(), QString::fromUtf8(c.domain)) << c.name;
+    }
+    EXPECT_EQ(TemplateFile(project, w->DomainName()), project + QStringLiteral("/my.app.po"));
 }
 
 TEST_F(TransMainTest, IncompleteTranslationsAreCheckedAndDrawn) {

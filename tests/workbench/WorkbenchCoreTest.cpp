@@ -219,11 +219,12 @@ TEST(ProjectSettingsLanguages, CountReadsNoFurtherThanTheKeysPresent) {
     QTemporaryDir dir;
     WriteBytes(ProjectSettingsFile(dir.path()),
                "[wordmill]\nLanguageCount=2000000000\nLanguage0=fr,1\nLanguage7=it\n");
-    EXPECT_EQ(LoadProjectSettings(dir.path(), BuiltInLanguageNames()).Languages,
+    QStringList names = BuiltInLanguageNames();
+    EXPECT_EQ(LoadProjectSettings(dir.path(), names).Languages,
               (QList<TProjectLanguage>{{Index("fr"), 1}, {Index("it"), 4}}));
     WriteBytes(ProjectSettingsFile(dir.path()),
                "[wordmill]\nLanguageCount=1\nLanguage0=fr,1\nLanguage1=it\n");
-    EXPECT_EQ(LoadProjectSettings(dir.path(), BuiltInLanguageNames()).Languages,
+    EXPECT_EQ(LoadProjectSettings(dir.path(), names).Languages,
               (QList<TProjectLanguage>{{Index("fr"), 1}}))
         << "keys beyond the count are not read";
 }
@@ -236,11 +237,13 @@ TEST(ProjectSettingsLanguages, ImportReadsOnlyTheLanguageKeys) {
     } cases[] = {
         {"[wordmill]\nLanguageCount=2\nLanguage0=bg,2\nLanguage1=fr\n", {{Index("bg"), 2}, {Index("fr"), 4}}},
         {"[wordmill]\nSelectedLanguages=10,fr\n", {{Index("de"), 0}}},
-        {"[wordmill]\nLanguageCount=1\nLanguage0=xx\n", {{Index("de"), 0}}},
+        {"[wordmill]\nLanguageCount=1\nLanguage0=x_y_z\n", {{Index("de"), 0}}},
+        {"[wordmill]\nLanguageCount=1\nLanguage0=zh_TW\n", {{int(BuiltInLanguageNames().size()), 4}}},
     };
     for (const auto& c : cases) {
         WriteBytes(ProjectSettingsFile(dir.path()), c.ini);
-        EXPECT_EQ(ImportLanguageList(dir.path(), BuiltInLanguageNames()), c.languages) << c.ini;
+        QStringList names = BuiltInLanguageNames();
+        EXPECT_EQ(ImportLanguageList(dir.path(), names), c.languages) << c.ini;
     }
 }
 
@@ -269,12 +272,12 @@ TEST(ProgramSettings, ConfigSection) {
 }
 
 TEST(ScanChoice, MaskPresetsAndFilter) {
-    EXPECT_EQ(MaskPreset(mpLazarus), QStringLiteral("*.pas *.lfm *.inc *.rc *.lpr"));
+    EXPECT_EQ(MaskPreset(mpLazarus), QStringLiteral("*.pas *.pp *.lfm *.inc *.rc *.lpr"));
     EXPECT_EQ(MaskPreset(mpCppBuilder), QStringLiteral("*.cpp *.c *.dfm *.inc"));
     EXPECT_EQ(MaskPreset(mpDelphi), QStringLiteral("*.pas *.dfm *.inc *.rc *.xfm *.dpr"));
     EXPECT_EQ(MaskPreset(7), MaskPreset(mpDelphi));
     EXPECT_EQ(FileListFilter(), QStringLiteral("Delphi files|*.pas;*.dfm;*.inc;*.rc;*.xfm;*.dpr|"
-                                               "Lazarus files|*.pas;*.lfm;*.inc;*.rc;*.lpr|"
+                                               "Lazarus files|*.pas;*.pp;*.lfm;*.inc;*.rc;*.lpr|"
                                                "Cpp Builder files|*.cpp;*.c;*.dfm;*.inc|all|*.*"));
 }
 
