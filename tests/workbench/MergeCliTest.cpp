@@ -114,7 +114,7 @@ TEST(MergeCli, AnyLanguageCodeAndDottedDomain) {
     const QByteArray settings = "[ggdxgettext]\nnodefault=1\n[dxgettext]\noutput=my.app\n"
                                 "[wordmill]\nLanguageDir=lang\nCopyPath=bin\n";
     WriteBytes(p + QStringLiteral("/dxgettext.ini"),
-               settings + "LanguageCount=2\nLanguage0=ja,0\nLanguage1=pt_BR,0\n");
+               settings + "LanguageCount=2\nLanguage0=ja,4\nLanguage1=pt_BR,0\n");
 
     auto r = Cli({QStringLiteral("merge"), QStringLiteral("--project"), p, QStringLiteral("--lang"), QStringLiteral("ja")});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
@@ -125,7 +125,10 @@ TEST(MergeCli, AnyLanguageCodeAndDottedDomain) {
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(QString::fromUtf8(ReadBytes(p + QStringLiteral("/lang/pt_BR/my.app.po"))).contains(u"msgid \"Rupert\""));
     EXPECT_FALSE(QFile::exists(p + QStringLiteral("/lang/de"))) << "no German nobody chose";
-    EXPECT_FALSE(QFile::exists(p + QStringLiteral("/lang/ja/my.po")));
+    // Every file of the domain keeps its whole name: backup, merge record, compiled file.
+    for (const char* name : {"my.app.po", "my.app.~po", "my.app.ini", "my.app.mo"})
+        EXPECT_TRUE(QFile::exists(p + QStringLiteral("/lang/ja/") + QLatin1String(name))) << name;
+    EXPECT_EQ(QDir(p + QStringLiteral("/lang/ja")).entryList(QDir::Files | QDir::Hidden).size(), 4);
     r = Cli({QStringLiteral("deploy"), QStringLiteral("--project"), p});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(p + QStringLiteral("/bin/locale/pt_BR/LC_MESSAGES/my.app.mo")));
