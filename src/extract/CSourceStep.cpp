@@ -143,7 +143,9 @@ void TCSourceScanner::ScanCFile(const QString& file) {
         throw EExtractError(SafeFormat(_("%s did not end within the waiting time (%s)"), {tool_, file}), "Timeout");
     if (result == 0) {
         try {
-            AtomicFile::Replace(template_, ReadFileBytes(work.fileName()));
+            // A source without strings leaves the copy empty: no template is made of nothing.
+            const QByteArray after = ReadFileBytes(work.fileName());
+            if (target.exists() || !after.isEmpty()) AtomicFile::Replace(template_, after);
         } catch (const EExtFileStreamError& e) {
             throw fileError(e);
         }
