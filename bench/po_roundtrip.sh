@@ -3,8 +3,8 @@
 # catalogue of the PO corpus, contexts included, is loaded and saved in its own order
 # (wordmill-cli format). Then msgfmt -c must accept what was written, and GNU msgcat's sorted,
 # unwrapped form of input and output must be identical: contexts, msgids, msgstrs, flags, comments
-# and obsolete entries all survived. Entries whose strings hold the escape \r are left out of that
-# comparison (the writer removes carriage returns by design) and counted.
+# and obsolete entries all survived, carriage returns in strings included. The line ends of every file
+# must be those it was read with.
 # usage: bench/po_roundtrip.sh [BUILD_DIR] [CORPUS_DIR] [LAZARUS_DIR]   (WORDMILL_CLI overrides the program)
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,29 +43,6 @@ complaints() {
     msgfmt -c -o /dev/null "$1" 2>&1 | sed -e "s|$1|PO|g" -e 's/^PO:[0-9]*: //; s/^ *//' | sort || true
 }
 
-# An entry's key: its msgctxt, msgid and msgid_plural lines (obsolete ones too), with \r removed.
-key_awk='
-function key(p,    n, lines, i, k, on) {
-    n = split(p, lines, "\n"); k = ""; on = 0
-    for (i = 1; i <= n; i++) {
-        if (lines[i] ~ /^(#~ )?msg(ctxt|id|id_plural) /) on = 1
-        else if (lines[i] ~ /^(#~ )?msgstr/) on = 0
-        else if (lines[i] !~ /^(#~ )?"/) continue
-        if (on) k = k lines[i] "\n"
-    }
-    gsub(/\\r/, "", k)
-    return k
-}'
-cr='(^|[^\\])(\\\\)*\\r'
-# Drops from the GNU form on stdin the entries whose key is that of an entry of $1 holding \r anywhere:
-# the writer removes carriage returns, so such an entry can change its identity as well as its text.
-drop_cr() {
-    awk -v RS= -v ORS='\n\n' "$key_awk"'
-        FNR == NR { if ($0 ~ /'"$cr"'/) { skip[key($0)] = 1; n++ } next }
-        !(key($0) in skip)
-        END { print n + 0 > "/dev/stderr" }' "$1" - 2>"$work/crcount"
-}
-
 files=$work/files
 find "$lazarus" -name '*.po' | sort >"$files"
 lazarus_count=$(wc -l <"$files")
@@ -77,6 +54,7 @@ ok=0
 failed=0
 refused_in=0
 cr_entries=0
+crlf_files=0
 ctx_files=0
 ctx_entries=0
 while IFS= read -r f; do
@@ -113,14 +91,21 @@ while IFS= read -r f; do
         failed=$((failed + 1))
         continue
     fi
-    drop_cr "$work/in.gnu" <"$work/in.gnu" >"$work/in.kept"
-    skipped=$(cat "$work/crcount")
-    drop_cr "$work/in.gnu" <"$work/out.gnu" >"$work/out.kept"
-    if ! cmp -s "$work/in.kept" "$work/out.kept"; then
-        echo "FAIL $name: contents differ: $(diff "$work/in.kept" "$work/out.kept" | head -n 10)"
+    if ! cmp -s "$work/in.gnu" "$work/out.gnu"; then
+        echo "FAIL $name: contents differ: $(diff "$work/in.gnu" "$work/out.gnu" | head -n 10)"
         failed=$((failed + 1))
         continue
     fi
+    # Line ends follow the file: CR LF stays CR LF, LF stays LF.
+    in_crlf=$(head -n 1 "$f" | grep -c "$(printf '\r')\$" || true)
+    out_crlf=$(head -n 1 "$out" | grep -c "$(printf '\r')\$" || true)
+    if [ "$in_crlf" != "$out_crlf" ]; then
+        echo "FAIL $name: line ends changed"
+        failed=$((failed + 1))
+        continue
+    fi
+    crlf_files=$((crlf_files + in_crlf))
+    skipped=$(grep -c '[^\\]\\r' "$f" || true)
     ok=$((ok + 1))
     cr_entries=$((cr_entries + skipped))
     n=$(grep -c '^msgctxt ' "$f" || true)
@@ -132,7 +117,7 @@ while IFS= read -r f; do
     "$lazarus"/*) ;;
     *)
         echo "ok   $(basename "$f"): $(grep -c '^msgid ' "$f") msgids, $n contexts, $(grep -c '^#,' "$out") flag lines," \
-            "$(grep -c '^#[ .:|]' "$out") comment lines$([ "$skipped" -eq 0 ] || echo ", $skipped entries with a CR escape left out")"
+            "$(grep -c '^#[ .:|]' "$out") comment lines$([ "$skipped" -eq 0 ] || echo ", $skipped lines with a CR escape")"
         ;;
     esac
 done <"$files"
@@ -140,5 +125,5 @@ done <"$files"
 total=$(wc -l <"$files")
 echo "$ok of $total catalogues kept ($lazarus_count from $lazarus); $ctx_files of them with $ctx_entries contexts;" \
     "$refused_in refused by msgfmt -c already as read, with the same complaints after writing;" \
-    "$cr_entries entries with a CR escape left out of the comparison"
+    "$cr_entries lines with a CR escape compared with the rest; $crlf_files files kept their CR LF line ends"
 [ "$failed" -eq 0 ] || { echo "$failed catalogue(s) failed"; exit 1; }

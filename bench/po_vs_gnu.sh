@@ -2,7 +2,9 @@
 # Load and save of real catalogues: wordmill-cli format against GNU msgcat, with cat as the I/O floor.
 # Then what contexts cost: huge/fr.union.po (with its msgctxt entries) against its .noctxt variant.
 # Targets there: at most 10 % more time and memory than without contexts; at least 4x faster than
-# msgcat on the same file, with less memory.
+# msgcat on the same file, with less memory. Last, the same file in ISO-8859-1 (msgconv; characters it
+# cannot hold become escapes or question marks first): read and written in its own charset, within 1.5x
+# of the UTF-8 file's time.
 # usage: bench/po_vs_gnu.sh [BUILD_DIR] [CORPUS_DIR]     (RUNS sets the number of runs, 5 by default)
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,3 +40,11 @@ plain_wall=$WM_WALL
 plain_rss=$WM_RSS
 compare "$corpus/huge/fr.union.po"
 echo "   contexts / no contexts: time $(ratio "$WM_WALL" "$plain_wall"), memory $(ratio "$WM_RSS" "$plain_rss")"
+
+utf8_wall=$WM_WALL
+# Characters Latin-1 lacks become "<U+XXXX>" first (a bench input, not a translation; msgids stay
+# distinct), then msgconv converts the file.
+perl -CSD -pe 's/([^\x00-\xff])/sprintf("<U+%04X>", ord($1))/ge' "$corpus/huge/fr.union.po" >"$out/fr.union.fit.po"
+msgconv -t ISO-8859-1 -o "$out/fr.union.latin1.po" "$out/fr.union.fit.po" 2>/dev/null
+compare "$out/fr.union.latin1.po"
+echo "   ISO-8859-1 / UTF-8: time $(ratio "$WM_WALL" "$utf8_wall")"

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the PO reader through a file, as LoadFromFile reads real catalogues,
-// then writes what was read and reads that back.
+// then writes what was read and reads that back: what the writer made must read again, in the same
+// charset and line-end style, with the same entries.
 #include "po/PoParser.h"
 
 #include "FuzzSupport.h"
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QTemporaryDir& dir = FuzzFolder();
@@ -16,17 +18,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (!FuzzWriteFile(in, data, size)) return 0;
     TPoEntryList list;
-    try {
-        if (list.LoadFromFile(in) != 0) return 0;
-    } catch (const EPoError&) {
-        return 0;  // a duplicate msgid
-    }
+    if (list.LoadFromFile(in) != 0) return 0;
+    // A real msgid that begins with "#*" reads back as a block of lines: a known limit of the model.
+    for (TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e))
+        if (e->IdLine > 0 && e->MsgId.startsWith(u"#*")) return 0;
     for (TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e)) list.FindSoundEntry(e->MsgId);
     list.SaveToFile(out, true);
     TPoEntryList again;
-    try {
-        again.LoadFromFile(out);
-    } catch (const EPoError&) {
+    if (again.LoadFromFile(out) != 0) {
+        std::fprintf(stderr, "written file refused in line %d: %s\n", again.LoadError().Line,
+                     again.LoadError().Reason.toUtf8().constData());
+        std::abort();
+    }
+    if (again.TotalEntries() != list.TotalEntries() || again.Format().Charset != list.Format().Charset ||
+        again.Format().CrLf != list.Format().CrLf) {
+        std::fprintf(stderr, "the written file reads differently\n");
+        std::abort();
+    }
+    for (TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e)) {
+        const TPoEntry* r = again.FindEntry(e->MsgCtxt, e->MsgId);
+        if (!r || r->MsgStr != e->MsgStr) {
+            std::fprintf(stderr, "entry of line %d differs after writing\n", e->IdLine);
+            std::abort();
+        }
     }
     return 0;
 }

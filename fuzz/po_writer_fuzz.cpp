@@ -1,12 +1,12 @@
 // Builds entries from arbitrary bytes (contexts, flags, plural forms, strings full of control
-// characters and hexadecimal digits), writes them and reads them back: every entry must come back as
-// it was, carriage returns apart, which the writer removes on purpose. In memory, so that a run is
-// quick: the file side of saving is the same for every catalogue.
+// characters, carriage returns and hexadecimal digits), writes them in one of several charsets with
+// LF or CR LF line ends and reads the file back: every entry must come back as it was, and the file
+// in the charset and line-end style it was written in.
 #include "po/PoParser.h"
 
 #include "FuzzSupport.h"
 
-#include <QBuffer>
+#include <QStringEncoder>
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -16,17 +16,25 @@
 
 namespace {
 
-// Bytes become text; low bytes often become control characters, so that escapes meet every neighbour.
-QString Text(FuzzedDataProvider& in) {
+const char* const kCharsets[] = {"UTF-8", "ISO-8859-1", "KOI8-R", "windows-1252", "ISO-8859-7"};
+
+// Bytes become text the charset can hold; low bytes often become control characters, so that
+// escapes meet every neighbour.
+QString Text(FuzzedDataProvider& in, const char* charset) {
     const std::string bytes = in.ConsumeRandomLengthString(120);
     QString s = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    s.remove(QChar(u'\r'));
     s.remove(QChar(0));  // a NUL separates plural parts; it is added below where it belongs
+    if (qstrcmp(charset, "UTF-8") != 0)
+        s.removeIf([charset](QChar c) {
+            QStringEncoder encoder(charset);
+            (void)encoder.encode(QStringView(&c, 1));
+            return c.isSurrogate() || encoder.hasError();
+        });
     return s;
 }
 
-QString Flag(FuzzedDataProvider& in) {
-    QString s = Text(in);
+QString Flag(FuzzedDataProvider& in, const char* charset) {
+    QString s = Text(in, charset);
     s.removeIf([](QChar c) { return c == u',' || c.unicode() <= 0x20; });
     return s;
 }
@@ -40,44 +48,57 @@ QString Flag(FuzzedDataProvider& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzFolder();
+    static const QString file = FuzzFolder().filePath(QStringLiteral("w.po"));
     FuzzedDataProvider in(data, size);
+    const char* charset = kCharsets[in.ConsumeIntegralInRange<size_t>(0, std::size(kCharsets) - 1)];
+    TPoFileFormat format;
+    format.Charset = QString::fromLatin1(charset);
+    format.CrLf = in.ConsumeBool();
+
     TPoEntryList list;
     std::vector<TPoEntry> added;
     while (in.remaining_bytes() > 0 && added.size() < 64) {
         TPoEntry e;
-        if (in.ConsumeBool()) e.MsgCtxt = Text(in);
-        e.MsgId = Text(in);
+        if (in.ConsumeBool()) e.MsgCtxt = Text(in, charset);
+        e.MsgId = Text(in, charset);
         const int forms = in.ConsumeIntegralInRange(0, 10);  // 0: no plural
-        if (forms > 0) e.MsgId += QChar(0) + Text(in);
+        if (forms > 0) e.MsgId += QChar(0) + Text(in, charset);
         for (int k = 0; k < std::max(forms, 1); ++k) {
             if (k > 0) e.MsgStr += QChar(0);
-            e.MsgStr += Text(in);
+            e.MsgStr += Text(in, charset);
         }
         e.Fuzzy = in.ConsumeBool();
         for (int n = in.ConsumeIntegralInRange(0, 3); n > 0; --n) {
-            const QString flag = Flag(in);
+            const QString flag = Flag(in, charset);
             if (!flag.isEmpty() && flag.compare(QStringLiteral("fuzzy"), Qt::CaseInsensitive) != 0 &&
                 !e.Flags.contains(flag))
                 e.Flags.append(flag);
         }
-        // Obsolete blocks keep their text in comment lines, not in msgid and msgstr.
-        if (e.MsgId.startsWith(u"#*")) continue;
+        // Obsolete blocks keep their text in comment lines, not in msgid and msgstr; the header is
+        // written first below.
+        if (e.MsgId.startsWith(u"#*") || e.IsHeader()) continue;
         if (list.IsEntry(e.MsgCtxt, e.MsgId)) continue;
         list.AddEntry(e);
         added.push_back(e);
     }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    for (const TPoEntry& e : added) e.WriteToStream(buffer, true);
+    {
+        TPoWriter writer(file, format);
+        TPoEntry header;
+        header.MsgStr = QStringLiteral("Content-Type: text/plain; charset=") + format.Charset + u'\n';
+        writer.Put(header);
+        for (const TPoEntry& e : added) writer.Put(e);
+        writer.Commit();
+    }
 
-    // Read as LoadFromFile reads: line by line, entries added to a catalogue (a duplicate would throw).
     TPoEntryList again;
-    TPoParser parser;
-    const QStringList lines = QString::fromUtf8(buffer.data()).split(QStringLiteral("\r\n"));
-    for (const QString& line : lines)
-        if (TPoEntry* e = parser.AddLine(line)) again.AddEntry(*e);
-    if (TPoEntry* e = parser.AddLine(QString())) again.AddEntry(*e);
+    if (again.LoadFromFile(file) != 0) {
+        std::fprintf(stderr, "written file refused: %s\n", again.LoadError().Reason.toUtf8().constData());
+        std::abort();
+    }
+    if (again.Format().Charset != format.Charset || again.Format().CrLf != format.CrLf) {
+        std::fprintf(stderr, "charset or line ends differ\n");
+        std::abort();
+    }
     if (again.TotalEntries() != list.TotalEntries()) Mismatch("the number of entries", added.front());
     for (const TPoEntry& e : added) {
         const TPoEntry* r = again.FindEntry(e.MsgCtxt, e.MsgId);

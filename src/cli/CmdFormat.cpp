@@ -24,19 +24,18 @@ int RunFormat(const QStringList& args) {
         return ecFailed;
     }
     TPoEntryList list;
-    const int line = list.LoadFromFile(in);
-    if (line != 0) {
-        Err(SafeFormat(_("Error in line %u of file \"%s\""), {line, in}));
+    // --force reads bytes that are not valid in the file's charset as U+FFFD and writes them so.
+    if (list.LoadFromFile(in, force) != 0) {
+        Err(PoLoadErrorText(in, list.LoadError()));
+        TPoEntryList lenient;
+        if (!force && lenient.LoadFromFile(in, true) == 0 && lenient.InvalidBytes() && lenient.Format().Charset == u"UTF-8")
+            Err(SafeFormat(_("File \"%s\" holds bytes that are not valid UTF-8; writing it would replace them. "
+                             "Use --force to write it anyway."),
+                           {in}));
         return ecFailed;
     }
-    if (list.InvalidUtf8() && !force) {
-        Err(SafeFormat(_("File \"%s\" holds bytes that are not valid UTF-8; writing it would replace them. "
-                         "Use --force to write it anyway."),
-                       {in}));
-        return ecFailed;
-    }
-    // The catalogue writes beside the target and renames: a new file gets the mode the umask gives,
-    // an existing one keeps its own.
+    // The catalogue writes beside the target and renames, in the charset and with the line ends it
+    // was read with: a new file gets the mode the umask gives, an existing one keeps its own.
     list.SaveToFile(out, !sort);
     return ecOk;
 }

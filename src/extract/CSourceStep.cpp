@@ -91,8 +91,8 @@ void RestoreTemplateHeader(const QString& file, const QStringList& lines) {
     qsizetype first = 0;
     while (first < body.size() && !TrimmedBytes(body[first]).isEmpty()) ++first;
     QByteArray out = hasBom ? bom : QByteArray();
-    for (const QString& line : lines) out += line.toUtf8() + "\r\n";
-    for (qsizetype i = first; i < body.size(); ++i) out += body[i] + "\r\n";
+    for (const QString& line : lines) out += line.toUtf8() + '\n';
+    for (qsizetype i = first; i < body.size(); ++i) out += body[i] + '\n';
     WriteWhole(file, out);
 }
 

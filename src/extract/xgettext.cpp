@@ -132,10 +132,10 @@ bool TXGetText::Execute() {
         if (failedLine != 0) {
             ignoreListSavable_ = false;
             ReportWarningAt(wtUnexpectedException,
-                            SafeFormat(_("Error in line %u of file \"%s\""), {failedLine, ignoreName}) +
-                                u' ' + _("(the file is not updated)"),
+                            PoLoadErrorText(ignoreName, ignorelist.LoadError()) + u' ' +
+                                _("(the file is not updated)"),
                             failedLine, ignoreName, QString());
-        } else if (ignorelist.InvalidUtf8()) {
+        } else if (ignorelist.InvalidBytes()) {
             ignoreListSavable_ = false;
             ReportWarningAt(
                 wtUnexpectedException,

@@ -105,7 +105,6 @@ void TPoEntryList::AddEntry(TPoEntry& entry) {
 void TPoEntryList::Add(TPoEntry&& entry) {
     const qsizetype lf = entry.MsgId.indexOf(u'\n');
     const QStringView key = lf < 0 ? QStringView(entry.MsgId) : QStringView(entry.MsgId).first(lf);
-    if (key.isEmpty() && !entry.MsgCtxt) FHeader.GetFromString(entry.MsgStr);
     const size_t hash = qHash(key);
     int r = FindKey(key, hash);
     if (r >= 0) {
@@ -121,6 +120,7 @@ void TPoEntryList::Add(TPoEntry&& entry) {
         rec.hash = hash;
         InsertKey(r);
     }
+    if (key.isEmpty() && !entry.MsgCtxt) FHeader.GetFromString(entry.MsgStr);
     TPoEntry& stored = store_.emplace_back();
     stored = std::move(entry);
     recs_[size_t(r)].entries.append(&stored);
@@ -254,42 +254,36 @@ void TPoEntryList::SetHeader(TPoHeaderIds id, const QString& value) {
     HdChanged = true;
 }
 
-int TPoEntryList::LoadFromFile(const QString& filename) {
+int TPoEntryList::LoadFromFile(const QString& filename, bool replaceInvalid) {
     Clear();
     FHeader = TPoHeader();
     HdChanged = false;
     FLoaded = false;
-    invalidUtf8_ = false;
-    TPoLineReader reader(filename);
-    TPoParser parser;
-    int result = 0;
+    invalidBytes_ = false;
+    loadError_ = TPoLoadError();
+    format_ = TPoFileFormat();
+    TPoReader reader(filename, replaceInvalid);
     qint32 number = 0;
     try {
-        QStringView line;
-        bool more = true;
-        while (more) {
-            more = reader.ReadLine(line);
-            TPoEntry* e;
+        while (TPoEntry* e = reader.ReadNextEntry()) {
+            e->IdEntry = number++;
+            const int line = e->IdLine;
             try {
-                e = parser.AddLine(more ? line : QStringView());
-            } catch (const EPoError&) {
-                result = parser.CurrentLineNumber();
+                Add(std::move(*e));  // the reader clears its entry before the next one anyway
+            } catch (const EPoError& duplicate) {
+                loadError_ = TPoLoadError{line, duplicate.Message};
                 break;
             }
-            if (e) {
-                e->IdEntry = number++;
-                Add(std::move(*e));  // the parser clears its entry before the next one anyway
-            }
         }
-    } catch (...) {
-        invalidUtf8_ = reader.InvalidUtf8();
-        throw;
+    } catch (const EPoLoadError& error) {
+        loadError_ = error.Error;
     }
-    invalidUtf8_ = reader.InvalidUtf8();
-    FLoaded = result == 0;
+    invalidBytes_ = reader.InvalidBytes();
+    format_ = reader.Format();
+    FLoaded = loadError_.Line == 0;
     if (FLoaded) {
         soundRecs_ = int(recs_.size());
         soundMeasure_ = FSimMeasure;
     }
-    return result;
+    return loadError_.Line;
 }

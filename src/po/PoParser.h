@@ -1,8 +1,9 @@
 #pragma once
 // The PO catalogue: one entry, the whole catalogue with its lookups, the reader and the writer.
 // In memory a plural msgid is the msgid, one NUL and the msgid_plural; plural translations are the
-// forms joined by single NULs. A msgid beginning with "#*" is an obsolete block, one beginning with
-// "##" is written after every other entry.
+// forms joined by single NULs. A msgid beginning with "#*" is a block kept as its lines: an obsolete
+// entry ("#~" lines) or comments that belong to no message; one beginning with "##" is written after
+// every other entry.
 //
 // Contexts: an entry is identified by its context (msgctxt) and its msgid together. "No context" and
 // "the empty context" are two different identities, as in the GNU tools and in compiled catalogues,
@@ -108,55 +109,78 @@ struct TPoHeader {
 // Soundex code of s with n characters, as the similarity lookup uses it.
 QString PoSoundex(QStringView s, int n);
 
-// Lines of a UTF-8 file, read in large blocks. LF and CR LF end a line; bytes that are not valid
-// UTF-8 become U+FFFD and set InvalidUtf8().
-class TPoLineReader {
-public:
-    // Fails with EPoError when the file cannot be opened.
-    explicit TPoLineReader(const QString& fileName);
-    // The next line without its line end and without a U+FEFF at its start, valid until the next
-    // call; false at the end of the file.
-    bool ReadLine(QStringView& line);
-    bool InvalidUtf8() const { return invalid_; }
-    const QString& FileName() const { return fileName_; }
-
-private:
-    bool Fill();
-
-    QString fileName_;
-    QFile file_;
-    std::vector<char> bytes_;  // read but not yet decoded: the tail of a cut sequence, then a block
-    qsizetype carry_ = 0;
-    std::vector<char16_t> text_;  // decoded text from the current line on
-    qsizetype textLen_ = 0;
-    qsizetype pos_ = 0;
-    bool eof_ = false;
-    bool invalid_ = false;
+// How a file is encoded: the charset its header names (UTF-8 when it names none or "CHARSET") and
+// whether its lines end with CR LF. A catalogue keeps the format it was read in and is written back
+// in it; a new file is UTF-8 with LF line ends.
+struct TPoFileFormat {
+    QString Charset = QStringLiteral("UTF-8");
+    bool CrLf = false;
 };
 
-// Turns PO lines into entries, one at a time. Made for one file; not reused after an error.
-class TPoParser {
+// Why a file could not be read: the line (1-based) and the reason.
+struct TPoLoadError {
+    int Line = 0;
+    QString Reason;
+};
+
+// A file the reader refuses; Message names the file, the line and the reason.
+class EPoLoadError : public EPoError {
 public:
-    // Feeds one line; returns the finished entry when this line ends one (the parser's own object,
-    // valid until the next non-empty line), else nullptr. At the end of the input pass one empty line.
-    // Fails with EPoError "Exception %s in line %d:\r\n%s".
-    TPoEntry* AddLine(QStringView line);
-    // Reads lines until an entry is complete; nullptr when the file holds no further entry.
-    TPoEntry* ReadNextEntry(TPoLineReader& reader);
-    int CurrentLineNumber() const { return LineNumber; }
+    EPoLoadError(const QString& fileName, const TPoLoadError& error);
+    TPoLoadError Error;
+};
+
+// "Error in line %u of file "%s": %s".
+QString PoLoadErrorText(const QString& fileName, const TPoLoadError& error);
+
+// Reads a PO file entry by entry as GNU gettext's tools read it: keywords and strings are tokens
+// (entries need no empty line between them), escapes give bytes, and the bytes of every text are
+// decoded in the charset the header names. Comment blocks without a message come back as blocks
+// of their own (msgid "#*" and a number, as obsolete entries). A byte that is not valid in the
+// charset is refused with its line, or with ReplaceInvalid read as U+FFFD.
+class TPoReader {
+public:
+    // Fails with EPoError when the file cannot be opened or read.
+    explicit TPoReader(const QString& fileName, bool replaceInvalid = false);
+    // Reads bytes already in memory; fileName is only used in messages.
+    TPoReader(const QByteArray& bytes, const QString& fileName, bool replaceInvalid = false);
+    ~TPoReader();
+    TPoReader(const TPoReader&) = delete;
+    TPoReader& operator=(const TPoReader&) = delete;
+
+    // The next entry (the reader's own object, valid until the next call); nullptr at the end.
+    // Fails with EPoLoadError.
+    TPoEntry* ReadNextEntry();
+    // The charset in effect (known once the header was read) and the line-end style.
+    const TPoFileFormat& Format() const;
+    // Bytes that were not valid in the charset were read as U+FFFD (only with replaceInvalid).
+    bool InvalidBytes() const;
+    const QString& FileName() const;
 
 private:
-    void ParseLine(QStringView line);
-    void AddFlags(QStringView flags);
-    void AppendText(QString& target, QStringView text);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
-    int HistCount = 0;
-    int LineNumber = 0;
-    bool IsMsgId = false;
-    bool IsMsgCtxt = false;  // string lines continue the context; wins over IsMsgId
-    TPoEntry entry;
-    bool entryhasdata = false;
-    QString scratch_;
+// Writes entries as PO text in a file's charset and line-end style, beside the target file, which
+// it replaces on Commit. A text the charset cannot hold fails with EPoError naming SourceName, the
+// entry's line and the first character that does not fit; then nothing is replaced.
+class TPoWriter {
+public:
+    // Fails with EPoError when the file beside the target cannot be made.
+    TPoWriter(const QString& fileName, const TPoFileFormat& format);
+    ~TPoWriter();
+    TPoWriter(const TPoWriter&) = delete;
+    TPoWriter& operator=(const TPoWriter&) = delete;
+
+    // The file named in the message about a character that does not fit (the target by default).
+    void SetSourceName(const QString& name);
+    void Put(const TPoEntry& entry, bool writeComments = true);
+    void Commit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 class TPoEntryList {
@@ -166,9 +190,14 @@ public:
     TPoEntryList(const TPoEntryList&) = delete;
     TPoEntryList& operator=(const TPoEntryList&) = delete;
 
-    // 0 on success, else the number of the line the reader failed on. A duplicate msgid leaves as
-    // EPoError; a file that cannot be opened or read as well.
-    int LoadFromFile(const QString& filename);
+    // 0 on success, else the number of the line the reader failed on (LoadError() says why; a
+    // duplicate is refused at its second occurrence). A file that cannot be opened or read leaves as
+    // EPoError. With replaceInvalid, bytes the charset does not know are read as U+FFFD.
+    int LoadFromFile(const QString& filename, bool replaceInvalid = false);
+    const TPoLoadError& LoadError() const { return loadError_; }
+    // The charset and line ends the file was read with; SaveToFile writes them back.
+    const TPoFileFormat& Format() const { return format_; }
+    void SetFormat(const TPoFileFormat& format) { format_ = format; }
     // Writes beside the file and renames over it, so an existing file stays whole until the new one
     // is complete and keeps its permissions; a new file gets those of the umask. Fails with EPoError.
     void SaveToFile(const QString& filename, bool OrgOrder);
@@ -202,8 +231,8 @@ public:
     void SetSimMeasure(int value) { FSimMeasure = value; }
     const QString& Header(TPoHeaderIds id) const { return FHeader.Item(id); }
     void SetHeader(TPoHeaderIds id, const QString& value);
-    // The last LoadFromFile met bytes that are not valid UTF-8 (they were read as U+FFFD).
-    bool InvalidUtf8() const { return invalidUtf8_; }
+    // The last LoadFromFile met bytes that are not valid in the file's charset (read as U+FFFD).
+    bool InvalidBytes() const { return invalidBytes_; }
 
     bool HdChanged = false;
 
@@ -268,10 +297,12 @@ private:
     int FSimMeasure = 5;
     TPoHeader FHeader;
     bool FLoaded = false;
-    bool invalidUtf8_ = false;
+    bool invalidBytes_ = false;
+    TPoLoadError loadError_;
+    TPoFileFormat format_;
 };
 
-// The writer. Strings go out as UTF-8 without byte order mark, lines end with CR LF.
+// Writing to a device: UTF-8 without byte order mark, lines end with LF (new files).
 void WriteTextToStream(QIODevice& stream, const QString& text);
 void WriteLineToStream(QIODevice& stream, const QString& text);
 QString EscapePoString(QStringView s, bool Quote);

@@ -1,4 +1,4 @@
-// Reading PO text: the line reader over a file and the parser that turns lines into entries.
+// Reading PO text: a lexer over the bytes of a file and the grammar that turns its tokens into entries.
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "po/PoParser.h"
@@ -6,304 +6,373 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
-constexpr qint64 kBlockSize = 1 << 20;
-constexpr char16_t kReplacement = 0xFFFD;
+enum class Part { None, Ctxt, Id, Plural, Str };
+enum class Keyword { Ctxt, Id, Plural, Str };
 
-// Decodes UTF-8 from s[0, n) into out. Stops before a sequence cut off by the end of the block
-// unless final; returns the bytes consumed. Every maximal invalid subsequence becomes one U+FFFD.
-qsizetype DecodeUtf8(const uchar* s, qsizetype n, bool final, char16_t*& out, bool& invalid) {
-    qsizetype i = 0;
-    while (i < n) {
-        // Eight ASCII bytes at a time: the common case of PO text.
-        while (i + 8 <= n) {
-            quint64 word;
-            std::memcpy(&word, s + i, 8);
-            if (word & 0x8080808080808080ULL) break;
-            for (int k = 0; k < 8; ++k) out[k] = s[i + k];
-            out += 8;
-            i += 8;
-        }
-        if (i >= n) break;
-        const uchar c = s[i];
-        if (c < 0x80) {
-            *out++ = c;
-            ++i;
-            continue;
-        }
-        int need;
-        uchar lo = 0x80, hi = 0xBF;
-        char32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            need = 1, cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            need = 2, cp = c & 0x0F;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;  // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            need = 3, cp = c & 0x07;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        } else {
-            *out++ = kReplacement;
-            invalid = true;
-            ++i;
-            continue;
-        }
-        int k = 1;
-        for (; k <= need; ++k) {
-            if (i + k >= n) break;
-            const uchar b = s[i + k];
-            if (b < lo || b > hi) break;
-            cp = (cp << 6) | (b & 0x3F);
-            lo = 0x80, hi = 0xBF;
-        }
-        if (k <= need) {
-            if (i + k >= n && !final) return i;  // the rest comes with the next block
-            *out++ = kReplacement;
-            invalid = true;
-            i += k;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            *out++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
-            *out++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            *out++ = char16_t(cp);
-        }
-        i += need + 1;
+// The bytes of one keyword's strings, and where each string began, for the line of a bad byte.
+struct Text {
+    QByteArray bytes;
+    std::vector<std::pair<qsizetype, int>> pieces;  // offset in bytes, line
+    void Reset() {
+        bytes.resize(0);
+        pieces.clear();
     }
-    return i;
-}
-
-// A failure while one line is parsed, before it gets its line number.
-struct LineError {
-    const char* kind;
-    QString message;
 };
 
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
+struct Token {
+    enum Type { End, Blank, Comment, Obsolete, Key, String } type = End;
+    int line = 0;
+    const char* raw = nullptr;  // Comment, Obsolete: the whole line, trimmed
+    qsizetype rawSize = 0;
+    bool startsEntry = false;  // Obsolete: the line starts a message (msgctxt, msgid or "#~|")
+    Keyword keyword = Keyword::Id;
+    int index = -1;  // Key msgstr[N]: N
+    bool obsolete = false;  // Key, String: inside a "#~" line
+};
 
-// Resolves the escapes of the text between the quotes into out. The last character never starts
-// an escape, so a backslash just before the closing quote stays.
-void Unescape(QStringView raw, QString& out) {
-    out.resize(raw.size());
-    QChar* o = out.data();
-    const qsizetype n = raw.size();
-    qsizetype i = 0;
-    while (i < n - 1) {
-        const QChar c = raw[i];
-        if (c != u'\\') {
-            *o++ = c;
-            ++i;
-            continue;
-        }
-        const QChar e = raw[i + 1];
-        i += 2;
-        switch (e.unicode()) {
-            case u'0':
-                *o++ = QChar(0);
-                break;
-            case u'n':
-                *o++ = QChar(u'\n');
-                break;
-            case u't':
-                *o++ = QChar(u'\t');
-                break;
-            case u'a':
-                *o++ = QChar(0x07);
-                break;
-            case u'b':
-                *o++ = QChar(0x08);
-                break;
-            case u'f':
-                *o++ = QChar(0x0C);
-                break;
-            case u'v':
-                *o++ = QChar(0x0B);
-                break;
-            case u'r':
-                *o++ = QChar(u'\r');
-                break;
-            case u'x': {
-                const QStringView digits = raw.sliced(i, std::min<qsizetype>(2, n - i));
-                bool ok = !digits.isEmpty();
-                uint value = 0;
-                for (const QChar d : digits) {
-                    const int v = HexDigit(d.unicode());
-                    if (v < 0) ok = false;
-                    value = value * 16 + uint(std::max(v, 0));
-                }
-                if (!ok)
-                    throw LineError{
-                        "ConversionError",
-                        SafeFormat(_("\"%s\" is not a valid hexadecimal number"), {digits.toString()})};
-                *o++ = QChar(char16_t(value));
-                i += digits.size();
-                break;
-            }
-            default:
-                *o++ = e;
-        }
-    }
-    if (i < n) *o++ = raw[i];
-    out.resize(o - out.constData());
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+bool IsIdentChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 }  // namespace
 
-TPoLineReader::TPoLineReader(const QString& fileName) : fileName_(fileName), file_(fileName) {
-    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw EPoError(SafeFormat(_("Cannot open file \"%s\". %s"), {fileName, file_.errorString()}));
+EPoLoadError::EPoLoadError(const QString& fileName, const TPoLoadError& error)
+    : EPoError(PoLoadErrorText(fileName, error)), Error(error) {}
+
+QString PoLoadErrorText(const QString& fileName, const TPoLoadError& error) {
+    return SafeFormat(_("Error in line %u of file \"%s\": %s"), {error.Line, fileName, error.Reason});
 }
 
-bool TPoLineReader::Fill() {
-    if (eof_) return false;
-    // Small files get a small buffer; the carried tail of a cut sequence is at most 3 bytes.
-    if (bytes_.empty()) bytes_.resize(size_t(std::clamp<qint64>(file_.size(), 64, kBlockSize)) + 4);
-    const qint64 got = file_.read(bytes_.data() + carry_, qint64(bytes_.size()) - 4);
-    if (got < 0)
-        throw EPoError(SafeFormat(_("Error reading from \"%s\""), {fileName_}) + QStringLiteral(". ") +
-                       file_.errorString());
-    eof_ = got == 0;
-    const qsizetype avail = carry_ + qsizetype(got);
-    // Keep the unfinished line at the front; a chunk of bytes never decodes to more code units.
-    std::copy(text_.begin() + pos_, text_.begin() + textLen_, text_.begin());
-    textLen_ -= pos_;
-    pos_ = 0;
-    if (text_.size() < size_t(textLen_ + avail)) text_.resize(size_t(textLen_ + avail) * 3 / 2);
-    char16_t* out = text_.data() + textLen_;
-    const qsizetype used =
-        DecodeUtf8(reinterpret_cast<const uchar*>(bytes_.data()), avail, eof_, out, invalid_);
-    textLen_ = out - text_.data();
-    carry_ = avail - used;
-    std::copy(bytes_.begin() + used, bytes_.begin() + avail, bytes_.begin());
-    return avail > 0;
-}
+struct TPoReader::Impl {
+    QString fileName;
+    QFile file;
+    QByteArray owned;
+    const char* s = nullptr;
+    qsizetype n = 0;
 
-bool TPoLineReader::ReadLine(QStringView& line) {
-    qsizetype from = pos_;
-    qsizetype lf;
-    while ((lf = QStringView(text_.data() + from, textLen_ - from).indexOf(u'\n')) < 0) {
-        const qsizetype scanned = textLen_ - pos_;
-        if (!Fill()) break;
-        from = pos_ + scanned;
+    // Lexer
+    qsizetype pos = 0;
+    int line = 1;
+    bool lineHasToken = false;
+    bool inObsoleteLine = false;
+
+    bool replaceInvalid = false;
+    bool invalid = false;
+    TPoFileFormat format;
+    po_detail::TCharset charset{QString()};
+    bool charsetKnown = false;
+
+    // The entry being read
+    Part part = Part::None;
+    bool obsolete = false;
+    bool hasCtxt = false;
+    bool hasPlural = false;
+    int idLine = 0;
+    int firstLine = 0;
+    Text ctxt, id, plural;
+    std::vector<Text> forms;
+    int formCount = 0;
+    Text* current = nullptr;
+    struct Line {
+        const char* raw;
+        qsizetype size;
+        int line;
+    };
+    std::vector<Line> comments, hist;
+    int blockCount = 0;
+    TPoEntry entry;
+    QByteArray discard;
+
+    void Open(bool replace);
+    [[noreturn]] void Fail(int at, const QString& reason) const {
+        throw EPoLoadError(fileName, TPoLoadError{at, reason});
     }
-    if (lf < 0 && pos_ >= textLen_) return false;
-    const qsizetype end = lf < 0 ? textLen_ : from + lf;
-    line = QStringView(text_.data() + pos_, end - pos_);
-    pos_ = lf < 0 ? end : end + 1;
-    if (line.endsWith(u'\r')) line.chop(1);
-    // A byte order mark may stand at the start of any line.
-    if (line.startsWith(QChar(0xFEFF))) line = line.sliced(1);
-    return true;
+    Token Next();
+    void LexString(Token& t);
+    void LexKeyword(Token& t);
+    TPoEntry* Read();
+    TPoEntry* Finish();
+    void Reset();
+    void Decode(const Text& text, QString& out);
+    QString DecodeLine(const Line& l);
+    void TakeComment(const QString& text);
+    void AddFlags(QStringView flags);
+};
+
+void TPoReader::Impl::Open(bool replace) {
+    replaceInvalid = replace;
+    if (n >= 3 && std::memcmp(s, "\xEF\xBB\xBF", 3) == 0) pos = 3;  // a byte order mark
+    const char* lf = static_cast<const char*>(std::memchr(s, '\n', size_t(n)));
+    format.CrLf = lf && lf > s && lf[-1] == '\r';
 }
 
-TPoEntry* TPoParser::AddLine(QStringView line) {
-    ++LineNumber;
-    const QStringView t = po_detail::TrimControl(line);
-    if (!t.isEmpty()) {
-        if (!entryhasdata) entry.Clear();
-        try {
-            ParseLine(t);
-        } catch (const LineError& e) {
-            throw EPoError(SafeFormat(_("Exception %s in line %d:\r\n%s"),
-                                      {QString::fromLatin1(e.kind), LineNumber, e.message}));
+TPoReader::TPoReader(const QString& fileName, bool replaceInvalid) : d(std::make_unique<Impl>()) {
+    d->fileName = fileName;
+    d->file.setFileName(fileName);
+    if (!d->file.open(QIODevice::ReadOnly))
+        throw EPoError(SafeFormat(_("Cannot open file \"%s\". %s"), {fileName, d->file.errorString()}));
+    const qint64 size = d->file.size();
+    if (size > 0) {
+        if (uchar* mapped = d->file.map(0, size)) {
+            d->s = reinterpret_cast<const char*>(mapped);
+            d->n = qsizetype(size);
+        } else {
+            d->owned = d->file.readAll();
+            if (d->owned.size() != size)
+                throw EPoError(SafeFormat(_("Error reading from \"%s\""), {fileName}) + QStringLiteral(". ") +
+                               d->file.errorString());
+            d->s = d->owned.constData();
+            d->n = d->owned.size();
         }
-    }
-    TPoEntry* result = t.isEmpty() && entryhasdata ? &entry : nullptr;
-    entryhasdata = !t.isEmpty();
-    if (result) {
-        // Strings built from several lines carry spare room; the catalogue keeps them for long.
-        if (entry.MsgId.capacity() > entry.MsgId.size()) entry.MsgId.squeeze();
-        if (entry.MsgStr.capacity() > entry.MsgStr.size()) entry.MsgStr.squeeze();
-    }
-    return result;
-}
-
-TPoEntry* TPoParser::ReadNextEntry(TPoLineReader& reader) {
-    QStringView line;
-    while (reader.ReadLine(line))
-        if (TPoEntry* e = AddLine(line)) return e;
-    return AddLine(QStringView());
-}
-
-void TPoParser::AppendText(QString& target, QStringView text) {
-    if (target.isEmpty())
-        target = text.toString();
-    else
-        target.append(text);
-}
-
-void TPoParser::ParseLine(QStringView t) {
-    using po_detail::StartsWithWord;
-    using po_detail::TrimControl;
-    if (t.startsWith(u"#,")) {
-        AddFlags(t.sliced(2));
-        return;
-    }
-    if (t.startsWith(u"# ")) {
-        entry.UserCommentList.append(t.toString());
-        return;
-    }
-    if (t.startsWith(u"#~")) {
-        if (entry.MsgId.isEmpty()) entry.MsgId = QStringLiteral("#*") + QString::number(++HistCount);
-        entry.HistCommentList.append(t.toString());
-        return;
-    }
-    if (t.startsWith(u'#')) {
-        entry.AutoCommentList.append(t.toString());
-        return;
-    }
-    if (StartsWithWord(t, "MSGCTXT")) {
-        IsMsgCtxt = true;
-        t = TrimControl(t.sliced(7));
-        if (!entry.MsgCtxt) entry.MsgCtxt.emplace();
-    }
-    if (StartsWithWord(t, "MSGID_PLURAL")) {
-        IsMsgCtxt = false;
-        IsMsgId = true;
-        t = TrimControl(t.sliced(12));
-        entry.MsgId += QChar(0);
-    }
-    if (StartsWithWord(t, "MSGID")) {
-        IsMsgCtxt = false;
-        IsMsgId = true;
-        entry.IdLine = LineNumber;
-        t = TrimControl(t.sliced(5));
-    }
-    if (StartsWithWord(t, "MSGSTR")) {
-        IsMsgCtxt = false;
-        IsMsgId = false;
-        t = t.sliced(6);
-        if (t.startsWith(u'[')) {
-            if (t.size() < 2 || t[1] != u'0') entry.MsgStr += QChar(0);
-            t = t.sliced(std::min<qsizetype>(3, t.size()));
-        }
-        t = TrimControl(t);
-    }
-    if (t.isEmpty() || t.front() != u'"' || t.back() != u'"')
-        throw LineError{"Error", SafeFormat(_("Illegal line: %s"), {t.toString()})};
-    Unescape(t.size() >= 2 ? t.sliced(1, t.size() - 2) : QStringView(), scratch_);
-    if (IsMsgCtxt) {
-        // A bare string line that opens an entry after a context line of the one before.
-        if (!entry.MsgCtxt) entry.MsgCtxt.emplace();
-        AppendText(*entry.MsgCtxt, scratch_);
     } else {
-        AppendText(IsMsgId ? entry.MsgId : entry.MsgStr, scratch_);
+        d->owned = d->file.readAll();  // a special file has no size
+        d->s = d->owned.constData();
+        d->n = d->owned.size();
+    }
+    d->Open(replaceInvalid);
+}
+
+TPoReader::TPoReader(const QByteArray& bytes, const QString& fileName, bool replaceInvalid)
+    : d(std::make_unique<Impl>()) {
+    d->fileName = fileName;
+    d->owned = bytes;
+    d->s = d->owned.constData();
+    d->n = d->owned.size();
+    d->Open(replaceInvalid);
+}
+
+TPoReader::~TPoReader() = default;
+
+TPoEntry* TPoReader::ReadNextEntry() {
+    return d->Read();
+}
+const TPoFileFormat& TPoReader::Format() const {
+    return d->format;
+}
+bool TPoReader::InvalidBytes() const {
+    return d->invalid;
+}
+const QString& TPoReader::FileName() const {
+    return d->fileName;
+}
+
+Token TPoReader::Impl::Next() {
+    Token t;
+    for (;;) {
+        while (pos < n && IsBlank(s[pos])) ++pos;
+        t.line = line;
+        if (pos >= n) {
+            t.type = Token::End;
+            return t;
+        }
+        const char c = s[pos];
+        if (c == '\n') {
+            const bool blank = !lineHasToken;
+            ++pos;
+            ++line;
+            lineHasToken = false;
+            inObsoleteLine = false;
+            if (blank) {
+                t.type = Token::Blank;
+                return t;
+            }
+            continue;
+        }
+        lineHasToken = true;
+        if (c == '#' && !inObsoleteLine) {
+            const char* end = static_cast<const char*>(std::memchr(s + pos, '\n', size_t(n - pos)));
+            qsizetype e = end ? end - s : n;
+            const qsizetype start = pos;
+            while (e > start && uchar(s[e - 1]) <= 0x20) --e;
+            t.raw = s + start;
+            t.rawSize = e - start;
+            if (pos + 1 < n && s[pos + 1] == '~') {
+                t.type = Token::Obsolete;
+                qsizetype k = pos + 2;
+                if (k < n && s[k] == '|') {
+                    t.startsEntry = true;
+                    pos = e;  // the previous msgid of an obsolete entry: kept as it is
+                    return t;
+                }
+                while (k < e && IsBlank(s[k])) ++k;
+                auto word = [&](const char* w, qsizetype len) {
+                    return e - k >= len && std::memcmp(s + k, w, size_t(len)) == 0 &&
+                           (e - k == len || !IsIdentChar(s[k + len]));
+                };
+                t.startsEntry = word("msgctxt", 7) || word("msgid", 5);
+                pos += 2;
+                inObsoleteLine = true;
+                return t;
+            }
+            t.type = Token::Comment;
+            pos = e;
+            return t;
+        }
+        t.obsolete = inObsoleteLine;
+        if (c == '"') {
+            LexString(t);
+            return t;
+        }
+        if (IsIdentChar(c)) {
+            LexKeyword(t);
+            return t;
+        }
+        Fail(line, _("syntax error"));
     }
 }
 
-void TPoParser::AddFlags(QStringView flags) {
+void TPoReader::Impl::LexKeyword(Token& t) {
+    const qsizetype start = pos;
+    while (pos < n && IsIdentChar(s[pos])) ++pos;
+    const QByteArrayView word(s + start, pos - start);
+    t.type = Token::Key;
+    if (word == "msgctxt") {
+        t.keyword = Keyword::Ctxt;
+    } else if (word == "msgid") {
+        t.keyword = Keyword::Id;
+    } else if (word == "msgid_plural") {
+        t.keyword = Keyword::Plural;
+    } else if (word == "msgstr") {
+        t.keyword = Keyword::Str;
+        qsizetype k = pos;
+        while (k < n && IsBlank(s[k])) ++k;
+        if (k < n && s[k] == '[') {
+            ++k;
+            while (k < n && IsBlank(s[k])) ++k;
+            const qsizetype digits = k;
+            long long value = 0;
+            while (k < n && s[k] >= '0' && s[k] <= '9' && value < 1000000) value = value * 10 + (s[k++] - '0');
+            if (k == digits) Fail(line, _("syntax error"));
+            while (k < n && IsBlank(s[k])) ++k;
+            if (k >= n || s[k] != ']') Fail(line, _("syntax error"));
+            t.index = int(value);
+            pos = k + 1;
+        }
+    } else {
+        Fail(line, SafeFormat(_("keyword \"%s\" unknown"), {QString::fromLatin1(word)}));
+    }
+}
+
+void TPoReader::Impl::LexString(Token& t) {
+    t.type = Token::String;
+    // Strings of obsolete entries stay in their lines; a misplaced string fails in the grammar.
+    const bool keep = current && !obsolete && !t.obsolete;
+    QByteArray& b = keep ? current->bytes : discard;
+    if (keep) current->pieces.emplace_back(b.size(), line);
+    const qsizetype base = keep ? b.size() : 0;
+    ++pos;
+    // A string ends on its line, and unescaping never makes it longer.
+    const char* q = s + pos;
+    const char* lf = static_cast<const char*>(std::memchr(q, '\n', size_t(n - pos)));
+    const char* const end = lf ? lf : s + n;
+    b.resize(base + (end - q));
+    char* o = b.data() + base;
+    for (;;) {
+        if (q >= end || *q == '\n') Fail(line, _("end-of-line within string"));
+        const char c = *q;
+        if (c == '"') {
+            ++q;
+            break;
+        }
+        if (c != '\\') {
+            *o++ = c;
+            ++q;
+            if (charset.IsLeadByte(uchar(c)) && q < end && *q != '\n') *o++ = *q++;
+            continue;
+        }
+        ++q;
+        if (q >= end) Fail(line, _("end-of-line within string"));
+        const char e = *q++;
+        switch (e) {
+            case 'n': *o++ = '\n'; break;
+            case 't': *o++ = '\t'; break;
+            case 'b': *o++ = '\b'; break;
+            case 'r': *o++ = '\r'; break;
+            case 'f': *o++ = '\f'; break;
+            case 'v': *o++ = '\v'; break;
+            case 'a': *o++ = '\a'; break;
+            case '\\': *o++ = '\\'; break;
+            case '"': *o++ = '"'; break;
+            case 'x': {
+                int value = 0, digits = 0;
+                for (int v; q < end && (v = HexValue(*q)) >= 0; ++q, ++digits) value = (value * 16 + v) & 0xFF;
+                if (digits == 0) Fail(line, _("invalid control sequence"));
+                *o++ = char(value);
+                break;
+            }
+            default:
+                if (e >= '0' && e <= '7') {
+                    int value = e - '0';
+                    for (int k = 0; k < 2 && q < end && *q >= '0' && *q <= '7'; ++k) value = value * 8 + (*q++ - '0');
+                    *o++ = char(value & 0xFF);
+                    break;
+                }
+                Fail(line, _("invalid control sequence"));
+        }
+    }
+    pos = q - s;
+    b.resize(o - b.constData());
+}
+
+void TPoReader::Impl::Reset() {
+    part = Part::None;
+    obsolete = false;
+    hasCtxt = false;
+    hasPlural = false;
+    idLine = 0;
+    firstLine = 0;
+    ctxt.Reset();
+    id.Reset();
+    plural.Reset();
+    for (int k = 0; k < formCount; ++k) forms[size_t(k)].Reset();
+    formCount = 0;
+    current = nullptr;
+    comments.clear();
+    hist.clear();
+}
+
+void TPoReader::Impl::Decode(const Text& text, QString& out) {
+    // The strings of the file are C strings for the GNU tools: a NUL ends the text.
+    const qsizetype nul = text.bytes.indexOf('\0');
+    const qsizetype size = nul < 0 ? text.bytes.size() : nul;
+    const qsizetype bad = charset.Decode(text.bytes.constData(), size, out);
+    if (bad < 0) return;
+    if (replaceInvalid) {
+        invalid = true;
+        return;
+    }
+    int at = firstLine;
+    for (const auto& [offset, l] : text.pieces)
+        if (offset <= bad) at = l;
+    Fail(at, SafeFormat(_("invalid byte sequence for the charset %s"), {format.Charset}));
+}
+
+QString TPoReader::Impl::DecodeLine(const Line& l) {
+    QString out;
+    if (charset.Decode(l.raw, l.size, out) >= 0) {
+        if (!replaceInvalid) Fail(l.line, SafeFormat(_("invalid byte sequence for the charset %s"), {format.Charset}));
+        invalid = true;
+    }
+    return out;
+}
+
+void TPoReader::Impl::AddFlags(QStringView flags) {
     // Flags are separated by commas and blanks. Fuzzy counts wherever it stands and in any letter
-    // case, as GNU tools read it, so that a fuzzy translation written by them never turns final.
+    // case, so that a fuzzy translation written by other tools never turns final.
     qsizetype i = 0;
     while (i < flags.size()) {
         while (i < flags.size() && (flags[i] == u',' || flags[i].unicode() <= 0x20)) ++i;
@@ -315,5 +384,152 @@ void TPoParser::AddFlags(QStringView flags) {
             entry.Fuzzy = true;
         else if (!entry.Flags.contains(flag))
             entry.Flags.append(flag.toString());
+    }
+}
+
+void TPoReader::Impl::TakeComment(const QString& text) {
+    const QChar kind = text.size() > 1 ? text[1] : QChar();
+    if (kind == u',')
+        AddFlags(QStringView(text).sliced(2));
+    else if (kind == u'.' || kind == u':' || kind == u'|')
+        entry.AutoCommentList.append(text);
+    else
+        entry.UserCommentList.append(text);  // "# text", a bare "#" and every other kind, in order
+}
+
+TPoEntry* TPoReader::Impl::Finish() {
+    entry.Clear();
+    const bool block = obsolete || part == Part::None;
+    if (!block) {
+        if (!hasCtxt && id.bytes.isEmpty() && !charsetKnown) {
+            // The header: from here on its charset decodes the file.
+            const qsizetype nul = forms[0].bytes.indexOf('\0');
+            const QByteArray name =
+                po_detail::HeaderCharset(QByteArrayView(forms[0].bytes).first(nul < 0 ? forms[0].bytes.size() : nul));
+            po_detail::TCharset named{QString::fromLatin1(name)};
+            if (!named.Valid())
+                Fail(firstLine, SafeFormat(_("the charset \"%s\" is not known"), {QString::fromLatin1(name)}));
+            charset = std::move(named);
+            format.Charset = name.isEmpty() || name == "CHARSET" ? QStringLiteral("UTF-8") : QString::fromLatin1(name);
+            charsetKnown = true;
+        }
+        if (hasCtxt) {
+            entry.MsgCtxt.emplace();
+            Decode(ctxt, *entry.MsgCtxt);
+        }
+        Decode(id, entry.MsgId);
+        if (hasPlural) {
+            entry.MsgId += QChar(0);
+            Decode(plural, entry.MsgId);
+        }
+        for (int k = 0; k < formCount; ++k) {
+            if (k > 0) entry.MsgStr += QChar(0);
+            Decode(forms[size_t(k)], entry.MsgStr);
+        }
+        entry.IdLine = idLine;
+    } else {
+        entry.MsgId = QStringLiteral("#*") + QString::number(++blockCount);
+        for (const Line& l : hist) entry.HistCommentList.append(DecodeLine(l));
+    }
+    for (const Line& l : comments) TakeComment(DecodeLine(l));
+    Reset();
+    return &entry;
+}
+
+TPoEntry* TPoReader::Impl::Read() {
+    auto missingMsgstr = [this]() { Fail(idLine ? idLine : firstLine, _("missing 'msgstr' section")); };
+    auto inconsistent = [this](int at) { Fail(at, _("inconsistent use of #~")); };
+    for (;;) {
+        const qsizetype savedPos = pos;
+        const int savedLine = line;
+        const bool savedHas = lineHasToken, savedObs = inObsoleteLine;
+        auto unread = [&]() {
+            pos = savedPos;
+            line = savedLine;
+            lineHasToken = savedHas;
+            inObsoleteLine = savedObs;
+        };
+        const Token t = Next();
+        if (!firstLine && t.type != Token::Blank && t.type != Token::End) firstLine = t.line;
+        switch (t.type) {
+            case Token::End:
+                if (part == Part::Str) return Finish();
+                if (part != Part::None) missingMsgstr();
+                if (!comments.empty() || !hist.empty()) return Finish();
+                return nullptr;
+            case Token::Blank:
+                if (part == Part::Str || (part == Part::None && (!comments.empty() || !hist.empty())))
+                    return Finish();
+                continue;
+            case Token::Comment:
+                if (part == Part::Str) {
+                    unread();
+                    return Finish();
+                }
+                if (part != Part::None) missingMsgstr();
+                comments.push_back(Line{t.raw, t.rawSize, t.line});
+                continue;
+            case Token::Obsolete:
+                if (part == Part::Str && (t.startsEntry || !obsolete)) {
+                    unread();
+                    return Finish();
+                }
+                if (part != Part::None && !obsolete) inconsistent(t.line);
+                obsolete = true;
+                hist.push_back(Line{t.raw, t.rawSize, t.line});
+                continue;
+            case Token::Key:
+                if (part == Part::None) obsolete = t.obsolete;
+                else if (t.obsolete != obsolete) {
+                    if (part == Part::Str && !t.obsolete && (t.keyword == Keyword::Ctxt || t.keyword == Keyword::Id)) {
+                        unread();
+                        return Finish();
+                    }
+                    inconsistent(t.line);
+                }
+                switch (t.keyword) {
+                    case Keyword::Ctxt:
+                    case Keyword::Id:
+                        if (part == Part::Str) {
+                            unread();
+                            return Finish();
+                        }
+                        if (part != Part::None && !(part == Part::Ctxt && t.keyword == Keyword::Id))
+                            Fail(t.line, _("syntax error"));
+                        if (t.keyword == Keyword::Ctxt) {
+                            hasCtxt = true;
+                            current = &ctxt;
+                            part = Part::Ctxt;
+                        } else {
+                            idLine = t.line;
+                            current = &id;
+                            part = Part::Id;
+                        }
+                        break;
+                    case Keyword::Plural:
+                        if (part != Part::Id) Fail(t.line, _("syntax error"));
+                        hasPlural = true;
+                        current = &plural;
+                        part = Part::Plural;
+                        break;
+                    case Keyword::Str:
+                        if (part == Part::Ctxt || part == Part::None) Fail(t.line, _("syntax error"));
+                        if (part == Part::Str && (!hasPlural || t.index < 0)) Fail(t.line, _("syntax error"));
+                        if (hasPlural && t.index < 0) Fail(t.line, _("missing 'msgid_plural' section"));
+                        if (!hasPlural && t.index >= 0) Fail(t.line, _("missing 'msgid_plural' section"));
+                        if (t.index > 0 && formCount == 0) Fail(t.line, _("first plural form has nonzero index"));
+                        if (t.index >= 0 && t.index != formCount) Fail(t.line, _("plural form has wrong index"));
+                        if (size_t(formCount) == forms.size()) forms.emplace_back();
+                        current = &forms[size_t(formCount++)];
+                        part = Part::Str;
+                        break;
+                }
+                continue;
+            case Token::String:
+                if (part == Part::None) Fail(t.line, _("syntax error"));
+                if (t.obsolete != obsolete) inconsistent(t.line);
+                // The lexer appended the bytes to the current text already.
+                continue;
+        }
     }
 }

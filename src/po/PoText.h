@@ -3,7 +3,11 @@
 #include "po/PoParser.h"
 
 #include <QByteArray>
+#include <QStringConverter>
 #include <QStringView>
+
+#include <array>
+#include <optional>
 
 namespace po_detail {
 
@@ -27,14 +31,41 @@ inline bool StartsWithWord(QStringView s, const char* word) {
     return true;
 }
 
-// UTF-8 of s appended to out; a lone surrogate becomes U+FFFD.
-void AppendUtf8(QByteArray& out, QStringView s);
-inline void AppendCrLf(QByteArray& out) {
-    out.append("\r\n", 2);
-}
-// One entry as PO text, exactly as TPoEntry::WriteToStream writes it.
-void AppendEntry(QByteArray& out, const TPoEntry& entry, bool writeComments, QString& scratch);
+// UTF-8 of s appended to out, each LF as CR LF when crLf; a lone surrogate becomes U+FFFD.
+void AppendUtf8(QByteArray& out, QStringView s, bool crLf = false);
+// One entry as PO text with LF line ends, exactly as TPoEntry::WriteToStream writes it.
+void AppendEntry(QString& out, const TPoEntry& entry, bool writeComments, QString& scratch);
 // Hands bytes to the device; a short write fails with "Error when writing to stream.".
 void WriteAll(QIODevice& device, const QByteArray& bytes);
+
+// The charset named by a header text ("charset=" up to a blank or line end); empty when none.
+QString HeaderCharset(QStringView header);
+QByteArray HeaderCharset(QByteArrayView header);
+
+// The charset a file is read and written in. UTF-8, ISO-8859-1 and ASCII are converted here, every
+// other charset by Qt's converters (ICU).
+class TCharset {
+public:
+    // An empty name and the template's "CHARSET" mean UTF-8.
+    explicit TCharset(const QString& name);
+    bool Valid() const { return kind_ != Kind::Unknown; }
+    bool IsUtf8() const { return kind_ == Kind::Utf8; }
+    // Appends the text of n bytes to out; a byte that is not valid becomes U+FFFD. Returns the
+    // offset of the first such byte, or -1.
+    qsizetype Decode(const char* bytes, qsizetype n, QString& out);
+    // Appends s in the charset to out, each LF as CR LF when crLf. Returns the index of the first
+    // character the charset cannot hold (out is then incomplete), or -1.
+    qsizetype Encode(QStringView s, QByteArray& out, bool crLf);
+    // True for the first byte of a two-byte character whose second byte may look like ASCII.
+    bool IsLeadByte(uchar c) const { return lead_[c]; }
+
+private:
+    enum class Kind { Utf8, Latin1, Ascii, Other, Unknown };
+    Kind kind_ = Kind::Utf8;
+    QByteArray name_;
+    std::optional<QStringDecoder> decoder_;
+    std::optional<QStringEncoder> encoder_;
+    std::array<bool, 256> lead_{};
+};
 
 }  // namespace po_detail

@@ -46,17 +46,16 @@ char16_t* EscapeTo(char16_t* o, QStringView s) {
                 *o++ = u'0';
                 afterNumeric = true;
                 break;
-            case u'\r':
-                break;
             case 0x07:
             case 0x08:
             case u'\t':
             case u'\n':
             case 0x0B:
             case 0x0C:
+            case u'\r':
             case u'"':
             case u'\\': {
-                static const char16_t letters[] = u"abtnvf";
+                static const char16_t letters[] = u"abtnvfr";
                 *o++ = u'\\';
                 *o++ = c < 0x20 ? letters[c - 0x07] : c;
                 afterNumeric = false;
@@ -71,20 +70,16 @@ char16_t* EscapeTo(char16_t* o, QStringView s) {
     return o;
 }
 
-// Room for the escaped form of n characters and two quotes.
+// Room for the escaped form of n characters, two quotes and a line end.
 char16_t* EscapeBuffer(QString& buffer, qsizetype n) {
-    buffer.resize(n * 4 + 2);
+    buffer.resize(n * 4 + 3);
     return reinterpret_cast<char16_t*>(buffer.data());
 }
 
-void AppendPoString(QByteArray& out, QStringView keyword, QStringView text, bool emptyFirst,
-                    QString& scratch) {
-    po_detail::AppendUtf8(out, keyword);
-    out += ' ';
-    if (emptyFirst) {
-        out += "\"\"";
-        po_detail::AppendCrLf(out);
-    }
+void AppendPoString(QString& out, QStringView keyword, QStringView text, bool emptyFirst, QString& scratch) {
+    out += keyword;
+    out += u' ';
+    if (emptyFirst) out += u"\"\"\n";
     QStringView rest = text;
     do {
         const int n = FindLineBreak(rest, kLineWidth);
@@ -93,33 +88,33 @@ void AppendPoString(QByteArray& out, QStringView keyword, QStringView text, bool
         *o++ = u'"';
         o = EscapeTo(o, rest.first(n));
         *o++ = u'"';
-        po_detail::AppendUtf8(out, QStringView(begin, o - begin));
-        po_detail::AppendCrLf(out);
+        *o++ = u'\n';
+        out += QStringView(begin, o - begin);
         rest = rest.sliced(n);
     } while (!rest.isEmpty());
 }
 
 enum class CommentPart { All, ExceptPrevious, Previous };
 
-// The list's lines joined with CR LF and trimmed, then one CR LF; nothing for an empty result.
-void AppendComments(QByteArray& out, const QStringList& list, CommentPart part, QString& scratch) {
+// The list's lines joined with LF and trimmed, then one LF; nothing for an empty result.
+void AppendComments(QString& out, const QStringList& list, CommentPart part, QString& scratch) {
     scratch.resize(0);
     for (const QString& line : list) {
         if (part != CommentPart::All && line.startsWith(u"#|") != (part == CommentPart::Previous)) continue;
         scratch += line;
-        scratch += u"\r\n";
+        scratch += u'\n';
     }
     const QStringView text = po_detail::TrimControl(scratch);
     if (text.isEmpty()) return;
-    po_detail::AppendUtf8(out, text);
-    po_detail::AppendCrLf(out);
+    out += text;
+    out += u'\n';
 }
 
 }  // namespace
 
 namespace po_detail {
 
-void AppendUtf8(QByteArray& out, QStringView s) {
+void AppendUtf8(QByteArray& out, QStringView s, bool crLf) {
     const qsizetype old = out.size();
     out.resize(old + s.size() * 3);
     char* p = out.data() + old;
@@ -128,6 +123,7 @@ void AppendUtf8(QByteArray& out, QStringView s) {
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = u[i];
         if (c < 0x80) {
+            if (c == u'\n' && crLf) *p++ = '\r';
             *p++ = char(c);
             continue;
         }
@@ -152,18 +148,18 @@ void AppendUtf8(QByteArray& out, QStringView s) {
     out.resize(p - out.constData());
 }
 
-void AppendEntry(QByteArray& out, const TPoEntry& e, bool writeComments, QString& scratch) {
+void AppendEntry(QString& out, const TPoEntry& e, bool writeComments, QString& scratch) {
     if (writeComments) {
         AppendComments(out, e.UserCommentList, CommentPart::All, scratch);
         AppendComments(out, e.AutoCommentList, CommentPart::ExceptPrevious, scratch);
     }
     if (e.Fuzzy || !e.Flags.isEmpty()) {
-        out += e.Fuzzy ? "#, fuzzy" : "#";
+        out += e.Fuzzy ? u"#, fuzzy" : u"#";
         for (const QString& flag : e.Flags) {
-            out += ", ";
-            AppendUtf8(out, flag);
+            out += u", ";
+            out += flag;
         }
-        AppendCrLf(out);
+        out += u'\n';
     }
     // Previous-msgid lines must follow the flag line, or the file is no longer valid PO.
     if (writeComments) AppendComments(out, e.AutoCommentList, CommentPart::Previous, scratch);
@@ -193,7 +189,7 @@ void AppendEntry(QByteArray& out, const TPoEntry& e, bool writeComments, QString
             AppendPoString(out, u"msgstr", e.MsgStr, e.MsgId.isEmpty(), scratch);
         }
     }
-    AppendCrLf(out);
+    out += u'\n';
 }
 
 void WriteAll(QIODevice& device, const QByteArray& bytes) {
@@ -250,51 +246,92 @@ void WriteTextToStream(QIODevice& stream, const QString& text) {
 void WriteLineToStream(QIODevice& stream, const QString& text) {
     QByteArray bytes;
     po_detail::AppendUtf8(bytes, text);
-    po_detail::AppendCrLf(bytes);
+    bytes += '\n';
     po_detail::WriteAll(stream, bytes);
 }
 
 void WritePoString(QIODevice& stream, const QString& keyword, const QString& text, bool EmptyFirst) {
+    QString out, scratch;
+    AppendPoString(out, keyword, text, EmptyFirst, scratch);
     QByteArray bytes;
-    QString scratch;
-    AppendPoString(bytes, keyword, text, EmptyFirst, scratch);
+    po_detail::AppendUtf8(bytes, out);
     po_detail::WriteAll(stream, bytes);
 }
 
 void TPoEntry::WriteToStream(QIODevice& str, bool WriteComments) const {
+    QString out, scratch;
+    po_detail::AppendEntry(out, *this, WriteComments, scratch);
     QByteArray bytes;
-    QString scratch;
-    po_detail::AppendEntry(bytes, *this, WriteComments, scratch);
+    po_detail::AppendUtf8(bytes, out);
     po_detail::WriteAll(str, bytes);
 }
 
-void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
-    // Written beside the target and renamed over it: a full disk or a crash never leaves a catalogue
-    // cut in the middle, and no caller has to remember to do this itself.
+struct TPoWriter::Impl {
+    explicit Impl(const QString& name, const TPoFileFormat& format)
+        : fileName(name), source(name), charsetName(format.Charset), charset(format.Charset), crLf(format.CrLf) {}
+    QString fileName;
+    QString charsetName;
+    QString source;
+    po_detail::TCharset charset;
+    bool crLf;
     std::unique_ptr<AtomicFile> file;
+    QByteArray out;
+    QString text, scratch;
+
+    void Check(int error) const {
+        if (error != 0)
+            throw EPoError(SafeFormat(_("Cannot create file \"%s\". %s"),
+                                      {QFileInfo(fileName).absoluteFilePath(), SystemErrorText(error)}));
+    }
+};
+
+TPoWriter::TPoWriter(const QString& fileName, const TPoFileFormat& format)
+    : d(std::make_unique<Impl>(fileName, format)) {
+    if (!d->charset.Valid())
+        throw EPoError(SafeFormat(_("the charset \"%s\" is not known"), {format.Charset}));
+    // Written beside the target and renamed over it: a full disk or a crash never leaves a catalogue
+    // cut in the middle.
     try {
-        file = std::make_unique<AtomicFile>(filename);
+        d->file = std::make_unique<AtomicFile>(fileName);
     } catch (const EExtFileStreamError& e) {
         throw EPoError(e.Message());
     }
-    auto check = [&filename](int error) {
-        if (error != 0)
-            throw EPoError(SafeFormat(_("Cannot create file \"%s\". %s"),
-                                      {QFileInfo(filename).absoluteFilePath(), SystemErrorText(error)}));
-    };
-    QByteArray out;
-    QString scratch;
-    auto put = [&](const TPoEntry& e) {
-        po_detail::AppendEntry(out, e, true, scratch);
-        if (out.size() < kFlushSize) return;
-        check(file->Write(out.constData(), out.size()));
-        out.resize(0);
-    };
+}
 
-    if (TPoEntry* header = FindEntry(QString())) {
-        if (HdChanged) UpdateHeader(*header);
-        put(*header);
+TPoWriter::~TPoWriter() = default;
+
+void TPoWriter::SetSourceName(const QString& name) {
+    d->source = name;
+}
+
+void TPoWriter::Put(const TPoEntry& entry, bool writeComments) {
+    d->text.resize(0);
+    po_detail::AppendEntry(d->text, entry, writeComments, d->scratch);
+    const qsizetype bad = d->charset.Encode(d->text, d->out, d->crLf);
+    if (bad >= 0) {
+        const char32_t c = d->text[bad].isHighSurrogate() && bad + 1 < d->text.size()
+                               ? QChar::surrogateToUcs4(d->text[bad], d->text[bad + 1])
+                               : d->text[bad].unicode();
+        throw EPoError(SafeFormat(_("The entry in line %u of file \"%s\" holds the character \"%s\" (U+%s), "
+                                    "which the charset %s cannot hold"),
+                                  {entry.IdLine, d->source, QString::fromUcs4(&c, 1),
+                                   QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper(),
+                                   d->charsetName}));
     }
+    if (d->out.size() < kFlushSize) return;
+    d->Check(d->file->Write(d->out.constData(), d->out.size()));
+    d->out.resize(0);
+}
+
+void TPoWriter::Commit() {
+    d->Check(d->file->Write(d->out.constData(), d->out.size()));
+    d->out.resize(0);
+    d->Check(d->file->Commit());
+}
+
+void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
+    TPoWriter writer(filename, format_);
+    TPoEntry* header = FindEntry(QString());
     auto isHashHash = [](const QString& s) { return s.startsWith(u"##"); };
     std::vector<const TPoEntry*> body;
     body.reserve(size_t(entryCount_));
@@ -304,13 +341,24 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
             if (!store_[i].IsHeader() && !isHashHash(store_[i].MsgId)) body.push_back(&store_[i]);
         std::stable_sort(body.begin(), body.end(),
                          [](const TPoEntry* a, const TPoEntry* b) { return a->IdEntry < b->IdEntry; });
-    } else {
+        // Comments that stood before the header, belonging to no message, stay there.
+        auto loose = [](const TPoEntry* e) { return e->MsgId.startsWith(u"#*") && e->HistCommentList.isEmpty(); };
+        while (header && !body.empty() && body.front()->IdEntry < header->IdEntry && loose(body.front())) {
+            writer.Put(*body.front());
+            body.erase(body.begin());
+        }
+    }
+    if (header) {
+        if (HdChanged) UpdateHeader(*header);
+        writer.Put(*header);
+    }
+    if (!OrgOrder) {
         EnsureOrder();
         for (const int r : order_)
             for (const TPoEntry* e : recs_[size_t(r)].entries)
                 if (!e->IsHeader() && !isHashHash(e->MsgId)) body.push_back(e);
     }
-    for (const TPoEntry* e : body) put(*e);
+    for (const TPoEntry* e : body) writer.Put(*e);
 
     std::vector<int> hashRecs;
     for (size_t r = 0; r < recs_.size(); ++r)
@@ -318,10 +366,8 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
     SortRecs(hashRecs);
     for (const int r : hashRecs)
         for (const TPoEntry* e : recs_[size_t(r)].entries)
-            if (isHashHash(e->MsgId)) put(*e);
-
-    check(file->Write(out.constData(), out.size()));
-    check(file->Commit());
+            if (isHashHash(e->MsgId)) writer.Put(*e);
+    writer.Commit();
 }
 
 QString PoDateStamp(const QDateTime& time) {
@@ -341,7 +387,7 @@ void WriteNewTemplateHeader(QIODevice& stream, const QString& generatorName) {
     QByteArray out;
     auto line = [&out](QStringView text) {
         po_detail::AppendUtf8(out, text);
-        po_detail::AppendCrLf(out);
+        out += '\n';
     };
     line(u"# SOME DESCRIPTIVE TITLE.");
     line(u"# Copyright (C) YEAR THE PACKAGE'S COPYRIGHT HOLDER");
@@ -364,6 +410,6 @@ void WriteNewTemplateHeader(QIODevice& stream, const QString& generatorName) {
     };
     for (const auto& [id, value] : fields)
         line(QString(u'"' + PoHeaderNames[id] + u' ' + value + QStringLiteral("\\n\"")));
-    po_detail::AppendCrLf(out);
+    out += '\n';
     po_detail::WriteAll(stream, out);
 }

@@ -8,7 +8,6 @@
 #include "common/TextDomain.h"
 #include "common/Translate.h"
 #include "po/PoParser.h"
-#include "po/PoText.h"
 #include "workbench/ProjectLayout.h"
 
 #include <QDir>
@@ -45,21 +44,22 @@ bool IsObsoleteBlock(const TPoEntry& e) {
 // over several lines or holding escapes is seen as what it is. None when the lines are not PO text
 // or hold an empty msgid.
 std::optional<TPoEntry> ReadObsoleteRecord(const TPoEntry& block) {
-    TPoParser parser;
+    QString text;
+    for (const QString& line : block.HistCommentList) {
+        const QStringView t = QStringView(line).sliced(2);
+        if (t.startsWith(u'|')) continue;  // the previous msgid of an obsolete fuzzy entry
+        text += t;
+        text += u'\n';
+    }
+    if (text.isEmpty()) return std::nullopt;
     std::optional<TPoEntry> found;
     try {
-        for (const QString& line : block.HistCommentList) {
-            QStringView t = QStringView(line).sliced(2);
-            if (t.startsWith(u'|')) continue;  // the previous msgid of an obsolete fuzzy entry
-            t = po_detail::TrimControl(t);
-            if (t.isEmpty()) continue;
-            if (TPoEntry* e = parser.AddLine(t); e && !found) found = *e;
-        }
-        if (TPoEntry* e = parser.AddLine(QStringView()); e && !found) found = *e;
+        TPoReader reader(text.toUtf8(), QString());
+        if (TPoEntry* e = reader.ReadNextEntry()) found = *e;
     } catch (const EPoError&) {
         return std::nullopt;
     }
-    if (!found || found->MsgId.isEmpty()) return std::nullopt;
+    if (!found || found->MsgId.isEmpty() || IsObsoleteBlock(*found)) return std::nullopt;
     return found;
 }
 
@@ -90,33 +90,6 @@ void AppendObsoleteLines(TPoEntry& e) {
     for (int k = 0; k < forms.size(); ++k) add(QStringLiteral("msgstr[%1]").arg(k), forms[k]);
 }
 
-class TMergeWriter {
-public:
-    explicit TMergeWriter(const QString& fileName) : file_(fileName), name_(fileName) {}
-    void Put(const TPoEntry& e, bool comments) {
-        po_detail::AppendEntry(buf_, e, comments, scratch_);
-        if (buf_.size() >= (1 << 20)) Flush();
-    }
-    void Commit() {
-        Flush();
-        Check(file_.Commit());
-    }
-
-private:
-    void Flush() {
-        Check(file_.Write(buf_.constData(), buf_.size()));
-        buf_.resize(0);
-    }
-    void Check(int error) {
-        if (error != 0)
-            throw EPoError(SafeFormat(_("Cannot create file \"%s\". %s"), {name_, SystemErrorText(error)}));
-    }
-    AtomicFile file_;
-    QString name_;
-    QByteArray buf_;
-    QString scratch_;
-};
-
 }  // namespace
 
 bool MergeCatalogue(const QString& translation, const QString& templ, const QString& output,
@@ -125,14 +98,15 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
     TMergeCounts& n = counts ? *counts : local;
     TPoEntryList C;
     C.SetSimMeasure(opt.SimMeasure);
-    if (const int r = C.LoadFromFile(translation); r > 0) {
-        prompter.Error(QString(), SafeFormat(_("Error in line %u of file \"%s\""), {r, translation}));
+    if (C.LoadFromFile(translation) > 0) {
+        prompter.Error(QString(), PoLoadErrorText(translation, C.LoadError()));
         return false;
     }
 
     // Plural entries and obsolete records by message (context and singular msgid), for the matches
-    // that are not exact.
+    // that are not exact; translated entries by msgid alone, for a match under another context.
     QHash<QString, TPoEntry*> live;
+    QHash<QString, TPoEntry*> byMsgId;
     struct Record {
         TPoEntry* block;
         TPoEntry message;
@@ -142,19 +116,28 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
         if (IsObsoleteBlock(*e)) {
             if (std::optional<TPoEntry> m = ReadObsoleteRecord(*e)) {
                 const QString key = MessageKey(m->MsgCtxt, Singular(m->MsgId));
-                if (!records.contains(key)) records.insert(key, Record{e, std::move(*m)});
+                if (records.contains(key))
+                    e->Merged = true;  // a record repeating an earlier one is not written again
+                else
+                    records.insert(key, Record{e, std::move(*m)});
             }
-        } else if (IsPlural(e->MsgId)) {
+            continue;
+        }
+        if (!e->IsHeader() && !e->IsUntranslated() && !byMsgId.contains(e->MsgId)) byMsgId.insert(e->MsgId, e);
+        if (IsPlural(e->MsgId)) {
             // A singular entry is found by the catalogue's own lookup; only plural ones need a key.
             const QString key = MessageKey(e->MsgCtxt, Singular(e->MsgId));
             if (!live.contains(key)) live.insert(key, e);
         }
     }
 
+    // The merged file keeps the translation's charset and line ends; a new translation gets LF.
+    TPoFileFormat format = C.Format();
+    if (opt.NewTranslation) format.CrLf = false;
     QString created = PoDateStamp();
-    TPoLineReader reader(templ);
-    TPoParser parser;
-    TMergeWriter out(output);
+    TPoReader reader(templ);
+    TPoWriter out(output, format);
+    out.SetSourceName(templ);
     auto takeComments = [&opt](TPoEntry& E, const TPoEntry& from) {
         if (!opt.AutoComments) {
             E.AutoCommentList.clear();
@@ -173,9 +156,37 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
         if (opt.Previous) AddPreviousLines(E, from);
         ++n.Fuzzy;
     };
+    auto updateHeader = [&](TPoEntry& header) {
+        C.SetHeader(hiRevisionDate, PoDateStamp());
+        if (opt.LanguageCode) C.SetHeader(hiLanguage, *opt.LanguageCode);
+        C.SetHeader(hiXGenerator, opt.Generator);
+        C.UpdateHeader(header);
+    };
 
-    while (TPoEntry* E = parser.ReadNextEntry(reader)) {
+    // A message twice in the template would make a translation nothing can read again.
+    QHash<QString, int> seen;
+    bool first = true;
+    bool headerWritten = false;
+    while (TPoEntry* E = reader.ReadNextEntry()) {
+        if (IsObsoleteBlock(*E)) continue;  // the template's own obsolete entries and loose comments
+        const QString identity = MessageKey(E->MsgCtxt, Singular(E->MsgId));
+        if (seen.contains(identity))
+            throw EPoLoadError(templ, TPoLoadError{E->IdLine, SafeFormat(_("duplicate message definition "
+                                                                           "(the first is in line %u)"),
+                                                                         {seen.value(identity)})});
+        seen.insert(identity, E->IdLine);
+        if (first && !E->IsHeader()) {
+            // A template without a header: the translation's header goes first, brought up to date.
+            if (TPoEntry* H = C.FindEntry(QString())) {
+                updateHeader(*H);
+                H->Merged = true;
+                out.Put(*H, true);
+                headerWritten = true;
+            }
+        }
+        first = false;
         if (E->IsHeader()) {
+            if (headerWritten) continue;
             TPoHeader h;
             h.GetFromString(E->MsgStr);
             if (!h.Item(hiCreationDate).isEmpty()) created = h.Item(hiCreationDate);
@@ -183,20 +194,21 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
         if (TPoEntry* F = C.FindEntry(E->MsgCtxt, E->MsgId)) {
             if (E->IsHeader()) {
                 C.SetHeader(hiCreationDate, created);
-                C.SetHeader(hiRevisionDate, PoDateStamp());
-                if (opt.LanguageCode) C.SetHeader(hiLanguage, *opt.LanguageCode);
-                C.SetHeader(hiXGenerator, opt.Generator);
-                C.UpdateHeader(*F);
+                updateHeader(*F);
                 E->Assign(*F);
             } else {
                 E->MsgStr = F->MsgStr;
                 E->Fuzzy = F->Fuzzy;
                 takeComments(*E, *F);
-                ++(F->IsUntranslated() ? n.Untranslated : n.Exact);
+                // A guess still waiting for review keeps showing what it was made from.
+                if (opt.Previous && F->Fuzzy)
+                    for (const QString& line : F->AutoCommentList)
+                        if (line.startsWith(u"#|")) E->AutoCommentList << line;
+                ++(F->IsUntranslated() ? n.Untranslated : F->Fuzzy ? n.Fuzzy : n.Exact);
             }
             F->Merged = true;
         } else if (!E->MsgId.isEmpty()) {
-            const QString key = MessageKey(E->MsgCtxt, Singular(E->MsgId));
+            const QString& key = identity;
             const bool plural = IsPlural(E->MsgId);
             auto rec = records.find(key);
             TPoEntry* old = plural ? C.FindEntry(E->MsgCtxt, Singular(E->MsgId).toString()) : nullptr;
@@ -220,8 +232,14 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
                     ++n.Untranslated;
                 }
             } else if (opt.Similar) {
-                TPoEntry* S = C.FindSoundEntry(E->MsgCtxt, E->MsgId);
-                if (S && !S->IsHeader() && !IsObsoleteBlock(*S) && IsPlural(S->MsgId) == plural) {
+                // The same msgid under another context (or none) is the closest guess; then the
+                // similarity code.
+                TPoEntry* S = byMsgId.value(E->MsgId);
+                if (!S) {
+                    S = C.FindSoundEntry(E->MsgCtxt, E->MsgId);
+                    if (S && (S->IsHeader() || IsObsoleteBlock(*S) || IsPlural(S->MsgId) != plural)) S = nullptr;
+                }
+                if (S) {
                     takeFuzzy(*E, *S, S->MsgStr);
                     S->Merged = true;
                 } else {
@@ -235,6 +253,7 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
     }
 
     if (opt.Obsolete) {
+        out.SetSourceName(translation);
         // A record of a message the translation still has as a live entry is stale.
         for (const Record& r : records)
             if (C.FindEntry(r.message.MsgCtxt, Singular(r.message.MsgId).toString())
@@ -243,6 +262,7 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
         for (TPoEntry* e = C.FindFirst(); e; e = C.FindNext(e)) {
             if (e->Merged || e->IsHeader()) continue;
             if (IsObsoleteBlock(*e)) {
+                if (e->HistCommentList.isEmpty()) continue;  // comments that belonged to no message
                 out.Put(*e, true);
             } else {
                 TPoEntry F = *e;
@@ -302,12 +322,14 @@ TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter&
     const QString X = SetDirName(job.TranslationDir) + DomainFileName(job.Domain, QStringLiteral("pox"));
     const QString bak = SetDirName(job.TranslationDir) + DomainFileName(job.Domain, QStringLiteral("~po"));
     QDir().mkpath(job.TranslationDir);
-    if (!QFileInfo::exists(T)) CopyFileTS(job.TemplateFile, T);
+    TMergeOptions options = job.Options;
+    options.NewTranslation = !QFileInfo::exists(T);
+    if (options.NewTranslation) CopyFileTS(job.TemplateFile, T);
     log.Line(SafeFormat(_("Merging with %s template"), {job.LanguageName}));
 
     bool ok = false;
     try {
-        ok = MergeCatalogue(T, job.TemplateFile, X, job.Options, prompter);
+        ok = MergeCatalogue(T, job.TemplateFile, X, options, prompter);
     } catch (...) {
         log.Status(_("Merging of template failed"));
         log.Line(QString());

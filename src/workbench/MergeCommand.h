@@ -18,6 +18,7 @@ struct TMergeOptions {
     // Header fields of the merged file; no language code keeps the translation's own.
     std::optional<QString> LanguageCode;
     QString Generator;
+    bool NewTranslation = false;  // the translation was just made from the template: LF line ends
 };
 
 // How many template entries found what kind of match; for the log of a single merge.
@@ -30,9 +31,11 @@ struct TMergeCounts {
 
 // Merges the translation Translation with the template Template into Output, which is written
 // beside its name and renamed into place only when complete. Translation and Template are only
-// read. A translation the reader refuses is reported as "Error in line %u of file "%s"" and gives
-// false with nothing written; a template that cannot be read, a refused template line, a duplicated
-// msgid or a failed write leave as EPoError or EExtFileStreamError, with Output unchanged.
+// read. A translation the reader refuses is reported as "Error in line %u of file "%s": %s" and gives
+// false with nothing written; a template that cannot be read, a refused template line, a message the
+// template holds twice, a text the translation's charset cannot hold or a failed write leave as
+// EPoError or EExtFileStreamError, with Output unchanged. The merged file takes the translation's
+// charset and line ends.
 bool MergeCatalogue(const QString& translation, const QString& templ, const QString& output,
                     const TMergeOptions& options, TPrompter& prompter, TMergeCounts* counts = nullptr);
 

@@ -144,8 +144,9 @@ void TPoStatDialog::ReadStatistics(const QString& poFilename) {
         ShowStatistics(::ReadStatistics(PoList, poFilename));
     } catch (const EStatError& e) {
         ErrorDialog(ControlTopLeft(gbStat), e.Message);
-    } catch (const std::exception&) {
-        ErrorDialog(ControlTopLeft(gbStat), _("Error reading po file!"));
+    } catch (const std::exception& e) {
+        ErrorDialog(ControlTopLeft(gbStat),
+                    poFilename + QStringLiteral(": ") + _("Error reading po file!") + u' ' + QString::fromUtf8(e.what()));
     }
 }
 

@@ -43,12 +43,11 @@ QString StatCharsText(const TPoStatistics& stats) {
 
 TPoStatistics ReadStatistics(TPoEntryList& list, const QString& poFileName) {
     if (!QFileInfo::exists(poFileName)) throw EStatError(SafeFormat(_("File not found: %s"), {poFileName}));
-    int line = 0;
     try {
-        line = list.LoadFromFile(poFileName);
-        if (line == 0) return CountStatistics(list);
-    } catch (const std::exception&) {
-        throw EStatError(_("Error reading po file!"));
+        if (list.LoadFromFile(poFileName) == 0) return CountStatistics(list);
+    } catch (const std::exception& e) {
+        throw EStatError(poFileName + QStringLiteral(": ") + _("Error reading po file!") + u' ' +
+                         QString::fromUtf8(e.what()));
     }
-    throw EStatError(SafeFormat(_("Error in line %u of po file!"), {line}));
+    throw EStatError(PoLoadErrorText(poFileName, list.LoadError()));
 }

@@ -49,9 +49,11 @@ TEST(Cli, FormatKeepsOrderOrSorts) {
     const QString out = dir.filePath(QStringLiteral("out.po"));
     WriteBytes(in, QByteArray(kSample).replace("\r\n", "\n"));
     ASSERT_EQ(Cli({QStringLiteral("format"), in, QStringLiteral("-o"), out}).exitCode, 0);
-    EXPECT_EQ(ReadBytes(out), kSample);
-    EXPECT_NE(ReadBytes(in), kSample) << "the input must stay untouched when -o is given";
+    // Line ends follow the file: LF stays LF, CR LF stays CR LF.
+    EXPECT_EQ(ReadBytes(out), QByteArray(kSample).replace("\r\n", "\n"));
+    EXPECT_EQ(ReadBytes(in), QByteArray(kSample).replace("\r\n", "\n")) << "the input must stay untouched when -o is given";
 
+    WriteBytes(in, kSample);
     ASSERT_EQ(Cli({QStringLiteral("format"), in, QStringLiteral("--sort")}).exitCode, 0);
     const QByteArray sorted = ReadBytes(in);
     EXPECT_LT(sorted.indexOf("apple"), sorted.indexOf("zebra"));
@@ -105,7 +107,8 @@ TEST(Cli, MessagesOfSeveralLinesEndTheirLinesWithLf) {
         const char* secondLine;
     };
     const Case cases[] = {
-        {"a question before saving bytes that are not UTF-8", "msgid \"caf\xe9\"\nmsgstr \"\"\n", "\nSave it anyway?\n"},
+        {"bytes that are not UTF-8 refused with their line", "msgid \"caf\xe9\"\nmsgstr \"\"\n",
+         "!\ninvalid byte sequence for the charset UTF-8"},
         {"a reading error and its reason", "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"a\"\nmsgstr \"\"\n",
          "!\nThis list of translations"},
     };
@@ -167,5 +170,6 @@ TEST(Cli, StatsExitStatusGatesOnCompleteness) {
     WriteBytes(file, "msgid \"a\"\nmsgstr \"A\"\nbogus\n");
     r = Cli({QStringLiteral("stats"), file});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(r.err).trimmed(), file + QStringLiteral(": Error in line 3 of po file!"));
+    EXPECT_EQ(QString::fromUtf8(r.err).trimmed(),
+              QStringLiteral("Error in line 3 of file \"%1\": keyword \"bogus\" unknown").arg(file));
 }

@@ -33,8 +33,8 @@ TEST(CSourceStep, OnlyCFilesStillGiveTheEnginesHeader) {
     x.AddCppFilemasks();
     ASSERT_TRUE(x.Execute()) << h.WarningTexts().join(u'|').toStdString();
     const QString po = ReadText(h.Path(QStringLiteral("default.po")));
-    EXPECT_TRUE(po.contains(QLatin1String("\"X-Generator: Wordmill 3.3\\n\"\r\n"))) << po.toStdString();
-    EXPECT_TRUE(po.contains(QLatin1String("#: src/main.c:3\r\nmsgid \"Hello from C\""))) << po.toStdString();
+    EXPECT_TRUE(po.contains(QLatin1String("\"X-Generator: Wordmill 3.3\\n\"\n"))) << po.toStdString();
+    EXPECT_TRUE(po.contains(QLatin1String("#: src/main.c:3\nmsgid \"Hello from C\""))) << po.toStdString();
     EXPECT_FALSE(po.contains(QRegularExpression(QStringLiteral("\r[^\n]")))) << "a bare CR in the template";
     EXPECT_EQ(h.tasks.last(),
               QStringLiteral("Updating ") + platform::FindConsoleTool(QStringLiteral("xgettext"), QString()));
@@ -52,7 +52,7 @@ TEST(CSourceStep, StringsOfBothKindsAreMerged) {
     x.AddFilemask(QStringLiteral("*.c"));
     ASSERT_TRUE(x.Execute());
     const QString po = ReadText(h.Path(QStringLiteral("default.po")));
-    EXPECT_TRUE(po.contains(QLatin1String("#. from Pascal\r\n#: a.pas:2 b.c:2\r\nmsgid \"Shared\"")))
+    EXPECT_TRUE(po.contains(QLatin1String("#. from Pascal\n#: a.pas:2 b.c:2\nmsgid \"Shared\"")))
         << po.toStdString();
     EXPECT_TRUE(po.contains(QLatin1String("msgid \"Pascal only\""))) << po.toStdString();
 }
@@ -208,10 +208,10 @@ TEST(TemplateHeader, RestoreReplacesOnlyTheHeaderBlock) {
     // Bytes that are not valid UTF-8, or that a code page does not define, pass unchanged.
     const Case cases[] = {
         {"tool's header replaced", "msgid \"\"\nmsgstr \"tool\"\n\nmsgid \"\xC3\x81\x81\"\nmsgstr \"\"\n",
-         "H1\r\nH2\r\n\r\nmsgid \"\xC3\x81\x81\"\r\nmsgstr \"\"\r\n"},
+         "H1\nH2\n\nmsgid \"\xC3\x81\x81\"\nmsgstr \"\"\n"},
         {"byte order mark kept", "\xEF\xBB\xBFmsgid \"\"\r\n\r\nmsgid \"a\"\r\n",
-         "\xEF\xBB\xBFH1\r\nH2\r\n\r\nmsgid \"a\"\r\n"},
-        {"no body", "old header\n", "H1\r\nH2\r\n"},
+         "\xEF\xBB\xBFH1\nH2\n\nmsgid \"a\"\n"},
+        {"no body", "old header\n", "H1\nH2\n"},
     };
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("t.po"));

@@ -17,7 +17,7 @@ QStringList TemplateMsgIds(const QString& file) {
     QStringList ids;
     QString current;
     bool inMsgId = false;
-    for (const QString& line : ReadText(file).split(QStringLiteral("\r\n"))) {
+    for (const QString& line : ReadText(file).split(QStringLiteral("\n"))) {
         if (line.startsWith(QLatin1String("msgid \""))) {
             inMsgId = true;
             current = line.mid(7).chopped(1);
@@ -114,10 +114,10 @@ TEST(Engine, SameStringInTwoFilesIsOneEntry) {
     ASSERT_EQ(h.Entries().size(), 1u);
     EXPECT_EQ(h.Entries()[0].comments, (QStringList{"#. from a", "#: a.pas:2", "#. from b", "#: b.pas:4"}));
     const QString written = ReadText(h.Path(QStringLiteral("default.po")));
-    EXPECT_TRUE(written.contains(QLatin1String("X-Generator: Wordmill 3.3\\n\"\r\n")))
+    EXPECT_TRUE(written.contains(QLatin1String("X-Generator: Wordmill 3.3\\n\"\n")))
         << written.toStdString();
     EXPECT_TRUE(written.contains(
-        QLatin1String("#. from a\r\n#: a.pas:2\r\n#. from b\r\n#: b.pas:4\r\nmsgid \"Shared\"")))
+        QLatin1String("#. from a\n#: a.pas:2\n#. from b\n#: b.pas:4\nmsgid \"Shared\"")))
         << written.toStdString();
 }
 
@@ -330,7 +330,7 @@ TEST(Engine, IgnoreListIsUpdatedAndApplied) {
     ASSERT_TRUE(x.Execute());
     EXPECT_EQ(TemplateMsgIds(h.Path(QStringLiteral("default.po"))), QStringList{"Hello"});
     const QString list = ReadText(ignore);
-    EXPECT_TRUE(list.contains(QLatin1String("#  Doesn't look like text\r\n#: a.pas:1\r\nmsgid \"Label1\"")))
+    EXPECT_TRUE(list.contains(QLatin1String("#  Doesn't look like text\n#: a.pas:1\nmsgid \"Label1\"")))
         << list.toStdString();
     EXPECT_TRUE(list.contains(QLatin1String("#  Looks like a file extension or file mask")))
         << list.toStdString();
@@ -342,7 +342,7 @@ TEST(Engine, IgnoreListIsUpdatedAndApplied) {
     y.UpdateIgnore = true;
     ASSERT_TRUE(y.Execute());
     const QString again = ReadText(ignore);
-    EXPECT_TRUE(again.contains(QLatin1String("#  Doesn't look like text\r\n#: a.pas:2\r\nmsgid \"Label1\"")))
+    EXPECT_TRUE(again.contains(QLatin1String("#  Doesn't look like text\n#: a.pas:2\nmsgid \"Label1\"")))
         << again.toStdString();
 }
 

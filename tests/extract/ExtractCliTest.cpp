@@ -50,11 +50,11 @@ TEST_F(ExtractCli, SampleProjectLogAndTemplates) {
 
     const QString po = Template();
     for (const char* expected :
-         {"#. The first thing the user sees\r\n#: SampleProject.dpr:14\r\nmsgid \"Welcome to the sample "
+         {"#. The first thing the user sees\n#: SampleProject.dpr:14\nmsgid \"Welcome to the sample "
           "project\"",
-          "#: MainForm.dfm:20 MainFormBin.dfm:20 Strings.inc:3 MainUnit.pas:45 helper.c:10\r\nmsgid \"Ready\"",
-          "#: Sample.rc:7\r\nmsgid \"Say \\\"cheese\\\"\"",
-          "msgid \"%d file was copied\"\r\nmsgid_plural \"%d files were copied\"",
+          "#: MainForm.dfm:20 MainFormBin.dfm:20 Strings.inc:3 MainUnit.pas:45 helper.c:10\nmsgid \"Ready\"",
+          "#: Sample.rc:7\nmsgid \"Say \\\"cheese\\\"\"",
+          "msgid \"%d file was copied\"\nmsgid_plural \"%d files were copied\"",
           "msgid \"Sample Viewer started\"", "msgid \"It's done\"", "msgid \"Usage: sample [options] FILE\""})
         EXPECT_TRUE(po.contains(QString::fromUtf8(expected))) << expected;
     for (const char* absent : {"Not me", "Nor me", "msgid \"42\"", "the sample authors"})
@@ -70,19 +70,19 @@ TEST_F(ExtractCli, SampleFormsWithRulesAndIgnoreList) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString po = Template();
     for (const char* expected :
-         {"\r\n\r\n#. MainForm.OpenButton.Hint\r\n#: MainForm.dfm:34 MainFormBin.dfm:34\r\n"
-          "msgid \"\"\r\n\"Open a text file and show its lines in the list below; the file is never \"\r\n\"changed\"",
-          "\r\n\r\n#. MainForm.FileList.Caption\r\n#: MainForm.dfm:43 MainFormBin.dfm:43\r\n"
+         {"\n\n#. MainForm.OpenButton.Hint\n#: MainForm.dfm:34 MainFormBin.dfm:34\n"
+          "msgid \"\"\n\"Open a text file and show its lines in the list below; the file is never \"\n\"changed\"",
+          "\n\n#. MainForm.FileList.Caption\n#: MainForm.dfm:43 MainFormBin.dfm:43\n"
           "msgid \"File name\"",
-          "#: MainForm.dfm:57 MainFormBin.dfm:57\r\nmsgid \"Hexadecimal\""})
+          "#: MainForm.dfm:57 MainFormBin.dfm:57\nmsgid \"Hexadecimal\""})
         EXPECT_TRUE(po.contains(QString::fromUtf8(expected))) << expected << "\n" << po.toStdString();
     // Left out by ggexclude.cfg, or by the ignore list.
     for (const char* absent : {"Debug output", "Trace every call", "msgid \"txt\"", "Tahoma", "lblTitle", "FILELOG"})
         EXPECT_FALSE(po.contains(QString::fromUtf8(absent))) << absent;
     const QString ignored = QString::fromUtf8(ReadBytes(project(QStringLiteral("ignore.po"))));
-    for (const char* expected : {"#  Seems like a Font.Name extract\r\n#. MainForm.Font.Name\r\n#: MainForm.dfm:10",
-                                 "#  Seems like unrenamed TLabel\r\n#. MainForm.lblTitle.Caption",
-                                 "#  Seems like a Database table name\r\n#. MainForm.LogTable.TableName"})
+    for (const char* expected : {"#  Seems like a Font.Name extract\n#. MainForm.Font.Name\n#: MainForm.dfm:10",
+                                 "#  Seems like unrenamed TLabel\n#. MainForm.lblTitle.Caption",
+                                 "#  Seems like a Database table name\n#. MainForm.LogTable.TableName"})
         EXPECT_TRUE(ignored.contains(QString::fromUtf8(expected))) << expected << "\n" << ignored.toStdString();
 }
 

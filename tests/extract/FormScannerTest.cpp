@@ -204,8 +204,8 @@ TEST(FormScanner, SameTextInTwoFormsIsOneEntryWithBothReferences) {
               QStringList{"Shared | #. Form1.Caption | #: Unit1.dfm:2 | #. Form2.Caption | #: Unit2.lfm:3"});
     const QString po = ReadText(h.Path(QStringLiteral("default.po")));
     EXPECT_TRUE(
-        po.contains(QLatin1String("#. Form1.Caption\r\n#: Unit1.dfm:2\r\n#. Form2.Caption\r\n#: "
-                                  "Unit2.lfm:3\r\nmsgid \"Shared\"")))
+        po.contains(QLatin1String("#. Form1.Caption\n#: Unit1.dfm:2\n#. Form2.Caption\n#: "
+                                  "Unit2.lfm:3\nmsgid \"Shared\"")))
         << po.toStdString();
 }
 
@@ -484,13 +484,13 @@ TEST(FormScanner, IgnoreListJudgesFormStringsByTheirPaths) {
     EXPECT_EQ(h.MsgIds(), (QStringList{"Customers", "Label Caption"}));
     const QString list = ReadText(h.Path(QStringLiteral("ignore.po")));
     for (const char* expected : {
-             "#  Seems like a Font.Name extract\r\n#. Form1.Font.Name\r\n#: Unit1.dfm:3\r\nmsgid \"Tahoma\"",
-             "#  Seems like a Database table name\r\n#. Form1.Table1.TableName\r\n#: Unit1.dfm:5\r\nmsgid "
+             "#  Seems like a Font.Name extract\n#. Form1.Font.Name\n#: Unit1.dfm:3\nmsgid \"Tahoma\"",
+             "#  Seems like a Database table name\n#. Form1.Table1.TableName\n#: Unit1.dfm:5\nmsgid "
              "\"CUSTOMER\"",
-             "#  Seems like a format string\r\n#. Form1.Table1.DisplayFormat\r\n#: Unit1.dfm:6\r\nmsgid "
+             "#  Seems like a format string\n#. Form1.Table1.DisplayFormat\n#: Unit1.dfm:6\nmsgid "
              "\"hh:nn\"",
-             "#  Seems like a Database field name or index field name\r\n#. Form1.Query1.Name\r\n#: "
-             "Unit1.dfm:12\r\nmsgid \"CustNo\"",
+             "#  Seems like a Database field name or index field name\n#. Form1.Query1.Name\n#: "
+             "Unit1.dfm:12\nmsgid \"CustNo\"",
          })
         EXPECT_TRUE(list.contains(QString::fromUtf8(expected))) << expected << "\n" << list.toStdString();
     EXPECT_FALSE(list.contains(QLatin1String("Label Caption")));

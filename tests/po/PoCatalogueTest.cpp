@@ -364,22 +364,24 @@ TEST(PoCatalogue, LoadFailures) {
     EXPECT_EQ(MsgIdsInKeyOrder(ctx.list), QStringList{"a"});
     EXPECT_EQ(ctx.list.FindSoundEntry(QStringLiteral("a")), nullptr);
 
-    // A comment block apart from the header is a second empty msgid.
+    // A duplicate is refused at its second occurrence; bytes that are not valid in the charset at
+    // their line, unless they are to be replaced.
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("t.po"));
-    testsupport::WriteBytes(name,
-                            "msgid \"\"\nmsgstr \"Language: de\\n\"\n\n# stray comment\n\nmsgid \"a\"\n");
+    testsupport::WriteBytes(name, "msgid \"\"\nmsgstr \"Language: de\\n\"\n\n# stray comment\n\nmsgid \"a\"\n"
+                                  "msgstr \"\"\n\nmsgid \"a\"\nmsgstr \"c\"\n");
     TPoEntryList list;
-    try {
-        list.LoadFromFile(name);
-        FAIL() << "no error";
-    } catch (const EPoError& e) {
-        EXPECT_EQ(e.Message, DuplicateMessage(QString()));
-    }
+    EXPECT_EQ(list.LoadFromFile(name), 9);
+    EXPECT_EQ(list.LoadError().Reason, DuplicateMessage(QStringLiteral("a")));
     EXPECT_FALSE(list.Loaded());
-    EXPECT_EQ(list.TotalEntries(), 0);
     EXPECT_NE(list.FindEntry(QString()), nullptr);
-    EXPECT_EQ(list.FindEntry(QStringLiteral("a")), nullptr);
+    EXPECT_NE(list.FindEntry(QStringLiteral("#*1")), nullptr);  // the comment is a block of its own
+    testsupport::WriteBytes(name, "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"b\"\nmsgstr \"caf\xe9\"\n");
+    EXPECT_EQ(list.LoadFromFile(name), 5);
+    EXPECT_EQ(list.LoadError().Reason, "invalid byte sequence for the charset UTF-8");
+    EXPECT_EQ(list.LoadFromFile(name, true), 0);
+    EXPECT_TRUE(list.InvalidBytes());
+    EXPECT_EQ(list.FindEntry(QStringLiteral("b"))->MsgStr, QStringLiteral(u"caf\ufffd"));
 
     // A missing file empties the catalogue.
     try {
@@ -394,12 +396,12 @@ TEST(PoCatalogue, LoadFailures) {
 
 TEST(PoCatalogue, LoadReplacesContentsAndNumbersInFileOrder) {
     Loaded f(
-        "msgid \"\"\nmsgstr \"Language: de\\n\"\n\nmsgid \"z\"\nmsgstr \"\"\n\n#~ msgid \"old\"\n\nmsgid "
+        "msgid \"\"\nmsgstr \"Language: de\\n\"\n\nmsgid \"z\"\nmsgstr \"\"\n\n#~ msgid \"old\" msgstr \"\"\n\nmsgid "
         "\"a\"\n"
-        "msgstr \"caf\xe9\"\n");
+        "msgstr \"caf\xc3\xa9\"\n");
     ASSERT_EQ(f.result, 0);
     EXPECT_TRUE(f.list.Loaded());
-    EXPECT_TRUE(f.list.InvalidUtf8());
+    EXPECT_FALSE(f.list.InvalidBytes());
     EXPECT_EQ(f.list.FindEntry(QString())->IdEntry, 0);
     EXPECT_EQ(f.list.FindEntry(QStringLiteral("z"))->IdEntry, 1);
     EXPECT_EQ(f.list.FindEntry(QStringLiteral("#*1"))->IdEntry, 2);
@@ -414,5 +416,5 @@ TEST(PoCatalogue, LoadReplacesContentsAndNumbersInFileOrder) {
     EXPECT_EQ(MsgIdsInKeyOrder(f.list), QStringList{"b"});
     EXPECT_EQ(f.list.Header(hiLanguage), "");
     EXPECT_FALSE(f.list.HdChanged);
-    EXPECT_FALSE(f.list.InvalidUtf8());
+    EXPECT_FALSE(f.list.InvalidBytes());
 }

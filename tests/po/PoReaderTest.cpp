@@ -12,13 +12,12 @@ using potest::ParseLines;
 
 namespace {
 
-// Reads every entry of a file through the line reader, as the merge does.
+// Reads every entry of a file, as the merge does, bytes the charset does not know as U+FFFD.
 std::vector<TPoEntry> ReadFile(const QString& fileName, bool* invalidUtf8 = nullptr) {
-    TPoLineReader reader(fileName);
-    TPoParser parser;
+    TPoReader reader(fileName, true);
     std::vector<TPoEntry> entries;
-    while (TPoEntry* e = parser.ReadNextEntry(reader)) entries.push_back(*e);
-    if (invalidUtf8) *invalidUtf8 = reader.InvalidUtf8();
+    while (TPoEntry* e = reader.ReadNextEntry()) entries.push_back(*e);
+    if (invalidUtf8) *invalidUtf8 = reader.InvalidBytes();
     return entries;
 }
 
@@ -52,7 +51,7 @@ TEST(PoReader, FlagLinesGiveFuzzyAndTheOtherFlagsOnceInOrder) {
                   {"badformat", "c-format", "range:", "0..10"}},
              Case{{"#, C-Format, c-format"}, false, {"C-Format", "c-format"}},  // only fuzzy ignores case
          }) {
-        const auto entries = ParseLines(c.lines + QStringList{QStringLiteral("msgid \"a\"")});
+        const auto entries = ParseLines(c.lines + QStringList{QStringLiteral("msgid \"a\" msgstr \"\"")});
         ASSERT_EQ(entries.size(), 1u) << c.lines.join(u'|').toStdString();
         EXPECT_EQ(entries[0].Fuzzy, c.fuzzy) << c.lines.join(u'|').toStdString();
         EXPECT_EQ(entries[0].Flags, c.flags) << c.lines.join(u'|').toStdString();
@@ -63,8 +62,8 @@ TEST(PoReader, FlagLinesGiveFuzzyAndTheOtherFlagsOnceInOrder) {
 
 TEST(PoReader, ContextsWithContinuationLines) {
     const auto entries = ParseLines({
-        "#: unit.pas:1", "msgctxt \"lazarusidestrconsts.\"", "\"lisopen\"", "msgid \"Open\"", "msgstr \"\\xE4\"", "",
-        "MSGCTXT \"\"", "msgid \"Open\"", "msgstr \"b\"", "",  // the empty context is a context
+        "#: unit.pas:1", "msgctxt \"lazarusidestrconsts.\"", "\"lisopen\"", "msgid \"Open\"", "msgstr \"\\xC3\\xA4\"", "",
+        "msgctxt \"\"", "msgid \"Open\"", "msgstr \"b\"", "",  // the empty context is a context
         "msgid \"Open\"", "msgstr \"c\"", "",
         "msgctxt \"p\"", "msgid \"file\"", "msgid_plural \"files\"", "msgstr[0] \"x\"", "msgstr[1] \"y\"", "",
         "#~ msgctxt \"old\"", "#~ msgid \"gone\"", "#~ msgstr \"weg\"",
@@ -92,7 +91,7 @@ TEST(PoReader, ContextsWithContinuationLines) {
 TEST(PoReader, PluralsWithThreeAndFourForms) {
     const auto entries =
         ParseLines({"msgid \"file\"", "msgid_plural \"files\"", "msgstr[0] \"plik\"", "msgstr[1] \"pliki\"",
-                    "msgstr[2] \"plik\\xF3w\"", "", "msgid \"day\"", "msgid_plural \"days\"", "msgstr[0] \"a\"",
+                    "msgstr[2] \"plik\\303\\263w\"", "", "msgid \"day\"", "msgid_plural \"days\"", "msgstr[0] \"a\"",
                     "msgstr[1] \"\"", "msgstr[2] \"c\"", "msgstr[3] \"d\""});
     ASSERT_EQ(entries.size(), 2u);
     const QChar nul(0);
@@ -102,14 +101,14 @@ TEST(PoReader, PluralsWithThreeAndFourForms) {
 
 TEST(PoReader, CommentLinesGoToTheirClassesTrimmed) {
     const auto entries = ParseLines({"# translator  ", "\t#. extracted", "#: file.pas:12", "#| msgid \"old\"",
-                                     "#", "#x other", "msgid \"a\"", "#~ kept", "msgstr \"b\""});
+                                     "#", "#x other", "msgid \"a\"", "msgstr \"b\""});
     ASSERT_EQ(entries.size(), 1u);
     const TPoEntry& e = entries[0];
-    EXPECT_EQ(e.UserCommentList, QStringList{"# translator"});
-    EXPECT_EQ(e.AutoCommentList,
-              (QStringList{"#. extracted", "#: file.pas:12", "#| msgid \"old\"", "#", "#x other"}));
-    EXPECT_EQ(e.HistCommentList, QStringList{"#~ kept"});
-    EXPECT_EQ(e.MsgId, "a");  // a "#~" line after a msgid leaves the msgid alone
+    // Translator comments keep their order, a bare "#" among them.
+    EXPECT_EQ(e.UserCommentList, (QStringList{"# translator", "#", "#x other"}));
+    EXPECT_EQ(e.AutoCommentList, (QStringList{"#. extracted", "#: file.pas:12", "#| msgid \"old\""}));
+    EXPECT_TRUE(e.HistCommentList.isEmpty());
+    EXPECT_EQ(e.MsgId, "a");
     EXPECT_EQ(e.MsgStr, "b");
 }
 
@@ -118,20 +117,20 @@ TEST(PoReader, IllegalLinesNameTheLineAndItsNumber) {
         const char* line;
         QString message;
     };
-    const QString prefix = QStringLiteral("Exception Error in line 2:\r\n");
     for (const Case& c : {
-             Case{"msgctxt menu", prefix + "Illegal line: menu"},
-             Case{"msgcontext \"menu\"", prefix + "Illegal line: msgcontext \"menu\""},
-             Case{"msgstr[10] \"x\"", prefix + "Illegal line: ] \"x\""},
-             Case{"msgstr [1] \"x\"", prefix + "Illegal line: [1] \"x\""},
-             Case{"\"abc", prefix + "Illegal line: \"abc"},
-             Case{"msgid abc", prefix + "Illegal line: abc"},
-             Case{"msgid \"\\xZZ\"",
-                  QStringLiteral(
-                      "Exception ConversionError in line 2:\r\n\"ZZ\" is not a valid hexadecimal number")},
-             Case{"msgid \"\\x\"",
-                  QStringLiteral("Exception ConversionError in line 2:\r\n\"\" is not a valid "
-                                 "hexadecimal number")},
+             Case{"msgctxt menu", "2 keyword \"menu\" unknown"},
+             Case{"msgcontext \"menu\"", "2 keyword \"msgcontext\" unknown"},
+             Case{"msgid \"a\" msgstr[10] \"x\"", "2 missing 'msgid_plural' section"},
+             Case{"msgid \"a\" msgid_plural \"b\" msgstr [1] \"x\"", "2 first plural form has nonzero index"},
+             Case{"msgid \"a\" msgid_plural \"b\" msgstr[0] \"x\" msgstr[2] \"y\"", "2 plural form has wrong index"},
+             Case{"\"abc", "2 end-of-line within string"},
+             Case{"\"abc\"", "2 syntax error"},
+             Case{"msgid abc", "2 keyword \"abc\" unknown"},
+             Case{"msgid \"a\" msgstr \"b\" msgstr \"c\"", "2 syntax error"},
+             Case{"msgid \"\\xZZ\"", "2 invalid control sequence"},
+             Case{"msgid \"\\x\"", "2 invalid control sequence"},
+             Case{"msgid \"a\"", "2 missing 'msgstr' section"},
+             Case{"#~ msgid \"a\"\nmsgstr \"b\"", "3 inconsistent use of #~"},
          }) {
         EXPECT_EQ(ParseError({"# first line", QString::fromUtf8(c.line)}), c.message) << c.line;
     }
@@ -143,24 +142,24 @@ TEST(PoReader, EscapesResolveAsTheFormatSays) {
         QString text;
     };
     for (const Case& c : {
-             Case{"abc\\", QStringLiteral("abc\\")},  // the last character never starts an escape
              Case{"\\x41", QStringLiteral("A")},
              Case{"\\x4", QString(QChar(4))},
-             Case{"\\xE4", QStringLiteral(u"\u00e4")},
-             Case{"\\x41B", QStringLiteral("AB")},  // two digits at most
+             Case{"\\xc3\\xA4", QStringLiteral(u"\u00e4")},  // bytes, decoded in the file's charset
+             Case{"\\x41B", QString(QChar(0x1B))},   // every hexadecimal digit, the last byte kept
+             Case{"\\101\\60\\0601", QStringLiteral("A001")},  // up to three octal digits
+             Case{"\\303\\244", QStringLiteral(u"\u00e4")},
              Case{"\\r", QStringLiteral("\r")},
              Case{"\\a\\b\\f\\v", QString(QChar(7)) + QChar(8) + QChar(0x0C) + QChar(0x0B)},
              Case{"\\atimed out", QString(QChar(7)) + "timed out"},
-             Case{"\\x01\\A", QString(QChar(1)) + "A"},  // as older versions wrote it
-             Case{"\\q\\?", QStringLiteral("q?")},
              Case{"\\\\", QStringLiteral("\\")},
              Case{"\\\"q\\\"", QStringLiteral("\"q\"")},
-             Case{"\\0", QString(QChar(0))},
+             Case{"a\\0b", QStringLiteral("a")},  // the texts are C strings
              Case{"a\\nb\\tc", QStringLiteral("a\nb\tc")},
              Case{"\\\\n", QStringLiteral("\\n")},  // an escaped backslash is not examined again
              Case{"", QString()},
          }) {
-        const auto entries = ParseLines({QStringLiteral("msgid \"") + QString::fromUtf8(c.quoted) + u'"'});
+        const auto entries =
+            ParseLines({QStringLiteral("msgid \"") + QString::fromUtf8(c.quoted) + u'"', QStringLiteral("msgstr \"\"")});
         ASSERT_EQ(entries.size(), 1u) << c.quoted;
         EXPECT_EQ(entries[0].MsgId, c.text) << c.quoted;
     }
@@ -169,8 +168,8 @@ TEST(PoReader, EscapesResolveAsTheFormatSays) {
 TEST(PoReader, MultiLineStringsPluralsAndHeader) {
     const auto entries =
         ParseLines({"msgid \"\"", "msgstr \"\"", "\"Project-Id-Version: demo\\n\"", "\"Language: de\\n\"", "",
-                    "msgid \"\"", "\"a\\n\"", "\"b\"", "msgstr \"x\"", "", "MSGID \"file\"",
-                    "Msgid_Plural \"files\"", "msgstr[0] \"Datei\"", "msgstr[1] \"Dateien\""});
+                    "msgid \"\"", "\"a\\n\"", "\"b\"", "msgstr \"x\"", "", "msgid \"file\"",
+                    "msgid_plural \"files\"", "msgstr[0] \"Datei\"", "msgstr[1] \"Dateien\""});
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].MsgId, "");
     EXPECT_EQ(entries[0].MsgStr, "Project-Id-Version: demo\nLanguage: de\n");
@@ -183,36 +182,46 @@ TEST(PoReader, MultiLineStringsPluralsAndHeader) {
 
 TEST(PoReader, ObsoleteBlocksAreNumbered) {
     const auto entries = ParseLines({"#~ msgid \"old\"", "#~ msgstr \"alt\"", "", "msgid \"a\"",
-                                     "msgstr \"b\"", "", "# kept", "#~ msgid \"older\""});
-    ASSERT_EQ(entries.size(), 3u);
+                                     "msgstr \"b\"", "# kept", "#~ msgid \"older\"", "#~ msgstr \"\"",
+                                     "#~ msgid \"oldest\" msgstr \"x\""});
+    ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].MsgId, "#*1");
     EXPECT_EQ(entries[0].HistCommentList, (QStringList{"#~ msgid \"old\"", "#~ msgstr \"alt\""}));
     EXPECT_EQ(entries[2].MsgId, "#*2");
     EXPECT_EQ(entries[2].UserCommentList, QStringList{"# kept"});
-    EXPECT_EQ(entries[2].HistCommentList, QStringList{"#~ msgid \"older\""});
+    EXPECT_EQ(entries[2].HistCommentList, (QStringList{"#~ msgid \"older\"", "#~ msgstr \"\""}));
+    EXPECT_EQ(entries[3].MsgId, "#*3");
+    EXPECT_EQ(entries[3].HistCommentList, QStringList{"#~ msgid \"oldest\" msgstr \"x\""});
 }
 
 TEST(PoReader, EntryBoundaries) {
-    // Not separated by an empty line: one entry, the second msgid line named by IdLine.
-    auto entries = ParseLines({"msgid \"a\"", "msgstr \"1\"", "msgid \"b\"", "msgstr \"2\""});
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].MsgId, "ab");
-    EXPECT_EQ(entries[0].MsgStr, "12");
-    EXPECT_EQ(entries[0].IdLine, 3);
+    // A msgctxt or msgid after a msgstr starts the next entry, as does a comment; no empty line needed.
+    auto entries = ParseLines({"msgid \"a\"", "msgstr \"1\"", "msgid \"b\"", "msgstr \"2\"", "# c",
+                               "msgctxt \"x\" msgid \"c\" msgstr \"3\""});
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].MsgId, "a");
+    EXPECT_EQ(entries[0].MsgStr, "1");
+    EXPECT_EQ(entries[1].MsgId, "b");
+    EXPECT_EQ(entries[1].IdLine, 3);
+    EXPECT_EQ(entries[2].UserCommentList, QStringList{"# c"});
+    EXPECT_EQ(entries[2].MsgCtxt, QStringLiteral("x"));
 
-    // Several empty lines end one entry; a line of blanks and control characters is empty too.
-    entries = ParseLines({"msgid \"a\"", "", " \t", "", "msgid \"b\""});
+    // Empty lines and lines of blanks inside an entry are only white space.
+    entries = ParseLines({"msgid \"a\"", "", " \t", "msgstr \"b\"", "", "msgid \"b\" msgstr \"\""});
     ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].MsgStr, "b");
     EXPECT_EQ(entries[1].MsgId, "b");
 
-    // A comment block alone is an entry with an empty msgid; a bare string line continues the
-    // string named last, even across entries.
-    entries = ParseLines({"msgid \"a\"", "msgstr \"b\"", "", "# note", "", "\"more\""});
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[1].MsgId, "");
-    EXPECT_EQ(entries[1].UserCommentList, QStringList{"# note"});
-    EXPECT_EQ(entries[2].MsgStr, "more");
-    EXPECT_EQ(entries[2].MsgId, "");
+    // Comments that belong to no message are a block of their own, never an entry with a msgid.
+    entries = ParseLines({"# head", "", "msgid \"a\"", "msgstr \"b\"", "", "# note", "", "msgid \"c\"",
+                          "msgstr \"d\"", "# end"});
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0].MsgId, "#*1");
+    EXPECT_EQ(entries[0].UserCommentList, QStringList{"# head"});
+    EXPECT_EQ(entries[2].MsgId, "#*2");
+    EXPECT_EQ(entries[2].UserCommentList, QStringList{"# note"});
+    EXPECT_EQ(entries[4].MsgId, "#*3");
+    EXPECT_EQ(entries[4].UserCommentList, QStringList{"# end"});
 }
 
 TEST(PoReader, FilesReadAlikeWithBomCrLfAndWithoutFinalEmptyLine) {
@@ -240,16 +249,16 @@ TEST(PoReader, BytesThatAreNotUtf8BecomeReplacementCharacters) {
                           Case{"\xc0\xaf", r + r},          // overlong
                           Case{"\xf0\x9f\x98\x80", QString::fromUtf8("\xf0\x9f\x98\x80")}}) {
         bool invalid = false;
-        const auto entries = ReadBytes("msgid \"a\"\nmsgstr \"" + c.bytes + "\"\n", &invalid);
+        const auto entries = ReadBytes("msgid \"a\"\nmsgstr \"" + c.bytes + "\"\n", &invalid);  // --force
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].MsgStr, c.text) << c.bytes.toHex().constData();
         EXPECT_EQ(invalid, c.text.contains(r)) << c.bytes.toHex().constData();
     }
     // A sequence cut off by the end of the file.
     bool invalid = false;
-    const auto entries = ReadBytes("msgid \"a\"\n# \xe2\x82", &invalid);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].UserCommentList, QStringList{"# " + r});
+    const auto entries = ReadBytes("msgid \"a\"\nmsgstr \"\"\n# \xe2\x82", &invalid);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].UserCommentList, QStringList{"# " + r});
     EXPECT_TRUE(invalid);
 }
 
@@ -275,7 +284,7 @@ TEST(PoReader, CharactersAcrossReadBlocksStayWhole) {
 
 TEST(PoReader, MissingFileFailsWithItsName) {
     try {
-        TPoLineReader reader(QStringLiteral("/nonexistent/none.po"));
+        TPoReader reader(QStringLiteral("/nonexistent/none.po"));
         FAIL() << "no error";
     } catch (const EPoError& e) {
         EXPECT_TRUE(e.Message.startsWith("Cannot open file \"/nonexistent/none.po\". ")) << e.what();

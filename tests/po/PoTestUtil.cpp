@@ -5,19 +5,17 @@
 namespace potest {
 
 std::vector<TPoEntry> ParseLines(const QStringList& lines) {
-    TPoParser parser;
+    TPoReader reader(lines.join(u'\n').toUtf8(), QStringLiteral("t.po"));
     std::vector<TPoEntry> entries;
-    for (const QString& line : lines)
-        if (TPoEntry* e = parser.AddLine(line)) entries.push_back(*e);
-    if (TPoEntry* e = parser.AddLine(QString())) entries.push_back(*e);
+    while (TPoEntry* e = reader.ReadNextEntry()) entries.push_back(*e);
     return entries;
 }
 
 QString ParseError(const QStringList& lines) {
     try {
         ParseLines(lines);
-    } catch (const EPoError& e) {
-        return e.Message;
+    } catch (const EPoLoadError& e) {
+        return QString::number(e.Error.Line) + u' ' + e.Error.Reason;
     }
     return {};
 }
@@ -27,10 +25,6 @@ QByteArray EntryBytes(const TPoEntry& entry, bool writeComments) {
     buffer.open(QIODevice::WriteOnly);
     entry.WriteToStream(buffer, writeComments);
     return buffer.data();
-}
-
-QByteArray CrLf(QByteArray text) {
-    return text.replace("\n", "\r\n");
 }
 
 }  // namespace potest

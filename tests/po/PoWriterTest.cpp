@@ -15,7 +15,6 @@
 
 #include <sys/stat.h>
 
-using potest::CrLf;
 using potest::EntryBytes;
 
 namespace {
@@ -84,7 +83,7 @@ TEST(PoWriter, EscapeCases) {
     const QChar x01(1);
     for (const Case& c : {
              Case{QStringLiteral("a\"b\\c"), "\"a\\\"b\\\\c\""},
-             Case{QStringLiteral("a\r\nb\tc"), "\"a\\nb\\tc\""},
+             Case{QStringLiteral("a\r\nb\tc"), "\"a\\r\\nb\\tc\""},
              Case{QString(x01) + "A", "\"\\x01\\x41\""},
              Case{QString(QChar(0x1F)), "\"\\x1F\""},
              Case{QString(QChar(0)) + "A", "\"\\0\\x41\""},
@@ -93,7 +92,7 @@ TEST(PoWriter, EscapeCases) {
              Case{QString(x01) + "x", "\"\\x01x\""},
              Case{QString(QChar(0)) + "0", "\"\\0\\x30\""},  // GNU would read \01 as octal
              Case{QString(x01) + "nn", "\"\\x01nn\""},
-             Case{QString(x01) + "\r" + "A", "\"\\x01\\x41\""},  // CR leaves the flag as it is
+             Case{QString(x01) + "\r" + "A", "\"\\x01\\rA\""},
              Case{QString(x01) + "\t" + "A", "\"\\x01\\tA\""},
              // GNU reads every hexadecimal digit after \x: they get escapes of their own.
              Case{QString(x01) + "Abc " + QChar(7) + "ok", "\"\\x01\\x41\\x62\\x63 \\aok\""},
@@ -111,7 +110,7 @@ TEST(PoWriter, EscapeCases) {
 TEST(PoWriter, WrittenStringsReadBackUnchanged) {
     QStringList texts = {
         QString(QChar(1)) + "A" + QChar(2) + "0" + QChar(3) + "n" + QChar(4) + "t" + QChar(5) + "x",
-        QString(QChar(0)) + "nx0t",
+        QStringLiteral("a\r\nb\rc\r"),
         QString(QChar(1)) + "abcdef0189ABCDEFg" + QChar(7) + "a" + QChar(8) + "b" + QChar(0x0B) + QChar(0x0C),
         QStringLiteral("tab\there \"quoted\" back\\slash\\"),
         QStringLiteral("Line one\nLine two\n\nLine four\n"),
@@ -126,14 +125,15 @@ TEST(PoWriter, WrittenStringsReadBackUnchanged) {
     for (int pos = 66; pos < 72; ++pos) texts << QString(pos, u'a') + QChar(1) + "abf" + QString(80, u'c');
     for (const QString& text : texts) {
         const QByteArray bytes = PoStringBytes(QStringLiteral("msgid"), text, false);
-        const auto entries = potest::ParseLines(QString::fromUtf8(bytes).split(QStringLiteral("\r\n")));
+        const auto entries =
+            potest::ParseLines(QString::fromUtf8(bytes + "msgstr \"\"").split(u'\n', Qt::SkipEmptyParts));
         ASSERT_EQ(entries.size(), 1u) << bytes.constData();
         EXPECT_EQ(entries[0].MsgId, text) << bytes.constData();
         EXPECT_FALSE(QString::fromUtf8(bytes).contains(QChar(0xFFFD))) << bytes.constData();
     }
-    // Carriage returns are the one thing dropped.
+    // Carriage returns are kept as escapes.
     const QByteArray bytes = PoStringBytes(QStringLiteral("msgid"), QStringLiteral("a\r\nb"), false);
-    EXPECT_EQ(bytes, CrLf("msgid \"a\\n\"\n\"b\"\n"));
+    EXPECT_EQ(bytes, QByteArray("msgid \"a\\r\\n\"\n\"b\"\n"));
 }
 
 TEST(PoWriter, PoStringLayout) {
@@ -157,7 +157,7 @@ TEST(PoWriter, PoStringLayout) {
              Case{"empty", QString(), false, "msgid \"\"\n"},
              Case{"empty first", QStringLiteral("x"), true, "msgid \"\"\n\"x\"\n"},
          }) {
-        EXPECT_EQ(PoStringBytes(QStringLiteral("msgid"), c.text, c.emptyFirst), CrLf(c.bytes)) << c.what;
+        EXPECT_EQ(PoStringBytes(QStringLiteral("msgid"), c.text, c.emptyFirst), c.bytes) << c.what;
     }
 }
 
@@ -219,7 +219,7 @@ TEST(PoWriter, EntryLayout) {
              Case{"header", header, true,
                   "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: demo\\n\"\n\"Language: de\\n\"\n\n"},
          }) {
-        EXPECT_EQ(EntryBytes(c.entry, c.comments), CrLf(c.bytes)) << c.what;
+        EXPECT_EQ(EntryBytes(c.entry, c.comments), c.bytes) << c.what;
     }
 }
 
@@ -229,7 +229,7 @@ TEST(PoWriter, TextAndLineHelpers) {
     WriteTextToStream(buffer, QString());
     WriteTextToStream(buffer, QStringLiteral(u"\u00e9"));
     WriteLineToStream(buffer, QStringLiteral("x"));
-    EXPECT_EQ(buffer.data(), QByteArray("\xc3\xa9x\r\n"));
+    EXPECT_EQ(buffer.data(), QByteArray("\xc3\xa9x\n"));
 }
 
 TEST(PoWriter, ShortWritesFail) {
@@ -342,7 +342,7 @@ TEST(PoWriter, NewTemplateHeader) {
     buffer.open(QIODevice::WriteOnly);
     WriteNewTemplateHeader(buffer, QStringLiteral("Wordmill \"3\""));
     const QString expected =
-        QString::fromUtf8(CrLf("# SOME DESCRIPTIVE TITLE.\n"
+        QString::fromUtf8(QByteArray("# SOME DESCRIPTIVE TITLE.\n"
                                "# Copyright (C) YEAR THE PACKAGE'S COPYRIGHT HOLDER\n"
                                "# This file is distributed under the same license as the PACKAGE package.\n"
                                "# FIRST AUTHOR <EMAIL@ADDRESS>, YEAR.\n"
@@ -463,7 +463,7 @@ TEST(PoCatalogueFile, SortedSaveAndEntriesAddedLater) {
         list.SaveToFile(name, orgOrder);
         QStringList ids;
         for (const QString& line :
-             QString::fromUtf8(testsupport::ReadBytes(name)).split(QStringLiteral("\r\n")))
+             QString::fromUtf8(testsupport::ReadBytes(name)).split(u'\n'))
             if (line.startsWith(QStringLiteral("msgid "))) ids << line.mid(6);
         return ids;
     };
@@ -490,8 +490,8 @@ TEST(PoCatalogueFile, ChangedHeaderIsRebuiltOnSave) {
     list.SaveToFile(name, true);
     EXPECT_FALSE(list.HdChanged);
     EXPECT_EQ(testsupport::ReadBytes(name),
-              CrLf("# head\nmsgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: demo\\n\"\n\"Language: fr\\n\"\n\n"
-                   "msgid \"a\"\nmsgstr \"b\"\n\n"));
+              QByteArray("# head\nmsgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: demo\\n\"\n\"Language: fr\\n\"\n\n"
+                         "msgid \"a\"\nmsgstr \"b\"\n\n"));
 }
 
 TEST(PoCatalogueFile, TemplateWithEntriesPassesMsgfmt) {

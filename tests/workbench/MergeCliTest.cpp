@@ -40,11 +40,11 @@ TEST(MergeCli, FileToFile) {
         {{old, pot, QStringLiteral("-o"), old}, 2, {}, {}},
         {{old, pot, QStringLiteral("-o"), out, QStringLiteral("--similar"), QStringLiteral("3")}, 2, {}, {}},
         {{old, pot, QStringLiteral("-o"), out, QStringLiteral("--lang"), QStringLiteral("de")}, 2, {}, {}},
-        {{old, pot, QStringLiteral("-o"), out}, 0, {"\"Language: pt_BR\\n\"", "msgid \"Rupert\"\r\nmsgstr \"\""}, {"Foi"}},
+        {{old, pot, QStringLiteral("-o"), out}, 0, {"\"Language: pt_BR\\n\"", "msgid \"Rupert\"\nmsgstr \"\""}, {"Foi"}},
         {{old, pot, QStringLiteral("-o"), out, QStringLiteral("--similar"), QStringLiteral("4"),
           QStringLiteral("--keep-obsolete"), QStringLiteral("--previous")},
          0,
-         {"#, fuzzy\r\n#| msgid \"Robert\"\r\nmsgid \"Rupert\"\r\nmsgstr \"Roberto\"", "#~ msgid \"Gone\"\r\n#~ msgstr \"Foi\""},
+         {"#, fuzzy\n#| msgid \"Robert\"\nmsgid \"Rupert\"\nmsgstr \"Roberto\"", "#~ msgid \"Gone\"\n#~ msgstr \"Foi\""},
          {}},
     };
     for (const Case& c : cases) {

@@ -56,44 +56,44 @@ TEST(MergeCatalogue, Matches) {
          {},
          "# old note\n#: old.pas:1\n#, fuzzy\nmsgid \"Open\"\nmsgstr \"Auf\"\n",
          "#. extracted\n#: new.pas:9\nmsgid \"Open\"\nmsgstr \"\"\n",
-         {"# old note\r\n#, fuzzy\r\nmsgid \"Open\"\r\nmsgstr \"Auf\""},
+         {"# old note\n#, fuzzy\nmsgid \"Open\"\nmsgstr \"Auf\""},
          {"#: new.pas:9", "#. extracted", "old.pas"}},
         {"automatic comments kept with A on",
          {.A = true},
          "msgid \"Open\"\nmsgstr \"Auf\"\n",
          "#. extracted\n#: new.pas:9\nmsgid \"Open\"\nmsgstr \"\"\n",
-         {"#. extracted\r\n#: new.pas:9\r\nmsgid \"Open\"\r\nmsgstr \"Auf\""},
+         {"#. extracted\n#: new.pas:9\nmsgid \"Open\"\nmsgstr \"Auf\""},
          {}},
         {"flags other than fuzzy come from the template; contexts merge by context",
          {},
          "#, fuzzy, c-format\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Menü auf\"\n\nmsgid \"Open\"\nmsgstr \"Auf\"\n",
          "#, pascal-format\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"\"\n\nmsgid \"Open\"\nmsgstr \"\"\n",
-         {"#, fuzzy, pascal-format\r\nmsgctxt \"menu\"\r\nmsgid \"Open\"\r\nmsgstr \"Menü auf\"",
-          "\r\n\r\nmsgid \"Open\"\r\nmsgstr \"Auf\""},
+         {"#, fuzzy, pascal-format\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Menü auf\"",
+          "\n\nmsgid \"Open\"\nmsgstr \"Auf\""},
          {"c-format"}},
         {"similar msgid takes the translation fuzzy; an untranslated old entry is never used",
          {.similar = true, .measure = 4},
          "msgid \"Robert\"\nmsgstr \"Robert DE\"\n\nmsgid \"Tymczak\"\nmsgstr \"\"\n",
          "msgid \"Rupert\"\nmsgstr \"\"\n\nmsgid \"Tymczakk\"\nmsgstr \"\"\n",
-         {"#, fuzzy\r\nmsgid \"Rupert\"\r\nmsgstr \"Robert DE\"", "msgid \"Tymczakk\"\r\nmsgstr \"\""},
+         {"#, fuzzy\nmsgid \"Rupert\"\nmsgstr \"Robert DE\"", "msgid \"Tymczakk\"\nmsgstr \"\""},
          {"#| msgid"}},
         {"previous msgid of a similar match on request",
          {.similar = true, .previous = true, .measure = 4},
          "msgid \"Robert\"\nmsgstr \"Robert DE\"\n",
          "msgid \"Rupert\"\nmsgstr \"\"\n",
-         {"#, fuzzy\r\n#| msgid \"Robert\"\r\nmsgid \"Rupert\"\r\nmsgstr \"Robert DE\""},
+         {"#, fuzzy\n#| msgid \"Robert\"\nmsgid \"Rupert\"\nmsgstr \"Robert DE\""},
          {}},
         {"a similar match is never the header nor of another plurality",
          {.similar = true, .measure = 4},
          "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n",
          "msgid \"0\"\nmsgstr \"\"\n\nmsgid \"%d filE\"\nmsgstr \"\"\n",
-         {"msgid \"0\"\r\nmsgstr \"\"", "msgid \"%d filE\"\r\nmsgstr \"\""},
-         {"Content-Type: text/plain; charset=UTF-8\\n\"\r\n\r\n#, fuzzy\r\nmsgid \"0\"", "msgstr[0] \"%d Datei\"\r\n\r\n"}},
+         {"msgid \"0\"\nmsgstr \"\"", "msgid \"%d filE\"\nmsgstr \"\""},
+         {"Content-Type: text/plain; charset=UTF-8\\n\"\n\n#, fuzzy\nmsgid \"0\"", "msgstr[0] \"%d Datei\"\n\n"}},
         {"O on: a msgid that left the template becomes a #~ record",
          {.O = true},
          "msgid \"Gone\"\nmsgstr \"Weg\"\n",
          "msgid \"New\"\nmsgstr \"\"\n",
-         {"#~ msgid \"Gone\"\r\n#~ msgstr \"Weg\"\r\n"},
+         {"#~ msgid \"Gone\"\n#~ msgstr \"Weg\"\n"},
          {}},
         {"O off: old and new obsolete records disappear",
          {},
@@ -105,7 +105,7 @@ TEST(MergeCatalogue, Matches) {
          {.O = true},
          "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n",
          "msgid \"New\"\nmsgstr \"\"\n",
-         {"#~ msgid \"%d file\"\r\n#~ msgid_plural \"%d files\"\r\n#~ msgstr[0] \"%d Datei\"\r\n#~ msgstr[1] \"%d Dateien\"\r\n"},
+         {"#~ msgid \"%d file\"\n#~ msgid_plural \"%d files\"\n#~ msgstr[0] \"%d Datei\"\n#~ msgstr[1] \"%d Dateien\"\n"},
          {}},
         {"a wrapped obsolete record is kept with O on",
          {.O = true},
@@ -117,32 +117,51 @@ TEST(MergeCatalogue, Matches) {
          {.O = true},
          "# kept note\n#~ msgid \"Back\"\n#~ msgstr \"Zurück\"\n",
          "msgid \"Back\"\nmsgstr \"\"\n",
-         {"# kept note\r\n#, fuzzy\r\nmsgid \"Back\"\r\nmsgstr \"Zurück\""},
+         {"# kept note\n#, fuzzy\nmsgid \"Back\"\nmsgstr \"Zurück\""},
          {"#~"}},
         {"a returning wrapped msgid is recognised",
          {},
          "#~ msgid \"\"\n#~ \"Back \"\n#~ \"again\"\n#~ msgstr \"Wieder da\"\n",
          "msgid \"Back again\"\nmsgstr \"\"\n",
-         {"#, fuzzy\r\nmsgid \"Back again\"\r\nmsgstr \"Wieder da\""},
+         {"#, fuzzy\nmsgid \"Back again\"\nmsgstr \"Wieder da\""},
          {}},
         {"a changed plural text takes the old forms fuzzy and leaves no obsolete twin",
          {.O = true},
          "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n",
          "msgid \"%d file\"\nmsgid_plural \"%d files found\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n",
-         {"#, fuzzy\r\nmsgid \"%d file\"\r\nmsgid_plural \"%d files found\"\r\nmsgstr[0] \"%d Datei\"\r\nmsgstr[1] \"%d Dateien\""},
+         {"#, fuzzy\nmsgid \"%d file\"\nmsgid_plural \"%d files found\"\nmsgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\""},
          {"#~"}},
         {"singular turned plural drops the old translation and leaves no obsolete twin",
          {.O = true},
          "msgid \"%d file\"\nmsgstr \"%d Datei\"\n",
          "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n",
-         {"msgid \"%d file\"\r\nmsgid_plural \"%d files\"\r\nmsgstr[0] \"\"\r\nmsgstr[1] \"\""},
+         {"msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"\"\nmsgstr[1] \"\""},
          {"#~", "Datei", "fuzzy"}},
         {"a record of a msgid the translation still has is dropped",
          {.O = true},
          "msgid \"Here\"\nmsgstr \"Hier\"\n\n#~ msgid \"Here\"\n#~ msgstr \"Alt hier\"\n",
          "msgid \"Here\"\nmsgstr \"\"\n",
-         {"msgid \"Here\"\r\nmsgstr \"Hier\""},
+         {"msgid \"Here\"\nmsgstr \"Hier\""},
          {"Alt hier"}},
+        {"records repeating an earlier record or an entry that becomes obsolete are written once",
+         {.O = true},
+         "msgid \"Gone\"\nmsgstr \"Weg\"\n\n#~ msgid \"Gone\"\n#~ msgstr \"Alt\"\n\n#~ msgid \"Old\"\n#~ msgstr \"Eins\"\n"
+         "#~ msgid \"Old\"\n#~ msgstr \"Zwei\"\n",
+         "msgid \"New\"\nmsgstr \"\"\n",
+         {"#~ msgid \"Gone\"\n#~ msgstr \"Weg\"", "#~ msgid \"Old\"\n#~ msgstr \"Eins\""},
+         {"Alt", "Zwei"}},
+        {"the same msgid under another context is the first guess, taken fuzzy",
+         {.similar = true},
+         "msgctxt \"old.rsopen\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n",
+         "msgctxt \"new.rsopen\"\nmsgid \"Open\"\nmsgstr \"\"\n",
+         {"#, fuzzy\nmsgctxt \"new.rsopen\"\nmsgid \"Open\"\nmsgstr \"Auf\""},
+         {}},
+        {"an entry that stays fuzzy keeps its previous msgid while it is asked for",
+         {.previous = true},
+         "#, fuzzy\n#| msgid \"Opn\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n",
+         "msgid \"Open\"\nmsgstr \"\"\n",
+         {"#, fuzzy\n#| msgid \"Opn\"\nmsgid \"Open\"\nmsgstr \"Auf\""},
+         {}},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -179,7 +198,68 @@ TEST(MergeCatalogue, RefusedTranslationIsReportedAndNothingWritten) {
     TRecordingIo io;
     EXPECT_FALSE(MergeCatalogue(old, dir.filePath(QStringLiteral("t.pot")), out, {}, io));
     ASSERT_EQ(io.Errors.size(), 1);
-    EXPECT_EQ(io.Errors[0], QStringLiteral("Error in line 8 of file \"%1\"").arg(old));
+    EXPECT_EQ(io.Errors[0], QStringLiteral("Error in line 8 of file \"%1\": keyword \"broken\" unknown").arg(old));
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST(MergeCatalogue, HeaderDuplicatesCharsetLineEndsAndCounts) {
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("old.po")), pot = dir.filePath(QStringLiteral("t.pot")),
+                  out = dir.filePath(QStringLiteral("out.po"));
+    TMergeOptions opt;
+    opt.Generator = QStringLiteral("gen 1");
+    TRecordingIo io;
+
+    // A template without a header: the translation's header comes first, updated; msgfmt -c takes it.
+    WriteBytes(old, "# team\n" + kOldHeader + "#, fuzzy\nmsgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"\n");
+    WriteBytes(pot, "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"b\"\nmsgstr \"\"\n");
+    TMergeCounts n;
+    ASSERT_TRUE(MergeCatalogue(old, pot, out, opt, io, &n));
+    QByteArray bytes = ReadBytes(out);
+    EXPECT_TRUE(bytes.startsWith("# team\nmsgid \"\"\nmsgstr \"\"\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("\"X-Generator: gen 1\\n\"")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("PO-Revision-Date: ")) << bytes.constData();
+    if (HaveMsgfmt()) {
+        const auto r = testsupport::Run(QStringLiteral("msgfmt"), {QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"), out});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    }
+    // An exact match that carries a fuzzy flag counts as fuzzy.
+    EXPECT_EQ(n.Exact, 1);
+    EXPECT_EQ(n.Fuzzy, 1);
+
+    // A message twice in the template is refused with its second line; nothing is written.
+    QFile::remove(out);
+    WriteBytes(pot, kPotHeader + "msgid \"a\"\nmsgstr \"\"\n\nmsgctxt \"c\"\nmsgid \"a\"\nmsgstr \"\"\n\nmsgid \"a\"\nmsgstr \"\"\n");
+    try {
+        MergeCatalogue(old, pot, out, opt, io);
+        FAIL() << "merged";
+    } catch (const EPoError& e) {
+        EXPECT_EQ(e.Message, QStringLiteral("Error in line 13 of file \"%1\": duplicate message definition (the "
+                                            "first is in line 6)")
+                                 .arg(pot))
+            << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(out));
+
+    // The merged file takes the translation's charset and line ends; a text it cannot hold is refused.
+    const QByteArray latin1Header = "msgid \"\"\r\nmsgstr \"\"\r\n\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\r\n\r\n";
+    WriteBytes(old, latin1Header + "msgid \"Cheese\"\r\nmsgstr \"K\xe4se\"\r\n");
+    WriteBytes(pot, kPotHeader + "msgid \"Cheese\"\nmsgstr \"\"\n\nmsgid \"caf\xc3\xa9\"\nmsgstr \"\"\n");
+    ASSERT_TRUE(MergeCatalogue(old, pot, out, opt, io));
+    bytes = ReadBytes(out);
+    EXPECT_TRUE(bytes.contains("msgid \"Cheese\"\r\nmsgstr \"K\xe4se\"\r\n\r\nmsgid \"caf\xe9\"\r\n")) << bytes.constData();
+    EXPECT_FALSE(bytes.replace("\r\n", "").contains('\n'));
+    QFile::remove(out);
+    WriteBytes(pot, kPotHeader + "msgid \"Cheese\"\nmsgstr \"\"\n\nmsgid \"\xce\xb1\"\nmsgstr \"\"\n");
+    try {
+        MergeCatalogue(old, pot, out, opt, io);
+        FAIL() << "merged";
+    } catch (const EPoError& e) {
+        EXPECT_EQ(e.Message, QStringLiteral(u"The entry in line 9 of file \"%1\" holds the character \"\u03b1\" (U+03B1), "
+                                            u"which the charset ISO-8859-1 cannot hold")
+                                 .arg(pot))
+            << e.what();
+    }
     EXPECT_FALSE(QFile::exists(out));
 }
 
@@ -227,7 +307,7 @@ TEST_F(MergeProject, NewLanguageIsMergedCompiledAndRecorded) {
     EXPECT_FALSE(record.ReadBool(QStringLiteral("ggmerge"), QStringLiteral("ObsoleteTranslations"), true));
 
     // Translate, merge again: the compiled catalogue holds the translation, the backup the old file.
-    const QByteArray translated = QByteArray(ReadBytes(T)).replace("msgid \"Open\"\r\nmsgstr \"\"", "msgid \"Open\"\r\nmsgstr \"Öffnen\"");
+    const QByteArray translated = QByteArray(ReadBytes(T)).replace("msgid \"Open\"\nmsgstr \"\"", "msgid \"Open\"\nmsgstr \"Öffnen\"");
     WriteBytes(T, translated);
     ASSERT_TRUE(MergeTranslation(Job(4), io, io).Merged);
     EXPECT_EQ(ReadBytes(langDir + QStringLiteral("default.~po")), translated);

@@ -91,12 +91,13 @@ TEST(PoStatDialog, ShowsEachFileAndTellsWhetherItIsIncomplete) {
          kHeader + "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\nmsgstr \"\"\n",
          {},
          false,
-         "Error in line 9 of po file!"},
+         "Error in line 9 of file \"%1\": end-of-line within string"},
         {"a duplicate msgid",
          kHeader + "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
          {},
          false,
-         "Error reading po file!"},
+         "Error in line 9 of file \"%1\": This list of translations cannot handle MsgId duplicates. Please "
+         "remove the duplicate of \"a\"."},
     };
     QTemporaryDir dir;
     TPoStatDialog dialog;

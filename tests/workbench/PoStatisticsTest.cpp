@@ -87,10 +87,11 @@ TEST(PoStatistics, ErrorsNameTheFileOrLine) {
     } catch (const EStatError& e) {
         EXPECT_EQ(e.Message, QStringLiteral("File not found: ") + missing);
     }
+    const QString bad = WritePo(dir, "bad.po", "msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt x\n");
     try {
-        ReadStatistics(list, WritePo(dir, "bad.po", "msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt x\n"));
+        ReadStatistics(list, bad);
         FAIL() << "no error for a malformed file";
     } catch (const EStatError& e) {
-        EXPECT_EQ(e.Message, QStringLiteral("Error in line 4 of po file!"));
+        EXPECT_EQ(e.Message, QStringLiteral("Error in line 4 of file \"%1\": keyword \"x\" unknown").arg(bad));
     }
 }

@@ -23,7 +23,8 @@ bool LoadPoFile(const QString& fileName, TPoEntryList& list, TPrompter& ask) {
     try {
         const int line = list.LoadFromFile(fileName);
         if (line > 0) {
-            ask.Error(QString(), SafeFormat(_("Error in line %u of file \"%s\"!"), {line, fileName}));
+            ask.Error(QString(), WithReason(SafeFormat(_("Error in line %u of file \"%s\"!"), {line, fileName}),
+                                            list.LoadError().Reason));
             return false;
         }
     } catch (const std::exception& e) {
@@ -60,7 +61,7 @@ int ImportTranslations(TPoEntryList& edited, const TPoEntryList& source) {
 }
 
 bool SaveKeepingBackup(TPoEntryList& list, const QString& fileName, TPrompter& ask) {
-    if (list.InvalidUtf8() &&
+    if (list.InvalidBytes() &&
         !ask.Confirm(QString(),
                      SafeFormat(_("The file \"%s\" holds bytes that are not valid UTF-8; saving it "
                                   "replaces them.\r\nSave it anyway?"),

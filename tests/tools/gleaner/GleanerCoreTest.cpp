@@ -89,7 +89,7 @@ TEST_F(GleanerCore, ImportFillsOnlyUntranslatedEntries) {
     EXPECT_EQ(saved.Header(hiProjectId), QStringLiteral("sample"));
 
     const QByteArray bytes = ReadBytes(edFile);
-    EXPECT_TRUE(bytes.contains("#: main.pas:10\r\nmsgid \"Open\"")) << "comments stay with their entry";
+    EXPECT_TRUE(bytes.contains("#: main.pas:10\nmsgid \"Open\"")) << "comments stay with their entry";
     EXPECT_LT(bytes.indexOf("msgid \"Save\""), bytes.indexOf("msgid \"Close\"")) << "the entry order stays";
 }
 
@@ -111,12 +111,13 @@ TEST_F(GleanerCore, ContextsMatchOnlyTheirOwnAndFlagsSurvive) {
     const TImportOutcome outcome = ImportAndSave(edited, source, edFile, io, io);
     EXPECT_EQ(outcome.Imported, 1);
     ASSERT_TRUE(outcome.Saved) << io.Errors.join(u'\n').toStdString();
+    // Written back with the LF line ends it was read with.
     EXPECT_EQ(ReadBytes(edFile),
-              "msgid \"\"\r\nmsgstr \"\"\r\n\"Language: de\\n\"\r\n\r\n"
-              "#, object-pascal-format\r\nmsgctxt \"unit.rsopen\"\r\nmsgid \"Open %s\"\r\nmsgstr \"%s \xC3\xB6" "ffnen\"\r\n\r\n"
-              "#, fuzzy, badformat\r\nmsgctxt \"unit.rsclose\"\r\nmsgid \"Close\"\r\nmsgstr \"\"\r\n\r\n"
-              "msgid \"Close\"\r\nmsgstr \"\"\r\n\r\n"
-              "msgctxt \"\"\r\nmsgid \"Exit\"\r\nmsgstr \"\"\r\n\r\n");
+              "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n"
+              "#, object-pascal-format\nmsgctxt \"unit.rsopen\"\nmsgid \"Open %s\"\nmsgstr \"%s \xC3\xB6" "ffnen\"\n\n"
+              "#, fuzzy, badformat\nmsgctxt \"unit.rsclose\"\nmsgid \"Close\"\nmsgstr \"\"\n\n"
+              "msgid \"Close\"\nmsgstr \"\"\n\n"
+              "msgctxt \"\"\nmsgid \"Exit\"\nmsgstr \"\"\n\n");
 }
 
 TEST_F(GleanerCore, SaveKeepsThePreviousVersionBesideTheFile) {
@@ -205,23 +206,17 @@ TEST_F(GleanerCore, FileThatCannotBeRenamedStaysAsItWas) {
     EXPECT_FALSE(Exists(QStringLiteral(".tmp")));
 }
 
-TEST_F(GleanerCore, InvalidUtf8IsSavedOnlyWhenConfirmed) {
+TEST_F(GleanerCore, BytesNotValidInTheCharsetAreRefusedWithTheirLine) {
     QByteArray latin1 = original;
     latin1.replace("msgid \"Only here\"", "msgid \"Caf\xe9\"");
     WriteBytes(edFile, latin1);
-    LoadBoth();
-    io.Answer = false;
-    EXPECT_FALSE(ImportAndSave(edited, source, edFile, io, io).Saved);
-    ASSERT_EQ(io.Questions.size(), 1);
-    EXPECT_TRUE(io.Questions[0].contains(u'"' + edFile + u'"')) << io.Questions[0].toStdString();
+    EXPECT_FALSE(LoadPoFile(edFile, edited, io));
+    ASSERT_EQ(io.Errors.size(), 1);
+    const int line = int(latin1.left(latin1.indexOf("Caf\xe9")).count('\n')) + 1;
+    EXPECT_EQ(io.Errors[0], QStringLiteral("Error in line %1 of file \"%2\"!\r\ninvalid byte sequence for the charset UTF-8")
+                                .arg(line)
+                                .arg(edFile));
     EXPECT_EQ(ReadBytes(edFile), latin1);
-    EXPECT_FALSE(Exists(QStringLiteral(".bak")));
-    EXPECT_FALSE(Exists(QStringLiteral(".tmp")));
-
-    io.Answer = true;
-    EXPECT_TRUE(ImportAndSave(edited, source, edFile, io, io).Saved);
-    EXPECT_EQ(ReadBytes(edFile + QStringLiteral(".bak")), latin1);
-    EXPECT_TRUE(io.Errors.isEmpty());
 }
 
 TEST_F(GleanerCore, LoadProblemsAreShownWithTheFileName) {
@@ -237,7 +232,7 @@ TEST_F(GleanerCore, LoadProblemsAreShownWithTheFileName) {
         {"malformed", "msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt c\nmsgid \"d\"\nmsgstr \"\"\n",
          QStringLiteral("Error in line 4 of file \"%1\"!").arg(file), false},
         {"duplicate msgid", "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n",
-         QStringLiteral("Error reading from file \"%1\"!").arg(file), false},
+         QStringLiteral("Error in line 4 of file \"%1\"!\r\nThis list of translations cannot handle").arg(file), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -68,9 +68,9 @@ protected:
 TEST_F(GleanerWindow, ImportsWithSettingsAndArgumentAndWritesSettingsAtClose) {
     const QString older = dir.filePath(QStringLiteral("older.po"));
     ASSERT_TRUE(QFile::copy(edFile, older));
-    // A file in another charset: the save asks first.
+    // A file in another charset: read in it and written back in it, without a question.
     QByteArray latin1 = ReadBytes(edFile);
-    latin1.replace("msgid \"Only here\"", "msgid \"Caf\xe9\"");
+    latin1.replace("msgid \"Only here\"", "msgid \"Caf\xe9\"").replace("charset=UTF-8", "charset=ISO-8859-1");
     WriteBytes(edFile, latin1);
     WriteSettings(QStringLiteral("[Config]\nTemplate=%1\nTranslation=%2\n"
                                  "[Templates]\nHistory0=%1\nHistory1=%3\n"
@@ -78,7 +78,7 @@ TEST_F(GleanerWindow, ImportsWithSettingsAndArgumentAndWritesSettingsAtClose) {
                       .arg(older, importFile, dir.filePath(QStringLiteral("DE.po"))));
     QDir::setCurrent(dir.path());
 
-    TScriptedAnswers answers({QMessageBox::Yes});
+    TScriptedAnswers answers;
     TfrmMain w({QStringLiteral("de.po")});
     AnswerOpenDialog(w, QString());
     w.show();
@@ -94,9 +94,7 @@ TEST_F(GleanerWindow, ImportsWithSettingsAndArgumentAndWritesSettingsAtClose) {
     EXPECT_EQ(w.cbEdit->currentText(), edFile);
 
     w.bbSave->click();
-    ASSERT_EQ(answers.Questions().size(), 1);
-    EXPECT_EQ(answers.Questions()[0].Type, TMsgDlgType::mtConfirmation);
-    EXPECT_TRUE(answers.Questions()[0].Text.contains(u'"' + edFile + u'"'));
+    EXPECT_TRUE(answers.Questions().isEmpty());
     EXPECT_EQ(w.laStatus->text(), QStringLiteral("4 strings imported"));
     EXPECT_EQ(ReadBytes(edFile + QStringLiteral(".bak")), latin1);
     EXPECT_FALSE(QFileInfo::exists(edFile + QStringLiteral(".tmp")));
@@ -104,6 +102,7 @@ TEST_F(GleanerWindow, ImportsWithSettingsAndArgumentAndWritesSettingsAtClose) {
     ASSERT_EQ(saved.LoadFromFile(edFile), 0);
     ASSERT_NE(saved.FindEntry(QStringLiteral("Open")), nullptr);
     EXPECT_EQ(saved.FindEntry(QStringLiteral("Open"))->MsgStr, QStringLiteral("Öffnen"));
+    EXPECT_TRUE(ReadBytes(edFile).contains("msgid \"Caf\xe9\""));
 
     w.close();
     const IniFile ini(iniName);
@@ -127,7 +126,8 @@ TEST_F(GleanerWindow, EditedFileFailingOnStartLeavesTheImportFileAlone) {
     w.show();
     ASSERT_EQ(answers.Questions().size(), 1);
     EXPECT_EQ(answers.Questions()[0].Type, TMsgDlgType::mtError);
-    EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("Error in line 2 of file \"%1\"!").arg(broken));
+    EXPECT_EQ(answers.Questions()[0].Text,
+              QStringLiteral("Error in line 2 of file \"%1\"!\r\nkeyword \"bogus\" unknown").arg(broken));
     EXPECT_TRUE(dialogs.isEmpty()) << "the import file must not be asked for";
     EXPECT_FALSE(w.ImportList->Loaded());
     EXPECT_FALSE(w.bbSave->isEnabled());

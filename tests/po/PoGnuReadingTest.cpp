@@ -1,0 +1,121 @@
+// The reader against GNU msgcat: every input here is read as msgcat reads it (msgcat of the input and
+// of what we write agree), or refused where msgcat refuses it, with the line.
+#include "TestSupport.h"
+#include "po/PoParser.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray Header(const QByteArray& charset) {
+    return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=" + charset + "\\n\"\n\n";
+}
+
+// msgcat's unwrapped form of a file, or its complaint when it refuses the file.
+testsupport::RunResult GnuForm(const QString& file) {
+    return testsupport::Run(QStringLiteral("msgcat"), {QStringLiteral("--no-wrap"), file});
+}
+
+}  // namespace
+
+TEST(PoGnuReading, CatalogueReadsAsMsgcatReadsIt) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool writtenAsRead;  // our output is the input byte for byte
+    };
+    const QByteArray utf8 = Header("UTF-8");
+    for (const Case& c : {
+             Case{"no empty line between entries",
+                  utf8 + "msgid \"one\"\nmsgstr \"eins\"\nmsgid \"two\"\nmsgstr \"zwei\"\n#~ msgid \"x\"\n#~ msgstr \"y\"\n"
+                         "#~ msgid \"z\"\n#~ msgstr \"w\"\n",
+                  false},
+             Case{"keywords and strings share lines",
+                  utf8 + "msgid \"a\" msgstr \"b\"\n\nmsgid \"c\" \"d\"\n\t msgstr\t\"e\"\n\nmsgid \"f\"\nmsgid_plural \"fs\"\n"
+                         "msgstr [ 0 ] \"g\"\nmsgstr[1]\"h\"\n",
+                  false},
+             Case{"octal and byte escapes",
+                  utf8 + "msgid \"\\101\\7\\x41424344\"\nmsgstr \"\\xc3\\xa4\\303\\274\"\n\nmsgid \"cut\\0off\"\nmsgstr \"x\"\n",
+                  false},
+             Case{"carriage returns", utf8 + "msgid \"a\\r\\n\"\nmsgstr \"b\\r\\n\"\n", true},
+             Case{"ISO-8859-1", Header("ISO-8859-1") + "# \xe9t\xe9\nmsgid \"caf\xe9\"\nmsgstr \"K\xe4se\"\n", true},
+             Case{"KOI8-R", Header("KOI8-R") + "msgid \"file\"\nmsgstr \"\xc6\xc1\xca\xcc\"\n", true},
+             Case{"CP1252", Header("CP1252") + "msgid \"euro\"\nmsgstr \"\x80\"\n", true},
+             Case{"Shift_JIS with a backslash as second byte", Header("SHIFT_JIS") + "msgid \"table\"\nmsgstr \"\x95\\\"\n",
+                  true},
+             Case{"comments before the header and between entries",
+                  "# title\n# copyright\n\n" + utf8 + "msgid \"a\"\nmsgstr \"b\"\n\n# loose\n\nmsgid \"c\"\nmsgstr \"d\"\n\n# end\n",
+                  true},
+             Case{"translator comments in their order", utf8 + "# first\n#\n# third\n#. auto\nmsgid \"a\"\nmsgstr \"b\"\n", true},
+             Case{"CR LF", QByteArray(utf8 + "# note\nmsgid \"a\"\nmsgstr \"b\"\n").replace("\n", "\r\n"), true},
+         }) {
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.po"));
+        const QString out = dir.filePath(QStringLiteral("out.po"));
+        testsupport::WriteBytes(in, c.bytes);
+        TPoEntryList list;
+        ASSERT_EQ(list.LoadFromFile(in), 0) << c.what << ": " << list.LoadError().Reason.toStdString();
+        list.SaveToFile(out, true);
+        const auto gnuIn = GnuForm(in);
+        const auto gnuOut = GnuForm(out);
+        ASSERT_EQ(gnuIn.exitCode, 0) << c.what << gnuIn.err.constData();
+        EXPECT_EQ(gnuOut.exitCode, 0) << c.what << gnuOut.err.constData();
+        EXPECT_EQ(gnuOut.out, gnuIn.out) << c.what;
+        QFile written(out);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        // The writer ends every entry with an empty line, the last one too.
+        if (c.writtenAsRead) EXPECT_EQ(written.readAll(), c.bytes + (list.Format().CrLf ? "\r\n" : "\n")) << c.what;
+    }
+}
+
+TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedWithItsLine) {
+    struct Case {
+        QByteArray body;  // after a UTF-8 header of four lines
+        int line;
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case{"msgid \"a\"\n# comment\nmsgstr \"b\"\n", 5, "missing 'msgstr' section"},
+             Case{"MSGID \"a\"\nmsgstr \"b\"\n", 5, "keyword \"MSGID\" unknown"},
+             Case{"msgid \"a\\q\"\nmsgstr \"b\"\n", 5, "invalid control sequence"},
+             Case{"msgid \"a\\x\"\nmsgstr \"b\"\n", 5, "invalid control sequence"},
+             Case{"msgid \"a\nb\"\nmsgstr \"b\"\n", 5, "end-of-line within string"},
+             Case{"msgid \"a\"\nmsgstr \"\"\n\"ok\"\n\"\xe4\"\n", 8, "invalid byte sequence for the charset UTF-8"},
+             Case{"msgid \"a\"\nmsgstr \"\\xe4\"\n", 6, "invalid byte sequence for the charset UTF-8"},
+             Case{"msgid \"a\"\n#~ msgstr \"b\"\n", 6, "inconsistent use of #~"},
+             Case{"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[1] \"b\"\n", 7, "first plural form has nonzero index"},
+             Case{"msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n", 8,
+                  "This list of translations cannot handle MsgId duplicates. Please remove the duplicate of \"a\"."},
+         }) {
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.po"));
+        testsupport::WriteBytes(in, Header("UTF-8") + c.body);
+        EXPECT_NE(GnuForm(in).exitCode, 0) << c.body.constData();
+        TPoEntryList list;
+        EXPECT_EQ(list.LoadFromFile(in), c.line) << c.body.constData();
+        EXPECT_EQ(list.LoadError().Reason, QString::fromUtf8(c.reason)) << c.body.constData();
+    }
+}
+
+TEST(PoGnuReading, TextsTheCharsetCannotHoldAreRefusedNamingTheCharacter) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("latin1.po"));
+    const QByteArray bytes = Header("ISO-8859-1") + "msgid \"a\"\nmsgstr \"\xe4\"\n";
+    testsupport::WriteBytes(name, bytes);
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(name), 0);
+    list.FindEntry(QStringLiteral("a"))->MsgStr = QStringLiteral(u"\u03b1\u03b2");
+    try {
+        list.SaveToFile(name, true);
+        FAIL() << "saved";
+    } catch (const EPoError& e) {
+        EXPECT_EQ(e.Message, QStringLiteral(u"The entry in line 5 of file \"") + name +
+                                 QStringLiteral(u"\" holds the character \"\u03b1\" (U+03B1), which the charset "
+                                                u"ISO-8859-1 cannot hold"));
+    }
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);  // left as it was
+}
