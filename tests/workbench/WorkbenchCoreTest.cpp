@@ -92,8 +92,9 @@ TEST(ProjectLayout, IsIncomplete) {
         EXPECT_EQ(IsIncomplete(file), c.incomplete) << c.title;
     }
     EXPECT_FALSE(IsIncomplete(dir.filePath(QStringLiteral("missing.po"))));
+    // A duplicate is refused at its line like any other fault of the file: no mark either.
     WriteBytes(file, header + "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"a\"\nmsgstr \"A\"\n");
-    EXPECT_THROW(IsIncomplete(file), EPoError) << "a duplicate msgid is the catalogue's error, not a mark";
+    EXPECT_FALSE(IsIncomplete(file));
 }
 
 TEST(LanguageNames, FileOfTheInterfaceLanguageThenEnglishThenBuiltIn) {
