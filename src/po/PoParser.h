@@ -159,6 +159,8 @@ private:
     QString scratch_;
 };
 
+struct TReplaceOptions;
+
 class TPoEntryList {
 public:
     TPoEntryList();
@@ -172,6 +174,8 @@ public:
     // Writes beside the file and renames over it, so an existing file stays whole until the new one
     // is complete and keeps its permissions; a new file gets those of the umask. Fails with EPoError.
     void SaveToFile(const QString& filename, bool OrgOrder);
+    // The same with the replace rules of Replace (backup, the version read, read-only files).
+    void SaveToFile(const QString& filename, bool OrgOrder, const TReplaceOptions& replace);
     void Clear();
     // Adds a copy; numbers entry.IdEntry first when it is negative. An entry with the same context
     // and msgid as one already present fails with EPoError (the message names the msgid).

@@ -269,11 +269,15 @@ void TPoEntry::WriteToStream(QIODevice& str, bool WriteComments) const {
 }
 
 void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
+    SaveToFile(filename, OrgOrder, TReplaceOptions{});
+}
+
+void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TReplaceOptions& replace) {
     // Written beside the target and renamed over it: a full disk or a crash never leaves a catalogue
     // cut in the middle, and no caller has to remember to do this itself.
     std::unique_ptr<AtomicFile> file;
     try {
-        file = std::make_unique<AtomicFile>(filename);
+        file = std::make_unique<AtomicFile>(filename, replace);
     } catch (const EExtFileStreamError& e) {
         throw EPoError(e.Message());
     }

@@ -14,8 +14,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <cerrno>
-#include <cstdio>
 
 namespace {
 
@@ -91,7 +89,7 @@ void AppendObsoleteLines(TPoEntry& e) {
 
 class TMergeWriter {
 public:
-    explicit TMergeWriter(const QString& fileName) : file_(fileName), name_(fileName) {}
+    TMergeWriter(const QString& fileName, const TReplaceOptions& replace) : file_(fileName, replace), name_(fileName) {}
     void Put(const TPoEntry& e, bool comments) {
         po_detail::AppendEntry(buf_, e, comments, scratch_);
         if (buf_.size() >= (1 << 20)) Flush();
@@ -119,9 +117,15 @@ private:
 }  // namespace
 
 bool MergeCatalogue(const QString& translation, const QString& templ, const QString& output,
-                    const TMergeOptions& opt, TPrompter& prompter, TMergeCounts* counts) {
+                    const TMergeOptions& opt, TPrompter& prompter, TMergeCounts* counts,
+                    const TReplaceOptions* replace) {
     TMergeCounts local;
     TMergeCounts& n = counts ? *counts : local;
+    // A FIFO or a device would be waited on for ever.
+    for (const QString& input : {translation, templ}) {
+        const platform::FileStamp s = platform::StampOf(input);
+        if (s.exists && !s.isRegular) throw EPoError(SafeFormat(_("File not found: %s"), {input}));
+    }
     TPoEntryList C;
     C.SetSimMeasure(opt.SimMeasure);
     if (const int r = C.LoadFromFile(translation); r > 0) {
@@ -153,7 +157,7 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
     QString created = PoDateStamp();
     TPoLineReader reader(templ);
     TPoParser parser;
-    TMergeWriter out(output);
+    TMergeWriter out(output, replace ? *replace : TReplaceOptions{});
     auto takeComments = [&opt](TPoEntry& E, const TPoEntry& from) {
         if (!opt.AutoComments) {
             E.AutoCommentList.clear();
@@ -262,58 +266,44 @@ void WriteMergeRecord(const QString& base, bool autoComments, bool backup, bool 
     ini.WriteBool(section, QStringLiteral("createbackup"), backup);
     ini.WriteBool(section, QStringLiteral("MergeAutoComments"), autoComments);
     ini.WriteBool(section, QStringLiteral("ObsoleteTranslations"), obsolete);
-    ini.UpdateFile();
+    // The record is the suite's own file: a link found there is replaced, not written through.
+    ini.UpdateFile(false);
 }
-
-namespace {
-
-// Puts the merged file X in the place of T. T is never missing on the way: the backup is a copy of
-// it, and X replaces it in one rename. The old backup goes only once the new translation is there.
-bool ReplaceTranslation(const QString& X, const QString& T, const QString& bak, bool backup,
-                        TPrompter& prompter) {
-    auto cannot = [&prompter](const QString& from, const QString& to, const QString& reason) {
-        prompter.Error(QString(), SafeFormat(_("Cannot rename %s to %s"), {from, to}) + u'\n' + reason);
-        return false;
-    };
-    if (backup && QFileInfo::exists(T)) {
-        try {
-            CopyFileTS(T, bak);
-        } catch (const EExtFileStreamError& e) {
-            QFile::remove(X);
-            return cannot(T, bak, e.Message());
-        }
-    }
-    if (std::rename(QFile::encodeName(X).constData(), QFile::encodeName(T).constData()) != 0) {
-        const int error = errno;
-        QFile::remove(X);
-        return cannot(X, T, SystemErrorText(error));
-    }
-    if (!backup && QFileInfo::exists(bak) && !QFile::remove(bak))
-        prompter.Error(QString(), SafeFormat(_("Cannot delete %s"), {bak}));
-    return true;
-}
-
-}  // namespace
 
 TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter& prompter) {
     TMergeResult result;
     const QString T = TranslationFile(job.TranslationDir, job.Domain);
-    const QString X = NewExt(T, QStringLiteral("pox"));
     const QString bak = NewExt(T, QStringLiteral("~po"));
     QDir().mkpath(job.TranslationDir);
-    if (!QFileInfo::exists(T)) CopyFileTS(job.TemplateFile, T);
+    if (!platform::StampOf(T).exists) CopyFileTS(job.TemplateFile, T);
     log.Line(SafeFormat(_("Merging with %s template"), {job.LanguageName}));
 
+    // The merged catalogue goes straight beside T and replaces it in one rename, once T is known to
+    // be still the version read and its backup is made.
+    TReplaceOptions replace;
+    replace.Expected = platform::StampOf(T);
+    replace.RefuseReadOnly = true;
+    if (job.Backup) replace.BackupName = bak;
     bool ok = false;
     try {
-        ok = MergeCatalogue(T, job.TemplateFile, X, job.Options, prompter);
+        if (platform::HasNoWriteBit(replace.Expected->mode)) throw EFileReadOnly(T);
+        ok = MergeCatalogue(T, job.TemplateFile, T, job.Options, prompter, nullptr, &replace);
+    } catch (const EFileReadOnly&) {
+        prompter.Error(QString(), SafeFormat(_("%s is read-only; the merge was not written"), {T}));
+    } catch (const EFileChanged& e) {
+        prompter.Error(QString(), e.Message());
+    } catch (const ECopyError& e) {
+        // The backup could not be made: the translation stays as it was.
+        prompter.Error(QString(), SafeFormat(_("Cannot rename %s to %s"), {T, bak}) + u'\n' + e.Message());
     } catch (...) {
         log.Status(_("Merging of template failed"));
         log.Line(QString());
         throw;
     }
-    ok = ok && ReplaceTranslation(X, T, bak, job.Backup, prompter);
     if (ok) {
+        // Without the backup option no backup remains; a link found there goes, never its target.
+        if (!job.Backup && platform::StampOf(bak, false).exists && platform::RemoveName(bak) != 0)
+            prompter.Error(QString(), SafeFormat(_("Cannot delete %s"), {bak}));
         result.Merged = true;
         result.Incomplete = IsIncomplete(T);
         try {
