@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-
 namespace {
 
 // The GNU tools, and the compiled catalogue, know a message by its context and singular msgid: two
