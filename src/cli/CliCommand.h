@@ -18,6 +18,10 @@ struct UsageError {
 void Out(const QString& line);
 void Err(const QString& line);
 
+// True when Name is a regular file (links followed); else says "File not found: %s" on stderr, so
+// that a FIFO or a device is never waited on.
+bool RequireInputFile(const QString& name);
+
 // args: the command's own arguments (the command name removed).
 using CommandFn = int (*)(const QStringList& args);
 

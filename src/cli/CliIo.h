@@ -10,6 +10,7 @@ namespace cli {
 class TCliLog : public TCommandLog {
 public:
     void Line(const QString& text) override { Out(text); }
+    void ErrorLine(const QString& text) override { Err(text); }
     void Status(const QString& text) override { Out(text); }
     void Progress(int, int) override {}
 };

@@ -1,5 +1,6 @@
 // wordmill-cli format: read a PO file and write it back in the suite's layout.
 #include "cli/Commands.h"
+#include "common/FileUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "po/PoParser.h"
@@ -19,10 +20,9 @@ int RunFormat(const QStringList& args) {
     const QString in = files.first();
     if (out.isEmpty()) out = in;
 
-    if (!QFileInfo(in).isFile()) {
-        Err(SafeFormat(_("File not found: %s"), {in}));
-        return ecFailed;
-    }
+    if (!RequireInputFile(in)) return ecFailed;
+    // Taken before reading: a file another program writes meanwhile is not replaced.
+    const platform::FileStamp read = platform::StampOf(in);
     TPoEntryList list;
     // --force reads bytes that are not valid in the file's charset as U+FFFD and writes them so.
     if (list.LoadFromFile(in, force) != 0) {
@@ -35,8 +35,15 @@ int RunFormat(const QStringList& args) {
         return ecFailed;
     }
     // The catalogue writes beside the target and renames, in the charset and with the line ends it
-    // was read with: a new file gets the mode the umask gives, an existing one keeps its own.
-    list.SaveToFile(out, !sort);
+    // was read with: a new file gets the mode the umask gives,
+    // an existing one keeps its own; one without any write bit is not replaced.
+    TReplaceOptions replace;
+    replace.RefuseReadOnly = true;
+    const QFileInfo inInfo(in), outInfo(out);
+    if (inInfo.absoluteFilePath() == outInfo.absoluteFilePath() ||
+        (outInfo.exists() && outInfo.canonicalFilePath() == inInfo.canonicalFilePath()))
+        replace.Expected = read;
+    list.SaveToFile(out, !sort, replace);
     return ecOk;
 }
 

@@ -17,8 +17,9 @@ int RunImport(const QStringList& args) {
     TPoEntryList edited;
     TPoEntryList source;
     // The same order as the window: the import file is not read when the edited one fails.
-    if (!LoadPoFile(files[0], edited, ask) || !LoadPoFile(files[1], source, ask)) return ecFailed;
-    return ImportAndSave(edited, source, files[0], log, ask).Saved ? ecOk : ecFailed;
+    platform::FileStamp read;
+    if (!LoadPoFile(files[0], edited, ask, &read) || !LoadPoFile(files[1], source, ask)) return ecFailed;
+    return ImportAndSave(edited, source, files[0], log, ask, &read).Saved ? ecOk : ecFailed;
 }
 
 }  // namespace cli

@@ -70,12 +70,15 @@ int MergeProject(const QString& dir, const QString& codes) {
     const QString& projectDir = project.Dir;
     const TProjectSettings& settings = project.Settings;
     const QList<TProjectLanguageRef>& langs = project.Languages;
+    // A missing template is the merge's own error; a FIFO or device must not be waited on.
+    const QString templ = TemplateFile(projectDir, DomainName(settings));
+    if (QFileInfo::exists(templ) && !RequireInputFile(templ)) return ecFailed;
     TCliLog log;
     TCliPrompter ask;
     bool all = true;
     for (const TProjectLanguageRef& lang : langs) {
         TMergeJob job;
-        job.TemplateFile = TemplateFile(projectDir, DomainName(settings));
+        job.TemplateFile = templ;
         job.TranslationDir = lang.TranslationDir;
         job.Domain = DomainName(settings);
         job.LanguageName = lang.Name;
@@ -132,6 +135,7 @@ int RunMerge(const QStringList& args) {
         throw UsageError{_("The output file must not be the old translation.")};
     opt.Generator = CliGenerator();
 
+    if (!RequireInputFile(files[0]) || !RequireInputFile(files[1])) return ecFailed;
     TCliPrompter ask;
     TMergeCounts n;
     if (!MergeCatalogue(files[0], files[1], out, opt, ask, &n)) return ecFailed;

@@ -9,6 +9,7 @@ int RunStats(const QStringList& args) {
     ArgReader reader(args);
     const QStringList files = reader.Positional();
     if (files.size() != 1) throw UsageError{_("Exactly one PO file is needed.")};
+    if (!RequireInputFile(files.first())) return ecFailed;
     TPoEntryList list;
     TPoStatistics s;
     try {

@@ -4,8 +4,10 @@
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "common/WmlVersion.h"
+#include "platform/FileSystem.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <exception>
 
 namespace cli {
@@ -16,6 +18,8 @@ namespace {
 void WriteLine(std::FILE* stream, const QString& line) {
     QString text = line;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    // Texts from users' files (a source line in a warning) may hold escape sequences.
+    if (platform::IsTerminal(fileno(stream))) text = TerminalSafe(text);
     const QByteArray bytes = text.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
@@ -29,6 +33,12 @@ void Out(const QString& line) {
 
 void Err(const QString& line) {
     WriteLine(stderr, line);
+}
+
+bool RequireInputFile(const QString& name) {
+    if (QFileInfo(name).isFile()) return true;
+    Err(SafeFormat(_("File not found: %s"), {name}));
+    return false;
 }
 
 bool ArgReader::Flag(const QString& name) {

@@ -10,6 +10,8 @@ public:
     virtual ~TCommandLog() = default;
     // One line of the log.
     virtual void Line(const QString& text) = 0;
+    // A line of the log that tells of a failure ("  *** ..."); the command line puts it on stderr.
+    virtual void ErrorLine(const QString& text) { Line(text); }
     // The one-line result of the command.
     virtual void Status(const QString& text) = 0;
     virtual void Progress(int pos, int max) = 0;

@@ -26,6 +26,11 @@ QString CannotCreateText(const QString& fileName, int code) {
                       {QFileInfo(fileName).absoluteFilePath(), SystemErrorText(code)});
 }
 
+// A copy's error: its message, then the system's reason.
+ECopyError CopyError(const QString& message, int code) {
+    return ECopyError(message + QStringLiteral(". ") + SystemErrorText(code), code);
+}
+
 QString CannotOpenText(const QString& fileName, int code) {
     return SafeFormat(_("Cannot open file \"%s\". %s"),
                       {QFileInfo(fileName).absoluteFilePath(), SystemErrorText(code)});
@@ -89,7 +94,8 @@ bool SameFile(const QString& a, const QString& b) {
     if (a == b) return true;
     struct stat sa {};
     struct stat sb {};
-    if (::stat(Native(a).constData(), &sa) != 0 || ::stat(Native(b).constData(), &sb) != 0) return false;
+    // The destination's own name counts: a link there is replaced, not written through.
+    if (::stat(Native(a).constData(), &sa) != 0 || ::lstat(Native(b).constData(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -199,37 +205,121 @@ int SetFileDateTime(const QString& fileName, const QDateTime& time, bool check) 
 
 // ---------------------------------------------------------------------------------------------
 
-struct AtomicFile::Data {
-    QString target;  // the file that is replaced (the end of a symbolic link)
+namespace {
+
+std::function<void(const QString&)>& BeforeReplaceHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+// Hidden names beside FinalName: ".NAME.<process id>.<random>.tmp".
+QString TempStem(const QString& finalName) {
+    const QFileInfo info(finalName);
+    return AddPath(info.absolutePath(), u'.' + info.fileName() + u'.');
+}
+
+QString NewTempName(const QString& stem) {
+    return stem + QString::number(platform::CurrentProcessId()) + u'.' +
+           QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".tmp");
+}
+
+// Removes what writers of FinalName that were killed left beside it.
+void RemoveStaleTemporaries(const QString& finalName) {
+    const QFileInfo info(finalName);
+    const QString prefix = u'.' + info.fileName() + u'.';
+    const QString suffix = QStringLiteral(".tmp");
+    const qint64 self = platform::CurrentProcessId();
+    for (const QString& name : platform::FolderEntries(info.absolutePath())) {
+        if (!name.startsWith(prefix) || !name.endsWith(suffix)) continue;
+        const QStringList middle = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size()).split(u'.');
+        if (middle.size() != 2) continue;
+        bool numeric = false, hex = false;
+        const qint64 pid = middle[0].toLongLong(&numeric);
+        middle[1].toULongLong(&hex, 16);
+        if (!numeric || !hex || pid == self || platform::ProcessRuns(pid)) continue;
+        platform::RemoveName(AddPath(info.absolutePath(), name));
+    }
+}
+
+// Keeps Target's present version as Backup: a hard link to it under a fresh name, else a copy,
+// renamed over Backup. Throws ECopyError.
+void MakeBackup(const QString& target, const QString& backup) {
+    RemoveStaleTemporaries(backup);
+    const QString stem = TempStem(backup);
+    int error = EEXIST;
     QString temp;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        temp = NewTempName(stem);
+        error = platform::HardLink(target, temp);
+    }
+    if (error == 0) {
+        error = platform::RenameFile(temp, backup);
+        if (error == 0) return;
+        platform::RemoveName(temp);
+        throw CopyError(SafeFormat(_("Error writing to \"%s\""), {backup}), error);
+    }
+    // A file system without hard links, or the target on another device: a copy serves as well.
+    CopyFileTS(target, backup);
+}
+
+}  // namespace
+
+EFileReadOnly::EFileReadOnly(const QString& fileName)
+    : EExtFileStreamError(SafeFormat(_("%s is read-only; nothing was written"), {fileName}), EACCES),
+      fileName_(fileName) {}
+
+EFileChanged::EFileChanged(const QString& fileName)
+    : EExtFileStreamError(
+          SafeFormat(_("%s was changed by another program meanwhile; nothing was written"), {fileName}), 0) {}
+
+struct AtomicFile::Data {
+    QString name;    // as the caller gave it
+    QString target;  // the name replaced (the end of the user's link)
+    QString temp;
+    TReplaceOptions options;
+    platform::FileStamp expected;
     int fd = -1;
     bool committed = false;
 };
 
-AtomicFile::AtomicFile(const QString& fileName) : d(std::make_unique<Data>()) {
-    const QFileInfo info(fileName);
+AtomicFile::AtomicFile(const QString& fileName, const TReplaceOptions& options) : d(std::make_unique<Data>()) {
+    d->name = fileName;
     d->target = fileName;
-    if (info.isSymLink()) d->target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+    d->options = options;
+    // Only a link to an existing file is the user's file seen through a link; a dangling one is
+    // replaced like any name the suite invents.
+    if (options.FollowLink && platform::StampOf(fileName, false).isLink && platform::StampOf(fileName).exists)
+        d->target = QFileInfo(fileName).canonicalFilePath();
 
-    struct stat old {};
-    const bool replacing = ::stat(Native(d->target).constData(), &old) == 0;
+    const platform::FileStamp current = platform::StampOf(d->target, false);
+    if (current.isDir) throw EExtFileStreamError(CannotCreateText(fileName, EISDIR), EISDIR);
+    if (options.RefuseReadOnly && current.isRegular && platform::HasNoWriteBit(current.mode))
+        throw EFileReadOnly(fileName);
+    d->expected = options.Expected ? *options.Expected : current;
 
-    const QFileInfo targetInfo(d->target);
-    const QString stem = AddPath(targetInfo.absolutePath(), u'.' + targetInfo.fileName() + u'.');
+    RemoveStaleTemporaries(d->target);
+    const QString stem = TempStem(d->target);
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        d->temp = stem + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".tmp");
+        d->temp = NewTempName(stem);
         // 0666 lets the umask decide for a new file, as for any file the program creates.
-        d->fd = ::open(Native(d->temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        error = d->fd < 0 ? errno : 0;
+        error = platform::CreateFresh(d->temp, 0666, d->fd);
     }
     if (error != 0) throw EExtFileStreamError(CannotCreateText(fileName, error), error);
-    if (replacing) ::fchmod(d->fd, old.st_mode & 07777);
+    if (current.isRegular) ::fchmod(d->fd, current.mode);
 }
 
 AtomicFile::~AtomicFile() {
     if (d->fd >= 0) ::close(d->fd);
-    if (!d->committed) ::unlink(Native(d->temp).constData());
+    if (!d->committed) platform::RemoveName(d->temp);
+}
+
+QString AtomicFile::TargetName() const {
+    return d->target;
+}
+
+void AtomicFile::SetBeforeReplaceHook(std::function<void(const QString&)> hook) {
+    BeforeReplaceHook() = std::move(hook);
 }
 
 int AtomicFile::Write(const void* data, qint64 count) {
@@ -269,13 +359,22 @@ int AtomicFile::Commit() {
     const int fd = d->fd;
     d->fd = -1;
     if (::close(fd) != 0) return errno;
-    if (::rename(Native(d->temp).constData(), Native(d->target).constData()) != 0) return errno;
+    // The target is no link here unless it is one the suite replaces: its own stamp counts.
+    const bool follow = false;
+    if (const auto& hook = BeforeReplaceHook()) hook(d->target);
+    if (!(platform::StampOf(d->target, follow) == d->expected)) throw EFileChanged(d->name);
+    if (!d->options.BackupName.isEmpty() && d->expected.exists) {
+        MakeBackup(d->target, d->options.BackupName);
+        // The backup took a moment: the file must still be the one read.
+        if (!(platform::StampOf(d->target, follow) == d->expected)) throw EFileChanged(d->name);
+    }
+    if (const int error = platform::RenameFile(d->temp, d->target)) return error;
     d->committed = true;
     return 0;
 }
 
-void AtomicFile::Replace(const QString& fileName, const QByteArray& data) {
-    AtomicFile file(fileName);
+void AtomicFile::Replace(const QString& fileName, const QByteArray& data, const TReplaceOptions& options) {
+    AtomicFile file(fileName, options);
     int error = file.Write(data.constData(), data.size());
     if (error == 0) error = file.Commit();
     if (error != 0) throw EExtFileStreamError(CannotCreateText(fileName, error), error);
@@ -297,13 +396,15 @@ void CopyFileTS(const QString& source, const QString& dest, int attr, qint64 buf
     try {
         in = std::make_unique<TExtFileStream>(source, FileMode::OpenRead | FileMode::ShareDenyNone);
     } catch (const EExtFileStreamError& e) {
-        throw ECopyError(SafeFormat(_("Error opening \"%s\""), {source}), e.ErrorCode());
+        throw CopyError(SafeFormat(_("Error opening \"%s\""), {source}), e.ErrorCode());
     }
     std::unique_ptr<AtomicFile> out;
     try {
-        out = std::make_unique<AtomicFile>(dest);
+        TReplaceOptions own;
+        own.FollowLink = false;
+        out = std::make_unique<AtomicFile>(dest, own);
     } catch (const EExtFileStreamError& e) {
-        throw ECopyError(SafeFormat(_("Error creating \"%s\""), {dest}), e.ErrorCode());
+        throw CopyError(SafeFormat(_("Error creating \"%s\""), {dest}), e.ErrorCode());
     }
 
     if (bufferSize <= 0) bufferSize = 262144;
@@ -311,17 +412,17 @@ void CopyFileTS(const QString& source, const QString& dest, int attr, qint64 buf
     for (;;) {
         qint64 got = 0;
         if (const int error = in->Read(buffer.data(), bufferSize, got))
-            throw ECopyError(SafeFormat(_("Error reading from \"%s\""), {source}), error);
+            throw CopyError(SafeFormat(_("Error reading from \"%s\""), {source}), error);
         if (const int error = out->Write(buffer.data(), got))
-            throw ECopyError(SafeFormat(_("Error writing to \"%s\""), {dest}), error);
+            throw CopyError(SafeFormat(_("Error writing to \"%s\""), {dest}), error);
         if (got < bufferSize) break;
     }
     in.reset();
 
     if (const int error = out->SetModifiedTime(CheckedTime(time)))
-        throw ECopyError(SafeFormat(_("Error setting timestamps of \"%s\""), {dest}), error);
+        throw CopyError(SafeFormat(_("Error setting timestamps of \"%s\""), {dest}), error);
     if (const int error = out->SetPermissions(mode))
-        throw ECopyError(SafeFormat(_("Error setting attributes of \"%s\""), {dest}), error);
+        throw CopyError(SafeFormat(_("Error setting attributes of \"%s\""), {dest}), error);
     if (const int error = out->Commit())
-        throw ECopyError(SafeFormat(_("Error writing to \"%s\""), {dest}), error);
+        throw CopyError(SafeFormat(_("Error writing to \"%s\""), {dest}), error);
 }

@@ -1,9 +1,13 @@
 #pragma once
 // Files below the level of QFile: streams that report the system's error codes (errno values),
 // time stamps, copies that keep the time stamp, and replacing a file in one piece.
+#include "platform/FileSystem.h"
+
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // A file error with its (translated) message and the system's error code.
@@ -76,20 +80,57 @@ QDateTime GetFileDateTime(const QString& fileName);
 // day in the future is replaced by the current time.
 int SetFileDateTime(const QString& fileName, const QDateTime& time, bool check);
 
+// Raised when a file without any write bit was to be replaced; nothing was written.
+class EFileReadOnly : public EExtFileStreamError {
+public:
+    explicit EFileReadOnly(const QString& fileName);
+    const QString& FileName() const { return fileName_; }
+
+private:
+    QString fileName_;
+};
+
+// Raised when the file to be replaced is no longer the version that was read (another program
+// wrote it meanwhile); nothing was written.
+class EFileChanged : public EExtFileStreamError {
+public:
+    explicit EFileChanged(const QString& fileName);
+};
+
 // Copies Source to Dest with its last-write time and with the permissions Attr (Source's own
 // when Attr is negative); an existing Dest is replaced even when it is read-only. Dest is
 // written beside its final name and renamed into place, so a failed copy leaves an existing
-// Dest whole. Nothing happens when both names refer to the same file. Throws ECopyError.
+// Dest whole; a link at Dest is replaced, never followed. Nothing happens when both names are
+// one file. Throws ECopyError, its message ending with the system's reason.
 void CopyFileTS(const QString& source, const QString& dest, int attr = -1, qint64 bufferSize = 262144);
 
+// How AtomicFile treats the file it replaces.
+struct TReplaceOptions {
+    // The user's own file: a link there is written through and stays a link. Off for the names the
+    // suite invents (backups, merge records, copies): a link there is replaced, never followed.
+    bool FollowLink = true;
+    // The version the caller read (platform::StampOf before reading). The replace is refused with
+    // EFileChanged when the file is another one by then; without it, the version found when
+    // writing began counts.
+    std::optional<platform::FileStamp> Expected;
+    // Where the previous version is kept (a hard link to it, or a copy), made before the one
+    // rename that puts the new version in place; empty for none.
+    QString BackupName;
+    // A file without any write bit is not replaced: EFileReadOnly.
+    bool RefuseReadOnly = false;
+};
+
 // Writes a file beside its final name and renames it over the old one in Commit, so the old
-// file stays whole until the new one is complete. When the target exists, the new file gets
-// its permissions, and a symbolic link is kept by replacing the file it points to. Without a
-// Commit the temporary file is removed.
+// file stays whole until the new one is complete and the name is never missing. The file beside
+// it is created fresh (exclusive, never through a link) under a hidden name that carries the
+// process id; such names of the same target left by processes that no longer run are removed.
+// When the target exists, the new file gets its permissions. Without a Commit the temporary
+// file is removed.
 class AtomicFile {
 public:
-    // Throws EExtFileStreamError "Cannot create file ..." when the temporary file cannot be made.
-    explicit AtomicFile(const QString& fileName);
+    // Throws EExtFileStreamError "Cannot create file ..." when the temporary file cannot be made or
+    // the target is a folder, and EFileReadOnly (with RefuseReadOnly).
+    explicit AtomicFile(const QString& fileName, const TReplaceOptions& options = {});
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -100,10 +141,19 @@ public:
     int WriteAt(qint64 position, const void* data, qint64 count);
     int SetPermissions(unsigned mode);
     int SetModifiedTime(const QDateTime& time);
+    // 0 or the system's error code of the last steps. Throws EFileChanged when the target is no
+    // longer the expected version, and ECopyError when the backup cannot be made; the target is
+    // then untouched.
     int Commit();
 
+    // The name that is replaced: FileName, or the end of the link it is.
+    QString TargetName() const;
+
     // Replaces FileName by Data in one piece; throws EExtFileStreamError "Cannot create file ...".
-    static void Replace(const QString& fileName, const QByteArray& data);
+    static void Replace(const QString& fileName, const QByteArray& data, const TReplaceOptions& options = {});
+
+    // For tests: called with the target's name right before Commit checks the version and renames.
+    static void SetBeforeReplaceHook(std::function<void(const QString& target)> hook);
 
 private:
     struct Data;

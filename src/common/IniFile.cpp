@@ -1,6 +1,8 @@
 #include "common/IniFile.h"
 
 #include "common/FileUtils.h"
+#include "common/StringUtils.h"
+#include "common/Translate.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QChar>
@@ -20,6 +22,8 @@
 #pragma GCC diagnostic pop
 
 namespace {
+
+constexpr qsizetype kMaxValueBytes = 64 * 1024;
 
 // Next code point of valid UTF-8 (the texts come from QString::toUtf8).
 char32_t NextCodePoint(const unsigned char*& p) {
@@ -123,6 +127,7 @@ struct IniFile::Data {
     QString loadMessage;
 
     void Load();
+    void DropOversizedValues(QByteArray& bytes);
     QByteArray Serialize() const;
     bool IsMarker(const char* section) const {
         return SameName(section, head.constData()) || SameName(section, tail.constData());
@@ -153,6 +158,8 @@ void IniFile::Data::Load() {
         }
     }
 
+    DropOversizedValues(bytes);
+
     // The parser stops at a NUL; dropping them before the mark is looked for keeps a reread stable.
     bytes.replace(QByteArray(1, '\0'), QByteArray());
     if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -180,6 +187,30 @@ void IniFile::Data::Load() {
     data = "[" + head + "]\n" + data + "\n[" + tail + "]\n";
     ini.SetSpaces(false);
     ini.LoadData(data.constData(), size_t(data.size()));
+}
+
+// A value no setting needs, which would cost many times its size in memory: its line is left out
+// and the file is not written back, so that nothing the user has is lost unseen.
+void IniFile::Data::DropOversizedValues(QByteArray& bytes) {
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) end = bytes.size();
+        // The value ends before a CR of a CR LF line end.
+        const qsizetype valueEnd = end > start && bytes[end - 1] == '\r' ? end - 1 : end;
+        const qsizetype eq = valueEnd - start > kMaxValueBytes ? bytes.indexOf('=', start) : -1;
+        if (eq >= 0 && eq < valueEnd && valueEnd - eq - 1 > kMaxValueBytes) {
+            const QString key = QString::fromUtf8(bytes.mid(start, eq - start)).trimmed();
+            if (loadError == 0) {
+                loadError = EFBIG;
+                loadMessage = SafeFormat(_("The value of \"%s\" in \"%s\" is longer than 64 KB; it was not read"),
+                                         {key, fileName});
+            }
+            bytes.remove(start, end - start);
+            continue;
+        }
+        start = end + 1;
+    }
 }
 
 QByteArray IniFile::Data::Serialize() const {
@@ -309,8 +340,14 @@ void IniFile::DeleteKey(const QString& section, const QString& ident) {
     d->ini.Delete(NameKey(section).constData(), NameKey(ident).constData(), false);
 }
 
-void IniFile::UpdateFile() {
+QString IniFile::LoadProblem() const {
+    return d->loadMessage;
+}
+
+void IniFile::UpdateFile(bool followLink) {
     // What could not be read must not be replaced by what little was understood of it.
     if (d->loadError != 0) throw EExtFileStreamError(d->loadMessage, d->loadError);
-    AtomicFile::Replace(d->fileName, d->Serialize());
+    TReplaceOptions options;
+    options.FollowLink = followLink;
+    AtomicFile::Replace(d->fileName, d->Serialize(), options);
 }

@@ -10,7 +10,8 @@
 class IniFile {
 public:
     // Reads FileName at once; a missing file is an empty one. A file that exists but cannot be
-    // read also reads as empty, and UpdateFile then refuses to overwrite it.
+    // read also reads as empty, and UpdateFile then refuses to overwrite it. A value above 64 KB
+    // is refused: its key reads as absent and UpdateFile refuses, naming the key.
     explicit IniFile(const QString& fileName);
     ~IniFile();
     IniFile(IniFile&&) noexcept;
@@ -45,10 +46,14 @@ public:
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& ident);
 
+    // Why the file was not read in full (it is then never overwritten); "" when it was.
+    QString LoadProblem() const;
+
     // Writes the whole file through a temporary file beside it and a rename, keeping the
-    // permissions of the file it replaces. Throws EExtFileStreamError naming the file; the old
-    // file is then left as it was.
-    void UpdateFile();
+    // permissions of the file it replaces. FollowLink: a link there is written through (the
+    // user's settings), else replaced (a file the suite invents). Throws EExtFileStreamError
+    // naming the file; the old file is then left as it was.
+    void UpdateFile(bool followLink = true);
 
 private:
     struct Data;

@@ -2,6 +2,7 @@
 
 #include "common/Translate.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -239,4 +240,21 @@ QString ReadNextQuotedStr(QString& s, QChar delim, QChar quote) {
     if (field.endsWith(quote)) field.chop(1);
     field.replace(QString(2, quote), QString(quote));
     return field;
+}
+
+QString TerminalSafe(const QString& text) {
+    auto unsafe = [](char16_t c) { return (c < 0x20 && c != u'\t' && c != u'\n') || (c >= 0x7F && c <= 0x9F); };
+    if (std::none_of(text.begin(), text.end(), [&](QChar c) { return unsafe(c.unicode()); })) return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (!unsafe(c))
+            out += ch;
+        else if (c < 0x20)
+            out += QStringLiteral("\\x%1").arg(unsigned(c), 2, 16, QChar(u'0')).toUpper().replace(u'X', u'x');
+        else
+            out += QStringLiteral("\\u%1").arg(unsigned(c), 4, 16, QChar(u'0')).toUpper().replace(u'U', u'u');
+    }
+    return out;
 }

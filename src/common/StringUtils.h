@@ -52,3 +52,8 @@ qint64 ReadNextInt(QString& s, QChar delim, qint64 defaultValue, bool& ok);
 // The next field, which may be enclosed in Quote: inside quotes Delim does not end the field,
 // and a doubled Quote stands for one. A quoted field loses its trailing blanks and its quotes.
 QString ReadNextQuotedStr(QString& s, QChar delim, QChar quote);
+
+// Text for a terminal: control characters other than tab and line feed (ESC and the rest of C0,
+// DEL, C1) as "\xNN" (C1 and DEL as "\u00NN"), so that a user's file cannot move the cursor,
+// recolour or retitle the terminal it is shown in. A backslash stays as it is.
+QString TerminalSafe(const QString& text);

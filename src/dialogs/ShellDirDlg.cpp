@@ -13,6 +13,7 @@
 #include "dialogs/PathDisplay.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/SelectDlg.h"
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
 
 #include <QButtonGroup>
@@ -127,8 +128,12 @@ QString FreeSpaceText(const QString& dir) {
 void DeleteTree(const QString& base, const QString& sub, bool deleteTop, TDeleteCount& count) {
     const QString folder = sub.isEmpty() ? base : SetDirName(base) + sub;
     const QFileInfo info(folder);
-    // A link named as the folder is not followed either.
-    if (!info.exists() || !info.isDir() || info.isSymLink()) return;
+    // A link named as the folder is not followed either: chosen itself, it is deleted as a link.
+    if (info.isSymLink()) {
+        if (sub.isEmpty() && deleteTop) ++(platform::RemoveName(folder) == 0 ? count.Links : count.Errors);
+        return;
+    }
+    if (!info.exists() || !info.isDir()) return;
     const QDir dir(folder);
     const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     for (const QFileInfo& entry : dir.entryInfoList(all))
@@ -538,7 +543,10 @@ void TShellDirDialog::pmiDeleteClick() {
         TDeleteCount count;
         DeleteTree(folder, QString(), true, count);
         ok = count.Errors == 0;
-        if (ok)
+        if (ok && count.Links > 0)
+            InfoDialog(SafeFormat(dgettext(kDomainDialogs, "The link %s was deleted; the folder it points to was kept!"),
+                                  {folder}));
+        else if (ok)
             InfoDialog(SafeFormat(dgettext(kDomainDialogs, "%u directories with %u files deleted!"),
                                   {count.Folders, count.Files}));
     }

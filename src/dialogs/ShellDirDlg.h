@@ -31,11 +31,12 @@ struct TDeleteCount {
     int Errors = 0;
     int Files = 0;
     int Folders = 0;
+    int Links = 0;  // a link chosen as the folder, deleted itself
 };
 // Deletes the folder Base/Sub with everything in it: subfolders first, then its files; a folder
 // that keeps a file stays. A symbolic link is deleted itself, never what it points to, and no
 // permission is changed (what the folders allow decides). The top folder goes only with
-// DeleteTop.
+// DeleteTop; a top folder that is a link is then deleted as a link (counted in Links).
 void DeleteTree(const QString& base, const QString& sub, bool deleteTop, TDeleteCount& count);
 
 // The folder a path shows: a symbolic link to a folder shows its target.

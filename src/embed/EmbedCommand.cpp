@@ -38,8 +38,8 @@ int EmbedInto(TAssembleEngine& engine, const QStringList& exeFiles, const QStrin
             engine.Execute();
             ++count;
         } catch (const std::exception& e) {
-            log.Line(_("  *** Error on embedding translations:"));
-            log.Line(QStringLiteral("  ") + QString::fromUtf8(e.what()));
+            log.ErrorLine(_("  *** Error on embedding translations:"));
+            log.ErrorLine(QStringLiteral("  ") + QString::fromUtf8(e.what()));
         }
     }
     return count;

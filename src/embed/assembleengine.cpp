@@ -7,6 +7,7 @@
 #include "common/TextDomain.h"
 #include "common/Translate.h"
 #include "platform/AnsiCodePage.h"
+#include "platform/FileSystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -273,6 +274,13 @@ void TAssembleEngine::Execute() {
     // Opened for writing as well, though only read, so that a write-protected or running
     // executable is refused as it would be when changed in place.
     TExtFileStream exe(exefilename, FileMode::OpenReadWrite | FileMode::ShareDenyWrite);
+    // The new version is written beside the executable (the end of a link to it) and renamed into
+    // place: the folder must take a new name, whatever the executable's own mode allows.
+    const QFileInfo exeInfo(exefilename);
+    const QString folder = exeInfo.isSymLink() ? QFileInfo(exeInfo.canonicalFilePath()).absolutePath()
+                                               : exeInfo.absolutePath();
+    if (platform::FolderNotWritable(folder))
+        throw EAssembleError(SafeFormat(_("The executable was not changed: the folder %s is not writable"), {folder}));
     TOutput out(exefilename);
 
     // The executable is copied and searched in one pass; every slot must still be empty, so that

@@ -1,5 +1,7 @@
 #include "platform/Executables.h"
 
+#include "platform/FileSystem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,8 +37,22 @@ bool IsEmbeddableProgram(const QString& fileName) {
 QStringList EmbeddablePrograms(const QString& folder) {
     QStringList result;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
-        if (IsEmbeddableProgram(dir.filePath(name))) result << name;
+    QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    names.sort(Qt::CaseInsensitive);
+    // A link to a program offered under its own name is not offered again: embedding writes through
+    // the link, so the second run would find the program changed already.
+    QList<std::pair<quint64, quint64>> seen;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QString& name : names) {
+            const QString path = dir.filePath(name);
+            const FileStamp own = StampOf(path, false);
+            if (own.isLink != (pass == 1) || !IsEmbeddableProgram(path)) continue;
+            const FileStamp file = StampOf(path);
+            const std::pair<quint64, quint64> id{file.device, file.inode};
+            if (pass == 1 && seen.contains(id)) continue;
+            seen << id;
+            result << name;
+        }
     }
     result.sort(Qt::CaseInsensitive);
     return result;

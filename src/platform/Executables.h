@@ -10,7 +10,7 @@ namespace platform {
 bool IsEmbeddableProgram(const QString& fileName);
 
 // The names (not paths) of the embeddable programs directly in Folder, sorted by name without
-// regard to case.
+// regard to case. A link to a program that is offered under its own name is left out.
 QStringList EmbeddablePrograms(const QString& folder);
 
 }  // namespace platform

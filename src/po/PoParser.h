@@ -162,6 +162,8 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+struct TReplaceOptions;
+
 // Writes entries as PO text in a file's charset and line-end style, beside the target file, which
 // it replaces on Commit. A text the charset cannot hold fails with EPoError naming SourceName, the
 // entry's line and the first character that does not fit; then nothing is replaced.
@@ -169,6 +171,8 @@ class TPoWriter {
 public:
     // Fails with EPoError when the file beside the target cannot be made.
     TPoWriter(const QString& fileName, const TPoFileFormat& format);
+    // The same with the replace rules of replace (backup, the version read, read-only files).
+    TPoWriter(const QString& fileName, const TPoFileFormat& format, const TReplaceOptions& replace);
     ~TPoWriter();
     TPoWriter(const TPoWriter&) = delete;
     TPoWriter& operator=(const TPoWriter&) = delete;
@@ -201,6 +205,8 @@ public:
     // Writes beside the file and renames over it, so an existing file stays whole until the new one
     // is complete and keeps its permissions; a new file gets those of the umask. Fails with EPoError.
     void SaveToFile(const QString& filename, bool OrgOrder);
+    // The same with the replace rules of Replace (backup, the version read, read-only files).
+    void SaveToFile(const QString& filename, bool OrgOrder, const TReplaceOptions& replace);
     void Clear();
     // Adds a copy; numbers entry.IdEntry first when it is negative. An entry with the same context
     // and msgid as one already present fails with EPoError (the message names the msgid).

@@ -286,13 +286,16 @@ struct TPoWriter::Impl {
 };
 
 TPoWriter::TPoWriter(const QString& fileName, const TPoFileFormat& format)
+    : TPoWriter(fileName, format, TReplaceOptions{}) {}
+
+TPoWriter::TPoWriter(const QString& fileName, const TPoFileFormat& format, const TReplaceOptions& replace)
     : d(std::make_unique<Impl>(fileName, format)) {
     if (!d->charset.Valid())
         throw EPoError(SafeFormat(_("the charset \"%s\" is not known"), {format.Charset}));
     // Written beside the target and renamed over it: a full disk or a crash never leaves a catalogue
     // cut in the middle.
     try {
-        d->file = std::make_unique<AtomicFile>(fileName);
+        d->file = std::make_unique<AtomicFile>(fileName, replace);
     } catch (const EExtFileStreamError& e) {
         throw EPoError(e.Message());
     }
@@ -330,7 +333,11 @@ void TPoWriter::Commit() {
 }
 
 void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
-    TPoWriter writer(filename, format_);
+    SaveToFile(filename, OrgOrder, TReplaceOptions{});
+}
+
+void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TReplaceOptions& replace) {
+    TPoWriter writer(filename, format_, replace);
     TPoEntry* header = FindEntry(QString());
     auto isHashHash = [](const QString& s) { return s.startsWith(u"##"); };
     std::vector<const TPoEntry*> body;

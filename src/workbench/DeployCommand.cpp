@@ -31,7 +31,7 @@ bool CompileToMo(const QString& poFile, const QString& dir, const TCompileEnv& e
             env.Failed(message, output);
         else
             prompter.Error(QString(), message);
-        log.Line(SafeFormat(_("  *** Error compiling to MO file: %s"), {poFile}));
+        log.ErrorLine(SafeFormat(_("  *** Error compiling to MO file: %s"), {poFile}));
         return false;
     };
     // Said as it is: a language never merged has no translation, and the tool may be missing.
@@ -80,8 +80,9 @@ bool CopyToLocaleDirs(const QString& dir, const QString& sub, const QString& mo,
         try {
             CopyFileTS(mo, dest);
             ++copies;
-        } catch (const EExtFileStreamError&) {
-            log.Line(_("  *** Error copying file:") + QStringLiteral("      ") + dest);
+        } catch (const EExtFileStreamError& e) {
+            log.ErrorLine(_("  *** Error copying file:") + QStringLiteral("      ") + dest);
+            log.ErrorLine(QStringLiteral("  ") + e.Message());
             ++errors;
             return false;
         }
@@ -110,12 +111,12 @@ bool CopyMoFile(const QString& translationFile, const QString& code, const TDepl
                     ++copies;
                     ok = true;
                 } catch (const EExtFileStreamError& e) {
-                    log.Line(_("  *** Error copying file:") + QStringLiteral("  ") + e.Message());
+                    log.ErrorLine(_("  *** Error copying file:") + QStringLiteral("  ") + e.Message());
                     ++errors;
                     ok = false;
                 }
             } else {
-                log.Line(_("  *** Error file not found:") + QStringLiteral("      ") + mo);
+                log.ErrorLine(_("  *** Error file not found:") + QStringLiteral("      ") + mo);
                 ok = false;
             }
         } else {

@@ -14,9 +14,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <cerrno>
-#include <cstdio>
-
 namespace {
 
 // The GNU tools, and the compiled catalogue, know a message by its context and singular msgid: two
@@ -93,9 +90,15 @@ void AppendObsoleteLines(TPoEntry& e) {
 }  // namespace
 
 bool MergeCatalogue(const QString& translation, const QString& templ, const QString& output,
-                    const TMergeOptions& opt, TPrompter& prompter, TMergeCounts* counts) {
+                    const TMergeOptions& opt, TPrompter& prompter, TMergeCounts* counts,
+                    const TReplaceOptions* replace) {
     TMergeCounts local;
     TMergeCounts& n = counts ? *counts : local;
+    // A FIFO or a device would be waited on for ever.
+    for (const QString& input : {translation, templ}) {
+        const platform::FileStamp s = platform::StampOf(input);
+        if (s.exists && !s.isRegular) throw EPoError(SafeFormat(_("File not found: %s"), {input}));
+    }
     TPoEntryList C;
     C.SetSimMeasure(opt.SimMeasure);
     if (C.LoadFromFile(translation) > 0) {
@@ -136,7 +139,7 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
     if (opt.NewTranslation) format.CrLf = false;
     QString created = PoDateStamp();
     TPoReader reader(templ);
-    TPoWriter out(output, format);
+    TPoWriter out(output, format, replace ? *replace : TReplaceOptions{});
     out.SetSourceName(templ);
     auto takeComments = [&opt](TPoEntry& E, const TPoEntry& from) {
         if (!opt.AutoComments) {
@@ -283,60 +286,46 @@ void WriteMergeRecord(const QString& base, bool autoComments, bool backup, bool 
     ini.WriteBool(section, QStringLiteral("createbackup"), backup);
     ini.WriteBool(section, QStringLiteral("MergeAutoComments"), autoComments);
     ini.WriteBool(section, QStringLiteral("ObsoleteTranslations"), obsolete);
-    ini.UpdateFile();
+    // The record is the suite's own file: a link found there is replaced, not written through.
+    ini.UpdateFile(false);
 }
-
-namespace {
-
-// Puts the merged file X in the place of T. T is never missing on the way: the backup is a copy of
-// it, and X replaces it in one rename. The old backup goes only once the new translation is there.
-bool ReplaceTranslation(const QString& X, const QString& T, const QString& bak, bool backup,
-                        TPrompter& prompter) {
-    auto cannot = [&prompter](const QString& from, const QString& to, const QString& reason) {
-        prompter.Error(QString(), SafeFormat(_("Cannot rename %s to %s"), {from, to}) + u'\n' + reason);
-        return false;
-    };
-    if (backup && QFileInfo::exists(T)) {
-        try {
-            CopyFileTS(T, bak);
-        } catch (const EExtFileStreamError& e) {
-            QFile::remove(X);
-            return cannot(T, bak, e.Message());
-        }
-    }
-    if (std::rename(QFile::encodeName(X).constData(), QFile::encodeName(T).constData()) != 0) {
-        const int error = errno;
-        QFile::remove(X);
-        return cannot(X, T, SystemErrorText(error));
-    }
-    if (!backup && QFileInfo::exists(bak) && !QFile::remove(bak))
-        prompter.Error(QString(), SafeFormat(_("Cannot delete %s"), {bak}));
-    return true;
-}
-
-}  // namespace
 
 TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter& prompter) {
     TMergeResult result;
     const QString T = TranslationFile(job.TranslationDir, job.Domain);
-    const QString X = SetDirName(job.TranslationDir) + DomainFileName(job.Domain, QStringLiteral("pox"));
     const QString bak = SetDirName(job.TranslationDir) + DomainFileName(job.Domain, QStringLiteral("~po"));
     QDir().mkpath(job.TranslationDir);
     TMergeOptions options = job.Options;
-    options.NewTranslation = !QFileInfo::exists(T);
+    options.NewTranslation = !platform::StampOf(T).exists;
     if (options.NewTranslation) CopyFileTS(job.TemplateFile, T);
     log.Line(SafeFormat(_("Merging with %s template"), {job.LanguageName}));
 
+    // The merged catalogue goes straight beside T and replaces it in one rename, once T is known to
+    // be still the version read and its backup is made.
+    TReplaceOptions replace;
+    replace.Expected = platform::StampOf(T);
+    replace.RefuseReadOnly = true;
+    if (job.Backup) replace.BackupName = bak;
     bool ok = false;
     try {
-        ok = MergeCatalogue(T, job.TemplateFile, X, options, prompter);
+        if (platform::HasNoWriteBit(replace.Expected->mode)) throw EFileReadOnly(T);
+        ok = MergeCatalogue(T, job.TemplateFile, T, options, prompter, nullptr, &replace);
+    } catch (const EFileReadOnly&) {
+        prompter.Error(QString(), SafeFormat(_("%s is read-only; the merge was not written"), {T}));
+    } catch (const EFileChanged& e) {
+        prompter.Error(QString(), e.Message());
+    } catch (const ECopyError& e) {
+        // The backup could not be made: the translation stays as it was.
+        prompter.Error(QString(), SafeFormat(_("Cannot rename %s to %s"), {T, bak}) + u'\n' + e.Message());
     } catch (...) {
         log.Status(_("Merging of template failed"));
         log.Line(QString());
         throw;
     }
-    ok = ok && ReplaceTranslation(X, T, bak, job.Backup, prompter);
     if (ok) {
+        // Without the backup option no backup remains; a link found there goes, never its target.
+        if (!job.Backup && platform::StampOf(bak, false).exists && platform::RemoveName(bak) != 0)
+            prompter.Error(QString(), SafeFormat(_("Cannot delete %s"), {bak}));
         result.Merged = true;
         result.Incomplete = IsIncomplete(T);
         try {

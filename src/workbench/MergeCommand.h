@@ -29,15 +29,19 @@ struct TMergeCounts {
     int Obsolete = 0;  // "#~" records written
 };
 
+struct TReplaceOptions;
+
 // Merges the translation Translation with the template Template into Output, which is written
-// beside its name and renamed into place only when complete. Translation and Template are only
+// beside its name and renamed into place only when complete, by the rules of Replace when given
+// (the version of Output read, its backup, read-only files). Translation and Template are only
 // read. A translation the reader refuses is reported as "Error in line %u of file "%s": %s" and gives
 // false with nothing written; a template that cannot be read, a refused template line, a message the
 // template holds twice, a text the translation's charset cannot hold or a failed write leave as
 // EPoError or EExtFileStreamError, with Output unchanged. The merged file takes the translation's
 // charset and line ends.
 bool MergeCatalogue(const QString& translation, const QString& templ, const QString& output,
-                    const TMergeOptions& options, TPrompter& prompter, TMergeCounts* counts = nullptr);
+                    const TMergeOptions& options, TPrompter& prompter, TMergeCounts* counts = nullptr,
+                    const TReplaceOptions* replace = nullptr);
 
 // Writes Base + ".ini", section "ggmerge": createbackup, MergeAutoComments, ObsoleteTranslations.
 void WriteMergeRecord(const QString& base, bool autoComments, bool backup, bool obsolete);
@@ -62,7 +66,9 @@ struct TMergeResult {
 };
 
 // The merge of one language with its log lines and status texts, then the compile (or Edit). The
-// old translation is never missing: a backup is a copy, and the merged file replaces the old one by
-// a rename. Errors that stop the whole command (missing template, refused template line, duplicated
+// old translation is never missing: a backup is a new name of it, and the merged file replaces the
+// old one by one rename. A translation without any write bit ("%s is read-only; the merge was not
+// written") or one another program changed during the merge is reported and left as it was; the
+// translation keeps its permissions. Errors that stop the whole command (missing template, refused template line, duplicated
 // msgid) leave as exceptions after the translation was left as it was.
 TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter& prompter);

@@ -147,10 +147,13 @@ TEST_F(FileUtilsTest, CopyOntoItselfLeavesTheFileAlone) {
     const QString link = Path(QStringLiteral("alias.po"));
     ASSERT_TRUE(QFile::link(source, link));
     CopyFileTS(source, source);
-    CopyFileTS(source, link);
     CopyFileTS(link, source);
     EXPECT_EQ(ReadBytes(source), "keep me");
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    // A link as the destination is a name of its own: it becomes the copy, its target stays.
+    CopyFileTS(source, link);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadBytes(link), "keep me");
+    EXPECT_EQ(ReadBytes(source), "keep me");
 }
 
 TEST_F(FileUtilsTest, CopyErrors) {
@@ -176,14 +179,16 @@ TEST_F(FileUtilsTest, CopyErrors) {
         FAIL() << "copied into a missing folder";
     } catch (const ECopyError& e) {
         EXPECT_EQ(e.ErrorCode(), ENOENT);
-        EXPECT_EQ(e.Message(), QStringLiteral("Error creating \"") + badDest + QStringLiteral("\""));
+        EXPECT_EQ(e.Message(), QStringLiteral("Error creating \"") + badDest +
+                                   QStringLiteral("\". No such file or directory (0x00000002)"));
     }
     try {
         CopyFileTS(tmp.path(), Path(QStringLiteral("x.po")));
         FAIL() << "copied a folder";
     } catch (const ECopyError& e) {
         EXPECT_EQ(e.ErrorCode(), EISDIR);
-        EXPECT_EQ(e.Message(), QStringLiteral("Error opening \"") + tmp.path() + QStringLiteral("\""));
+        EXPECT_EQ(e.Message(), QStringLiteral("Error opening \"") + tmp.path() +
+                                   QStringLiteral("\". Is a directory (0x00000015)"));
     }
 }
 
@@ -199,14 +204,15 @@ TEST_F(FileUtilsTest, FailedCopyLeavesTheOldTargetWhole) {
             FAIL() << "copy beyond the file size limit succeeded";
         } catch (const ECopyError& e) {
             EXPECT_EQ(e.ErrorCode(), EFBIG);
-            EXPECT_EQ(e.Message(), QStringLiteral("Error writing to \"") + dest + QStringLiteral("\""));
+            EXPECT_EQ(e.Message().toStdString(), (QStringLiteral("Error writing to \"") + dest +
+                                                  QStringLiteral("\". File too large (0x0000001B)")).toStdString());
         }
     }
     EXPECT_EQ(ReadBytes(dest), "translations");
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("big.po"), QStringLiteral("de.po")}));
 }
 
-TEST_F(FileUtilsTest, CopyThroughALinkReplacesItsTarget) {
+TEST_F(FileUtilsTest, CopyOntoALinkReplacesTheLinkNotItsTarget) {
     const QString source = Path(QStringLiteral("s.mo"));
     const QString real = Path(QStringLiteral("real.mo"));
     const QString link = Path(QStringLiteral("link.mo"));
@@ -214,8 +220,9 @@ TEST_F(FileUtilsTest, CopyThroughALinkReplacesItsTarget) {
     WriteBytes(real, "old");
     ASSERT_TRUE(QFile::link(real, link));
     CopyFileTS(source, link);
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadBytes(real), "new");
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadBytes(link), "new");
+    EXPECT_EQ(ReadBytes(real), "old");
 }
 
 }  // namespace

@@ -310,4 +310,36 @@ TEST_F(IniFileTest, PermissionsAndLinksAreKept) {
     EXPECT_EQ(Mode(real), 0600u);
 }
 
+TEST_F(IniFileTest, AValueAbove64KBIsRefusedWithItsKey) {
+    const QString name = Path(QStringLiteral("dxgettext.ini"));
+    struct Case {
+        qsizetype size;
+        bool refused;
+    };
+    for (const Case c : {Case{64 * 1024, false}, Case{64 * 1024 + 1, true}, Case{8 << 20, true}}) {
+        const QByteArray bytes = "[wordmill]\r\nLanguageCount=1\r\nLanguageDir=" + QByteArray(c.size, 'x') + "\r\nCopyPath=bin\r\n";
+        WriteBytes(name, bytes);
+        IniFile ini(name);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("wordmill"), QStringLiteral("LanguageDir"), QStringLiteral("none")).size(),
+                  c.refused ? 4 : c.size);
+        // The other keys are read as usual.
+        EXPECT_EQ(ini.ReadString(QStringLiteral("wordmill"), QStringLiteral("CopyPath"), QString()), QStringLiteral("bin"));
+        if (!c.refused) {
+            EXPECT_TRUE(ini.LoadProblem().isEmpty());
+            continue;
+        }
+        const QString problem =
+            QStringLiteral("The value of \"LanguageDir\" in \"%1\" is longer than 64 KB; it was not read").arg(name);
+        EXPECT_EQ(ini.LoadProblem(), problem);
+        ini.WriteInteger(QStringLiteral("wordmill"), QStringLiteral("LanguageCount"), 2);
+        try {
+            ini.UpdateFile();
+            FAIL() << "the file was written without its refused value";
+        } catch (const EExtFileStreamError& e) {
+            EXPECT_EQ(e.Message(), problem);
+        }
+        EXPECT_EQ(ReadBytes(name), bytes);
+    }
+}
+
 }  // namespace

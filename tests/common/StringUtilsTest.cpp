@@ -120,4 +120,17 @@ TEST(SystemErrorText, SystemTextWithCodeOrFallback) {
     EXPECT_EQ(SystemErrorText(100000), u"Error code = 0x000186A0");
 }
 
+TEST(TerminalSafe, ControlCharactersAreShownNotSent) {
+    const struct {
+        QString in, out;
+    } cases[] = {
+        {QStringLiteral("plain text, tab\tand line\nend"), QStringLiteral("plain text, tab\tand line\nend")},
+        {QStringLiteral("\x1b]0;owned\x07title"), QStringLiteral("\\x1B]0;owned\\x07title")},
+        {QStringLiteral("\x1b[2J\rback"), QStringLiteral("\\x1B[2J\\x0Dback")},
+        {QString(QChar(0x9B)) + QStringLiteral("31m") + QChar(0x7F), QStringLiteral("\\u009B31m\\u007F")},
+        {QStringLiteral("caf\u00e9 \\n stays"), QStringLiteral("caf\u00e9 \\n stays")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TerminalSafe(c.in), c.out) << c.in.toStdString();
+}
+
 }  // namespace

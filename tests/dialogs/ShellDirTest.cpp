@@ -141,6 +141,23 @@ TEST(ShellDir, DeleteTreeKeepsWhatHoldsALockedFileAndNeverFollowsLinks) {
     EXPECT_TRUE(QFileInfo(base).isDir());
 }
 
+TEST(ShellDir, DeleteTreeOnALinkToAFolderDeletesTheLinkOnly) {
+    QTemporaryDir tmp, outside;
+    MakeFile(outside.filePath(QStringLiteral("keep/k.txt")));
+    const QString link = tmp.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("keep")), link));
+    // Without DeleteTop the chosen folder stays, and so does a link chosen as the folder.
+    TDeleteCount kept;
+    DeleteTree(link, QString(), false, kept);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    TDeleteCount count;
+    DeleteTree(link, QString(), true, count);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside.filePath(QStringLiteral("keep/k.txt"))));
+    EXPECT_EQ(count.Links, 1);
+    EXPECT_EQ(count.Files + count.Folders + count.Errors, 0);
+}
+
 TEST(ShellDir, HistoryKeepsFifteenAndTakesNewLetterCase) {
     TShellDirDialog dialog;
     for (int i = 0; i < 16; ++i) dialog.AddToDirList(QStringLiteral("/p/%1").arg(i));

@@ -48,8 +48,8 @@ TEST_F(EmbedCli, EmbedsIntoTheOfferedOrTheNamedExecutables) {
         {"a program that is not there",
          {QStringLiteral("bin"), QStringLiteral("app.exe"), QStringLiteral("nothing.exe")},
          1,
-         "Embedding translation in nothing.exe\n  *** Error on embedding translations:\n  Cannot open file",
-         "",
+         "Embedding translation in nothing.exe\n",
+         "  *** Error on embedding translations:\n  Cannot open file",
          {kDe, kFr},
          {}},
         {"an unknown translation touches nothing",
@@ -92,7 +92,9 @@ TEST_F(EmbedCli, FailsWhenAnExecutableFailsOrNoneIsThere) {
     ASSERT_EQ(Cli({folder}).exitCode, 0);
     const auto again = Cli({folder});
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_TRUE(again.out.contains("This file has already been modified.")) << again.out.toStdString();
+    // Failures go to stderr, the progress and the status line to stdout.
+    EXPECT_TRUE(again.err.contains("This file has already been modified.")) << again.err.toStdString();
+    EXPECT_FALSE(again.out.contains("***")) << again.out.toStdString();
     EXPECT_TRUE(again.out.endsWith("No files processed\n")) << again.out.toStdString();
 
     ASSERT_TRUE(QFile::remove(Exe("app.exe")) && QFile::remove(Exe("tool.dll")));

@@ -201,8 +201,27 @@ TEST_F(EmbedCommand, OffersProgramsOfWindowsAndOfThisSystem) {
         SetMode(file, c.mode);
         if (c.offered) expected << QLatin1String(c.name);
     }
+    // A link beside the program it names is not offered again; a link to a program elsewhere is.
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("/Setup.EXE"), dir + QStringLiteral("/setup-link.exe")));
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("/demo"), dir + QStringLiteral("/a-demo")));
+    WriteBytes(Path(QStringLiteral("elsewhere.exe")), "MZ");
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("elsewhere.exe")), dir + QStringLiteral("/linked.exe")));
+    expected << QStringLiteral("linked.exe");
     expected.sort(Qt::CaseInsensitive);
     EXPECT_EQ(OfferedExecutables(dir), expected);
+}
+
+TEST_F(EmbedCommand, AWritableProgramInAFolderWithoutWriteBitsIsReported) {
+    const QByteArray before = ReadBytes(Exe("app.exe"));
+    SetMode(folder, 0555);
+    chooser.Answers = {QStringList{}, QStringList{QStringLiteral("tool.dll")}};
+    EXPECT_EQ(Run(), 0);
+    SetMode(folder, 0755);
+    EXPECT_EQ(io.Lines, (QStringList{QStringLiteral("Embedding translation in app.exe"),
+                                     QStringLiteral("  *** Error on embedding translations:"),
+                                     QStringLiteral("  The executable was not changed: the folder %1 is not writable").arg(folder),
+                                     QString()}));
+    EXPECT_EQ(ReadBytes(Exe("app.exe")), before);
 }
 
 }  // namespace

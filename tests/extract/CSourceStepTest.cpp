@@ -115,7 +115,7 @@ TEST(CSourceStep, OnlyACleanRunReplacesTheTemplate) {
         }
         platform::SetConsoleAppTimeLimit(false);
         const QString po = ReadText(h.Path(QStringLiteral("default.po")));
-        EXPECT_TRUE(po.contains(QLatin1String("msgid \"kept\"\r\nmsgstr \"\"\r\n"))) << po.toStdString();
+        EXPECT_TRUE(po.contains(QLatin1String("msgid \"kept\"\nmsgstr \"\"\n"))) << po.toStdString();
         EXPECT_FALSE(po.contains(QLatin1String("half"))) << po.toStdString();
         EXPECT_EQ(QDir(h.Root()).entryList(QDir::Files | QDir::Hidden),
                   (QStringList{"a.pas", "b.c", "default.po"}));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -101,6 +102,54 @@ TEST(MergeCli, ProjectMergeAndDeploy) {
     r = Cli({QStringLiteral("deploy"), QStringLiteral("--project"), p, QStringLiteral("--target"), p + QStringLiteral("/none")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Folder for executables not found: ")) << r.err.toStdString();
+
+    // A link planted at a deployed name is replaced, never written through; a failed copy is told on
+    // stderr with the system's reason.
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim"));
+    WriteBytes(victim, "victim");
+    const QString deDeployed = p + QStringLiteral("/bin/locale/de/LC_MESSAGES/default.mo");
+    const QString frDeployed = p + QStringLiteral("/bin/locale/fr/LC_MESSAGES/default.mo");
+    QFile::remove(deDeployed);
+    ASSERT_TRUE(QFile::link(victim, deDeployed));
+    QFile::remove(frDeployed);
+    QDir().mkpath(frDeployed + QStringLiteral("/in-the-way"));
+    r = Cli({QStringLiteral("deploy"), QStringLiteral("--project"), p});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(ReadBytes(victim), "victim");
+    EXPECT_FALSE(QFileInfo(deDeployed).isSymLink());
+    EXPECT_TRUE(r.err.contains("  *** Error copying file:  Error creating \"" + frDeployed.toUtf8() + "\". Is a directory"))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("*** ")) << r.out.toStdString();
+}
+
+TEST(MergeCli, ReadOnlyTranslationsAndInputsThatAreNoFiles) {
+    QTemporaryDir dir;
+    const QString p = dir.path();
+    WriteBytes(p + QStringLiteral("/default.po"), kPot);
+    QDir().mkpath(p + QStringLiteral("/lang/de"));
+    const QString de = p + QStringLiteral("/lang/de/default.po");
+    WriteBytes(de, kOld);
+    ASSERT_TRUE(QFile::setPermissions(de, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    WriteBytes(p + QStringLiteral("/dxgettext.ini"), "[wordmill]\nLanguageDir=lang\nLanguageCount=1\nLanguage0=de,6\n");
+    auto r = Cli({QStringLiteral("merge"), QStringLiteral("--project"), p});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(de.toUtf8() + " is read-only; the merge was not written")) << r.err.toStdString();
+    EXPECT_EQ(ReadBytes(de), kOld);
+    EXPECT_FALSE(QFile::permissions(de) & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+
+    // A FIFO is refused at once instead of being waited on; so is a device.
+    const QString fifo = p + QStringLiteral("/fifo.po");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
+    const QString pot = p + QStringLiteral("/default.po");
+    for (const QStringList& args : {QStringList{QStringLiteral("stats"), fifo},
+                                    QStringList{QStringLiteral("merge"), fifo, pot, QStringLiteral("-o"), p + QStringLiteral("/o.po")},
+                                    QStringList{QStringLiteral("merge"), de, fifo, QStringLiteral("-o"), p + QStringLiteral("/o.po")},
+                                    QStringList{QStringLiteral("stats"), QStringLiteral("/dev/zero")}}) {
+        r = Cli(args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains("File not found: ")) << r.err.toStdString();
+    }
 }
 
 // The project's languages as they stand, a text domain with a dot, and the failures said as they are.

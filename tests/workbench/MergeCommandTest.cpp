@@ -10,10 +10,13 @@
 #include "workbench/MergeCommand.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -335,10 +338,23 @@ TEST_F(MergeProject, FailuresLeaveTheOldTranslation) {
              WriteBytes(root + QStringLiteral("/default.po"), kPotHeader + "msgid \"Open\"\nnonsense\n");
          },
          true},
-        {"merge output cannot be written",
-         [this](const QString&) { QDir().mkpath(langDir + QStringLiteral("default.pox/x")); }, true},
+        {"translation replaced by another program during the merge",
+         [this, old](const QString& root) {
+             AtomicFile::SetBeforeReplaceHook([this, old, root](const QString&) {
+                 WriteBytes(root + QStringLiteral("/theirs"), old);
+                 std::rename(QFile::encodeName(root + QStringLiteral("/theirs")).constData(), QFile::encodeName(T).constData());
+             });
+         },
+         false},
         {"translation cannot be renamed over",
          [this](const QString&) { QDir().mkpath(langDir + QStringLiteral("default.~po/x")); }, false},
+        // Last: the fixture could not write its template over a FIFO.
+        {"template is a FIFO",
+         [](const QString& root) {
+             QFile::remove(root + QStringLiteral("/default.po"));
+             ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {root + QStringLiteral("/default.po")}), 0);
+         },
+         true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -353,11 +369,66 @@ TEST_F(MergeProject, FailuresLeaveTheOldTranslation) {
         } catch (const std::exception&) {
             raised = true;
         }
+        AtomicFile::SetBeforeReplaceHook({});
         EXPECT_EQ(raised, c.raises) << c.title;
         EXPECT_EQ(ReadBytes(T), old) << c.title;
+        EXPECT_TRUE(QDir(langDir).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).isEmpty())
+            << c.title;
         EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("Merging of template failed")}) << c.title;
         EXPECT_FALSE(QFile::exists(langDir + QStringLiteral("default.mo"))) << c.title;
     }
+}
+
+TEST_F(MergeProject, TheTranslationKeepsItsModeAndAReadOnlyOneIsLeftAlone) {
+    const QByteArray old = kOldHeader + "msgid \"Open\"\nmsgstr \"Auf\"\n";
+    struct Case {
+        unsigned mode;
+        bool merged;
+    };
+    for (const Case c : {Case{0600, true}, Case{0640, true}, Case{0444, false}, Case{0400, false}}) {
+        QDir(langDir).removeRecursively();
+        QDir().mkpath(langDir);
+        WriteBytes(T, old);
+        QFile::setPermissions(T, QFileDevice::Permissions());
+        ASSERT_EQ(::chmod(QFile::encodeName(T).constData(), c.mode), 0);
+        TMergeJob job = Job(4);
+        job.Edit = [](const QString&) {};
+        TRecordingIo io;
+        EXPECT_EQ(MergeTranslation(job, io, io).Merged, c.merged) << c.mode;
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(T).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        if (c.merged) continue;
+        EXPECT_EQ(io.Errors, QStringList{T + QStringLiteral(" is read-only; the merge was not written")});
+        EXPECT_EQ(ReadBytes(T), old);
+        EXPECT_FALSE(QFile::exists(langDir + QStringLiteral("default.~po")));
+        EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("Merging of template failed")});
+    }
+}
+
+TEST_F(MergeProject, LinksPlantedAtTheMergesOwnNamesAreReplacedNotFollowed) {
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.filePath(QStringLiteral("de.po"));
+    WriteBytes(real, kOldHeader + "msgid \"Open\"\nmsgstr \"Auf\"\n");
+    QDir().mkpath(langDir);
+    // The user's own translation is a link: it is written through and stays a link.
+    ASSERT_TRUE(QFile::link(real, T));
+    const QStringList own = {QStringLiteral("default.~po"), QStringLiteral("default.ini"), QStringLiteral("default.pox")};
+    for (const QString& name : own) {
+        WriteBytes(elsewhere.filePath(name), "victim");
+        ASSERT_TRUE(QFile::link(elsewhere.filePath(name), langDir + name));
+    }
+    TMergeJob job = Job(4);
+    job.Edit = [](const QString&) {};
+    TRecordingIo io;
+    ASSERT_TRUE(MergeTranslation(job, io, io).Merged) << io.Errors.join(u'\n').toStdString();
+    for (const QString& name : own) EXPECT_EQ(ReadBytes(elsewhere.filePath(name)), "victim") << name.toStdString();
+    EXPECT_TRUE(QFileInfo(T).isSymLink());
+    EXPECT_TRUE(QString::fromUtf8(ReadBytes(real)).contains(u"msgid \"Close\""));
+    EXPECT_FALSE(QFileInfo(langDir + QStringLiteral("default.~po")).isSymLink());
+    EXPECT_EQ(ReadBytes(langDir + QStringLiteral("default.~po")), kOldHeader + "msgid \"Open\"\nmsgstr \"Auf\"\n");
+    EXPECT_FALSE(QFileInfo(langDir + QStringLiteral("default.ini")).isSymLink());
+    EXPECT_TRUE(IniFile(langDir + QStringLiteral("default.ini")).ReadBool(QStringLiteral("ggmerge"), QStringLiteral("createbackup"), false));
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 namespace {
 
 const QString kTxtExt = QStringLiteral("txt");
-const QString kTmpSuffix = QStringLiteral(".tmp");
 // The installer writes its own line break for this placeholder.
 const QString kIssLineBreak = QStringLiteral("%n");
 
@@ -138,22 +137,20 @@ QString BackupFileName(const QString& poFile, const QString& outFile) {
 TFerruleOutcome ConvertPoFile(const QString& poFile, const QString& langId, const QString& outName,
                               TPoEntryList& list, TCommandLog& log, TPrompter& ask) {
     TFerruleOutcome outcome;
+    const QString out = OutputFileName(poFile, outName);
+    // The output as it was when the conversion began: another program's file written meanwhile stays.
+    platform::FileStamp before = platform::StampOf(out);
     if (!LoadFerrulePo(poFile, list, ask)) return outcome;
     const QStringList lines = IssLines(list, langId.trimmed(), outcome.LineBreaks);
     outcome.Count = int(lines.size());
-    outcome.OutFile = OutputFileName(poFile, outName);
+    outcome.OutFile = out;
 
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
-    const QString tmpName = outcome.OutFile + kTmpSuffix;
-    try {
-        AtomicFile::Replace(tmpName, bytes);
-    } catch (const EExtFileStreamError& e) {
-        QFile::remove(tmpName);
-        ask.Error(QString(), e.Message());
-        return outcome;
-    }
-    if (!ReplaceKeepingBackup(tmpName, outcome.OutFile, BackupFileName(poFile, outcome.OutFile), ask))
+    // An output name that is a folder is refused by the replace, which touches nothing then.
+    if (!ReplaceKeepingBackup(
+            out, BackupFileName(poFile, out), &before, false,
+            [&](const TReplaceOptions& replace) { AtomicFile::Replace(out, bytes, replace); }, ask))
         return outcome;
     outcome.Written = true;
     QString status = SafeFormat(_("%u strings written to \"%s\""), {outcome.Count, outcome.OutFile});

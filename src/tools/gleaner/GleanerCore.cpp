@@ -4,22 +4,22 @@
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <exception>
 
 namespace {
 
-const QString kTmpSuffix = QStringLiteral(".tmp");
 const QString kBakSuffix = QStringLiteral(".bak");
 
 }  // namespace
 
-bool LoadPoFile(const QString& fileName, TPoEntryList& list, TPrompter& ask) {
+bool LoadPoFile(const QString& fileName, TPoEntryList& list, TPrompter& ask, platform::FileStamp* read) {
     if (!QFileInfo(fileName).isFile()) {
         ask.Error(QString(), SafeFormat(_("File not found: \"%s\"!"), {fileName}));
         return false;
     }
+    // Taken before reading: a change while the file is read counts as a change.
+    if (read) *read = platform::StampOf(fileName);
     try {
         const int line = list.LoadFromFile(fileName);
         if (line > 0) {
@@ -36,10 +36,11 @@ bool LoadPoFile(const QString& fileName, TPoEntryList& list, TPrompter& ask) {
     return true;
 }
 
-bool ChangePoFile(QString& current, const QString& chosen, TPoEntryList& list, TPrompter& ask) {
+bool ChangePoFile(QString& current, const QString& chosen, TPoEntryList& list, TPrompter& ask,
+                  platform::FileStamp* read) {
     // A missing file is reported without touching the catalogue, which keeps its name with it.
     if (QFileInfo(chosen).isFile()) current = chosen;
-    return LoadPoFile(chosen, list, ask);
+    return LoadPoFile(chosen, list, ask, read);
 }
 
 int ImportTranslations(TPoEntryList& edited, const TPoEntryList& source) {
@@ -60,32 +61,23 @@ int ImportTranslations(TPoEntryList& edited, const TPoEntryList& source) {
     return count;
 }
 
-bool SaveKeepingBackup(TPoEntryList& list, const QString& fileName, TPrompter& ask) {
+bool SaveKeepingBackup(TPoEntryList& list, const QString& fileName, TPrompter& ask, platform::FileStamp* read) {
     if (list.InvalidBytes() &&
         !ask.Confirm(QString(),
                      SafeFormat(_("The file \"%s\" holds bytes that are not valid UTF-8; saving it "
                                   "replaces them.\r\nSave it anyway?"),
                                 {fileName})))
         return false;
-
-    const QString tmpName = fileName + kTmpSuffix;
-    const QString bakName = fileName + kBakSuffix;
-    try {
-        list.SaveToFile(tmpName, true);
-    } catch (const std::exception& e) {
-        QFile::remove(tmpName);
-        ask.Error(QString(), QString::fromUtf8(e.what()));
-        return false;
-    }
-
-    return ReplaceKeepingBackup(tmpName, fileName, bakName, ask);
+    return ReplaceKeepingBackup(
+        fileName, fileName + kBakSuffix, read, true,
+        [&](const TReplaceOptions& replace) { list.SaveToFile(fileName, true, replace); }, ask);
 }
 
 TImportOutcome ImportAndSave(TPoEntryList& edited, const TPoEntryList& source, const QString& edFile,
-                             TCommandLog& log, TPrompter& ask) {
+                             TCommandLog& log, TPrompter& ask, platform::FileStamp* read) {
     TImportOutcome outcome;
     outcome.Imported = ImportTranslations(edited, source);
-    outcome.Saved = SaveKeepingBackup(edited, edFile, ask);
+    outcome.Saved = SaveKeepingBackup(edited, edFile, ask, read);
     log.Status(outcome.Saved
                    ? SafeFormat(_("%u strings imported"), {outcome.Imported})
                    : SafeFormat(_("%u strings imported, but the file was not saved"), {outcome.Imported}));

@@ -2,28 +2,33 @@
 // Gleaner's work without a window: load the edited and the import catalogue, copy translations
 // into the untranslated entries, and save the edited file keeping its previous version.
 #include "common/CommandIo.h"
+#include "platform/FileSystem.h"
 #include "po/PoParser.h"
 
 #include <QString>
 
 // Loads one catalogue; problems are shown through Ask and give False. A missing file leaves List
-// untouched; a malformed or unreadable one leaves it not loaded.
-bool LoadPoFile(const QString& fileName, TPoEntryList& list, TPrompter& ask);
+// untouched; a malformed or unreadable one leaves it not loaded. Read, when given, receives the
+// version of the file that was read, for SaveKeepingBackup.
+bool LoadPoFile(const QString& fileName, TPoEntryList& list, TPrompter& ask, platform::FileStamp* read = nullptr);
 
 // Makes Chosen the current file of List and loads it. A file that does not exist is reported and
 // Current keeps the earlier name, so that name and catalogue always belong together.
-bool ChangePoFile(QString& current, const QString& chosen, TPoEntryList& list, TPrompter& ask);
+bool ChangePoFile(QString& current, const QString& chosen, TPoEntryList& list, TPrompter& ask,
+                  platform::FileStamp* read = nullptr);
 
 // Copies the translation of every untranslated entry of Edited whose context and msgid Source holds
 // translated; a fuzzy translation makes the edited entry fuzzy too. Returns the number of entries
 // that got a text.
 int ImportTranslations(TPoEntryList& edited, const TPoEntryList& source);
 
-// Writes List to FileName + ".tmp", then replaces FileName by it, keeping the previous version as
-// FileName + ".bak". Every failure is reported through Ask and gives False; FileName and its
-// previous version are never lost. A catalogue read with bytes that are not valid UTF-8 is only
-// saved when Ask confirms it.
-bool SaveKeepingBackup(TPoEntryList& list, const QString& fileName, TPrompter& ask);
+// Writes List beside FileName and replaces FileName by it in one rename, keeping the previous
+// version as FileName + ".bak". Every failure is reported through Ask and gives False; FileName and
+// its previous version are never lost. A file changed since the version Read, or one without any
+// write bit, is not replaced; after a save Read is the version written. A catalogue read with
+// bytes that are not valid UTF-8 is only saved when Ask confirms it.
+bool SaveKeepingBackup(TPoEntryList& list, const QString& fileName, TPrompter& ask,
+                       platform::FileStamp* read = nullptr);
 
 struct TImportOutcome {
     int Imported = 0;
@@ -32,4 +37,4 @@ struct TImportOutcome {
 
 // The import button: import, save, and the status line.
 TImportOutcome ImportAndSave(TPoEntryList& edited, const TPoEntryList& source, const QString& edFile,
-                             TCommandLog& log, TPrompter& ask);
+                             TCommandLog& log, TPrompter& ask, platform::FileStamp* read = nullptr);

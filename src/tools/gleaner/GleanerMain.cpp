@@ -250,7 +250,7 @@ void TfrmMain::FormClose() {
 
 bool TfrmMain::LoadPoFile(const QString& fileName, TPoEntryList& list) {
     TDialogPrompter ask;
-    const bool ok = ::LoadPoFile(fileName, list, ask);
+    const bool ok = ::LoadPoFile(fileName, list, ask, &list == EdList.get() ? &EdStamp : nullptr);
     laStatus->clear();
     UpdateSaveButton();
     return ok;
@@ -258,7 +258,7 @@ bool TfrmMain::LoadPoFile(const QString& fileName, TPoEntryList& list) {
 
 bool TfrmMain::TakeFile(QString& current, const QString& chosen, TPoEntryList& list, QComboBox* box) {
     TDialogPrompter ask;
-    const bool ok = ChangePoFile(current, chosen, list, ask);
+    const bool ok = ChangePoFile(current, chosen, list, ask, &list == EdList.get() ? &EdStamp : nullptr);
     laStatus->clear();
     UpdateSaveButton();
     // A missing file was not taken: the list shows the file the catalogue still belongs to.
@@ -314,7 +314,7 @@ void TfrmMain::cbTransCloseUp(int index) {
 void TfrmMain::bbSaveClick() {
     TStatusLog log(laStatus);
     TDialogPrompter ask;
-    ImportAndSave(*EdList, *ImportList, EdFile, log, ask);
+    ImportAndSave(*EdList, *ImportList, EdFile, log, ask, &EdStamp);
 }
 
 void TfrmMain::btnHelpClick() {

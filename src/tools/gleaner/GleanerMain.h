@@ -1,6 +1,7 @@
 #pragma once
 // Gleaner's window: two history lists naming the edited file and the import file, and the
 // import button. The work itself is GleanerCore's.
+#include "platform/FileSystem.h"
 #include "po/PoParser.h"
 
 #include <QString>
@@ -49,6 +50,7 @@ public:
     QString EdFile;
     QString ImportFile;
     std::unique_ptr<TPoEntryList> EdList;
+    platform::FileStamp EdStamp;  // the version of EdFile that EdList holds
     std::unique_ptr<TPoEntryList> ImportList;
 
     void cbEditCloseUp(int index);

@@ -2,9 +2,11 @@
 // output replaces the previous one.
 #include "RecordingIo.h"
 #include "TestSupport.h"
+#include "common/FileUtils.h"
 #include "tools/ferrule/FerruleCore.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -164,14 +166,27 @@ TEST_F(FerruleRun, FailuresReportNoSuccessAndLoseNothing) {
         QString named;
     };
     const Case cases[] = {
-        {"new file cannot be written", [&] { QDir().mkpath(out + QStringLiteral(".tmp")); },
-         out + QStringLiteral(".tmp")},
+        {"output name is a folder",
+         [&] {
+             QFile::remove(out);
+             QDir().mkpath(out + QStringLiteral("/inside"));
+         },
+         out},
+        {"output written by another program meanwhile",
+         [&] {
+             AtomicFile::SetBeforeReplaceHook([&](const QString&) {
+                 WriteBytes(out + QStringLiteral(".theirs"), "previous output");
+                 std::rename(QFile::encodeName(out + QStringLiteral(".theirs")).constData(), QFile::encodeName(out).constData());
+             });
+         },
+         out + QStringLiteral(" was changed by another program meanwhile; nothing was written")},
         {"old backup cannot be deleted", [&] { QDir().mkpath(bak + QStringLiteral("/inside")); }, bak},
         {"PO file missing", [&] { QFile::remove(po); }, po},
         {"PO file malformed", [&] { WriteBytes(po, "msgid \"a\"\nbogus\n"); }, po},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        QFile::remove(bak);
         const QByteArray poBytes = ReadBytes(po);
         WriteBytes(out, "previous output");
         c.obstruct();
@@ -179,9 +194,17 @@ TEST_F(FerruleRun, FailuresReportNoSuccessAndLoseNothing) {
         EXPECT_FALSE(Convert(rec).Written);
         EXPECT_TRUE(rec.Statuses.isEmpty()) << rec.Statuses.join(u'\n').toStdString();
         ASSERT_EQ(rec.Errors.size(), 1);
+        AtomicFile::SetBeforeReplaceHook({});
         EXPECT_TRUE(rec.Errors[0].contains(c.named)) << rec.Errors[0].toStdString();
-        EXPECT_EQ(ReadBytes(out), "previous output");
-        QDir(out + QStringLiteral(".tmp")).removeRecursively();
+        if (QFileInfo(out).isDir()) {
+            // Refused before anything was touched: the folder is where it was, no backup made.
+            EXPECT_TRUE(QFileInfo(out + QStringLiteral("/inside")).isDir());
+            EXPECT_FALSE(QFileInfo::exists(bak));
+            QDir(out).removeRecursively();
+        } else {
+            EXPECT_EQ(ReadBytes(out), "previous output");
+        }
+        EXPECT_TRUE(QDir(QFileInfo(out).path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".tmp")).isEmpty());
         QDir(bak).removeRecursively();
         if (!poBytes.isEmpty()) WriteBytes(po, poBytes);
     }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -18,7 +19,7 @@ testsupport::RunResult Cli(const QStringList& args) {
     return testsupport::Run(testsupport::BinPath(QStringLiteral("wordmill-cli")), args);
 }
 
-}  // namespace
+
 
 TEST(GleanerCli, ImportCommand) {
     QTemporaryDir dir;
@@ -77,7 +78,7 @@ TEST(GleanerCli, ImportCommand) {
          [&] { QDir().mkpath(bak + QStringLiteral("/inside")); },
          {edFile, from},
          1,
-         QStringLiteral("Could not delete \"%1\"").arg(bak),
+         QStringLiteral("Could not rename \"%1\" to \"%2\"").arg(edFile, bak),
          false},
     };
     for (const Case& c : cases) {
@@ -102,3 +103,43 @@ TEST(GleanerCli, ImportCommand) {
         }
     }
 }
+
+// Killed at any rename, the import leaves the edited file whole under its own name: the old version
+// or the new one, never neither; a backup, when there is one, is the old version. The next run
+// clears what the killed one left beside the file.
+TEST(GleanerCli, KilledAtEveryRenameTheEditedFileIsWhole) {
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed";
+    QTemporaryDir dir;
+    const QString edFile = dir.filePath(QStringLiteral("de.po"));
+    const QString bak = edFile + QStringLiteral(".bak");
+    const QByteArray original = ReadBytes(FixturePath(QStringLiteral("edited.po")));
+    const QStringList import = {testsupport::BinPath(QStringLiteral("wordmill-cli")), QStringLiteral("import"), edFile,
+                                FixturePath(QStringLiteral("import.po"))};
+    QByteArray saved;
+    auto temporaries = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")); };
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        WriteBytes(edFile, original);
+        QFile::remove(bak);
+        testsupport::Run(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                             QStringLiteral("-e"),
+                                             QStringLiteral("inject=rename,renameat,renameat2:signal=KILL:when=%1").arg(n)} +
+                                     import);
+        const QByteArray now = ReadBytes(edFile);
+        EXPECT_TRUE(now == original || now.contains("msgstr \"\xc3\x96"
+                                                      "ffnen\"")) << now.toStdString();
+        if (QFileInfo::exists(bak)) {
+            EXPECT_EQ(ReadBytes(bak), original);
+        }
+        // A killed run leaves its temporaries; the next run, finding their process gone, removes them.
+        if (n < 3) EXPECT_FALSE(temporaries().isEmpty());
+        if (n == 3) saved = now;
+    }
+    // Two renames make a save: the third kill came too late to matter.
+    EXPECT_NE(saved, original);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("de.po"), QStringLiteral("de.po.bak")}));
+}
+
+}  // namespace

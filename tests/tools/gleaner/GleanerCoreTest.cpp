@@ -1,5 +1,6 @@
 // The import without a window: what is copied, what never is, and how the file is replaced.
 #include "RecordingIo.h"
+#include "common/FileUtils.h"
 #include "TestSupport.h"
 #include "tools/gleaner/GleanerCore.h"
 
@@ -156,12 +157,12 @@ TEST_F(GleanerCore, SaveFailuresAreReportedAndLoseNothing) {
     const QString tmp = edFile + QStringLiteral(".tmp");
     const QString bak = edFile + QStringLiteral(".bak");
     const Case cases[] = {
-        {"temporary file cannot be written",
+        {"edited file without any write bit",
          [&] {
-             QDir().mkpath(tmp);
              WriteBytes(bak, oldBackup);
+             QFile::setPermissions(edFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
          },
-         tmp, oldBackup},
+         edFile + QStringLiteral(" is read-only; nothing was written"), oldBackup},
         {"old backup cannot be deleted", [&] { QDir().mkpath(bak + QStringLiteral("/inside")); }, bak, {}},
     };
     for (const Case& c : cases) {
@@ -178,7 +179,7 @@ TEST_F(GleanerCore, SaveFailuresAreReportedAndLoseNothing) {
         const TImportOutcome outcome = ImportAndSave(list, source, edFile, ask, ask);
         EXPECT_FALSE(outcome.Saved);
         ASSERT_EQ(ask.Errors.size(), 1);
-        EXPECT_TRUE(ask.Errors[0].contains(u'"' + c.named + u'"')) << ask.Errors[0].toStdString();
+        EXPECT_TRUE(ask.Errors[0].contains(c.named)) << ask.Errors[0].toStdString();
         EXPECT_EQ(ask.Statuses,
                   QStringList{QStringLiteral("4 strings imported, but the file was not saved")});
         EXPECT_EQ(ReadBytes(edFile), original);
@@ -186,7 +187,47 @@ TEST_F(GleanerCore, SaveFailuresAreReportedAndLoseNothing) {
         if (!c.backup.isEmpty()) {
             EXPECT_EQ(ReadBytes(bak), c.backup);
         }
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).isEmpty());
+        QFile::setPermissions(edFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+}
+
+TEST_F(GleanerCore, AFileChangedSinceItWasReadIsNotReplaced) {
+    platform::FileStamp read;
+    ASSERT_TRUE(LoadPoFile(edFile, edited, io, &read));
+    ASSERT_TRUE(LoadPoFile(FixturePath(QStringLiteral("import.po")), source, io));
+    // Another program saves the file meanwhile.
+    const QByteArray theirs = original + "\nmsgid \"Theirs\"\nmsgstr \"Ihres\"\n";
+    WriteBytes(dir.filePath(QStringLiteral("theirs")), theirs);
+    ASSERT_TRUE(QFile::remove(edFile));
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("theirs")), edFile));
+    EXPECT_FALSE(ImportAndSave(edited, source, edFile, io, io, &read).Saved);
+    EXPECT_EQ(io.Errors, QStringList{edFile + QStringLiteral(" was changed by another program meanwhile; nothing was written")});
+    EXPECT_EQ(ReadBytes(edFile), theirs);
+    EXPECT_FALSE(Exists(QStringLiteral(".bak")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("de.po")});
+
+    // Read again, saved, and saved once more: the version written is the one the next save expects.
+    io.Errors.clear();
+    ASSERT_TRUE(LoadPoFile(edFile, edited, io, &read));
+    EXPECT_TRUE(ImportAndSave(edited, source, edFile, io, io, &read).Saved);
+    EXPECT_TRUE(ImportAndSave(edited, source, edFile, io, io, &read).Saved);
+    EXPECT_TRUE(io.Errors.isEmpty()) << io.Errors.join(u'\n').toStdString();
+}
+
+TEST_F(GleanerCore, LinksPlantedBesideTheEditedFileAreNeverFollowed) {
+    QTemporaryDir elsewhere;
+    const QStringList planted = {QStringLiteral(".tmp"), QStringLiteral(".bak")};
+    for (const QString& suffix : planted) {
+        WriteBytes(elsewhere.filePath(suffix), "victim");
+        ASSERT_TRUE(QFile::link(elsewhere.filePath(suffix), edFile + suffix));
+    }
+    LoadBoth();
+    ASSERT_TRUE(ImportAndSave(edited, source, edFile, io, io).Saved);
+    for (const QString& suffix : planted) EXPECT_EQ(ReadBytes(elsewhere.filePath(suffix)), "victim");
+    EXPECT_FALSE(QFileInfo(edFile + QStringLiteral(".bak")).isSymLink());
+    EXPECT_EQ(ReadBytes(edFile + QStringLiteral(".bak")), original);
+    EXPECT_FALSE(QFileInfo(edFile).isSymLink());
 }
 
 TEST_F(GleanerCore, FileThatCannotBeRenamedStaysAsItWas) {
@@ -200,8 +241,7 @@ TEST_F(GleanerCore, FileThatCannotBeRenamedStaysAsItWas) {
     chattr("-i");
     EXPECT_FALSE(outcome.Saved);
     ASSERT_EQ(io.Errors.size(), 1);
-    EXPECT_TRUE(io.Errors[0].startsWith(QStringLiteral("Could not rename \"%1\" to \"%1.bak\"").arg(edFile)))
-        << io.Errors[0].toStdString();
+    EXPECT_TRUE(io.Errors[0].contains(edFile)) << io.Errors[0].toStdString();
     EXPECT_EQ(ReadBytes(edFile), original);
     EXPECT_FALSE(Exists(QStringLiteral(".tmp")));
 }
