@@ -282,6 +282,7 @@ void TPoParser::ParseLine(QStringView t) {
     if (StartsWithWord(t, "MSGSTR")) {
         IsMsgCtxt = false;
         IsMsgId = false;
+        if (entry.StrLine == 0) entry.StrLine = LineNumber;
         t = t.sliced(6);
         if (t.startsWith(u'[')) {
             if (t.size() < 2 || t[1] != u'0') entry.MsgStr += QChar(0);
