@@ -93,7 +93,8 @@ public:
             for (const TFormatProblem& p : CheckEntryFormats(e.Flags, e.MsgId, e.MsgStr, plurals)) {
                 const QString name = FormatFlag(p.Kind);
                 if (Wanted(name))
-                    Add(TCheckSeverity::Error, name, p.Text, nul < 0 ? singular : plural, forms.value(p.Form));
+                    Add(TCheckSeverity::Error, name, p.Text, nul < 0 ? singular : plural,
+                        forms.value(p.Form));
             }
         }
         const bool formatted = HasFormatFlag(e.Flags);
@@ -107,7 +108,8 @@ public:
             if (Wanted(kAccelerators)) {
                 const int a = Accelerators(id), b = Accelerators(str);
                 if (a != b)
-                    add(kAccelerators, SafeFormat(_("the msgid has %u accelerators (&), the translation %u"), {a, b}));
+                    add(kAccelerators,
+                        SafeFormat(_("the msgid has %u accelerators (&), the translation %u"), {a, b}));
             }
             if (Wanted(kBlanks)) {
                 if (LeadingBlanks(id) != LeadingBlanks(str))
@@ -118,14 +120,17 @@ public:
             if (Wanted(kLineBreaks)) {
                 const int a = int(id.count(u'\n')), b = int(str.count(u'\n'));
                 if (a != b)
-                    add(kLineBreaks, SafeFormat(_("the msgid has %u line breaks, the translation %u"), {a, b}));
+                    add(kLineBreaks,
+                        SafeFormat(_("the msgid has %u line breaks, the translation %u"), {a, b}));
             }
             if (Wanted(kPunctuation)) {
                 const QChar a = FinalPunctuation(id), b = FinalPunctuation(str);
                 if (!a.isNull() && b.isNull())
-                    add(kPunctuation, SafeFormat(_("the msgid ends with \"%s\", the translation does not"), {QString(a)}));
+                    add(kPunctuation,
+                        SafeFormat(_("the msgid ends with \"%s\", the translation does not"), {QString(a)}));
                 else if (a.isNull() && !b.isNull())
-                    add(kPunctuation, SafeFormat(_("the translation ends with \"%s\", the msgid does not"), {QString(b)}));
+                    add(kPunctuation,
+                        SafeFormat(_("the translation ends with \"%s\", the msgid does not"), {QString(b)}));
             }
             if (Wanted(kUntranslated) && str == id && MoreThanOneWord(id))
                 add(kUntranslated, _("the translation is the msgid itself (left untranslated?)"));
@@ -133,14 +138,16 @@ public:
                 const int a = InstallerBreaks(id), b = InstallerBreaks(str);
                 if (a != b)
                     add(kInstallerBreaks,
-                        SafeFormat(_("the msgid has %u installer line breaks (%%n), the translation %u"), {a, b}));
+                        SafeFormat(_("the msgid has %u installer line breaks (%%n), the translation %u"),
+                                   {a, b}));
             }
         }
     }
 
 private:
     bool Wanted(const QString& check) const { return only_.isEmpty() || only_.contains(check); }
-    void Add(TCheckSeverity severity, const QString& check, const QString& text, const QString& id, const QString& str) {
+    void Add(TCheckSeverity severity, const QString& check, const QString& text, const QString& id,
+             const QString& str) {
         out_.push_back({file_, line_, severity, check, text, id, str});
     }
 
@@ -153,8 +160,14 @@ private:
 }  // namespace
 
 const QStringList& CheckNames() {
-    static const QStringList names = {FormatFlag(TFormatKind::Pascal), FormatFlag(TFormatKind::C), kAccelerators,
-                                      kBlanks, kLineBreaks, kPunctuation, kUntranslated, kInstallerBreaks};
+    static const QStringList names = {FormatFlag(TFormatKind::Pascal),
+                                      FormatFlag(TFormatKind::C),
+                                      kAccelerators,
+                                      kBlanks,
+                                      kLineBreaks,
+                                      kPunctuation,
+                                      kUntranslated,
+                                      kInstallerBreaks};
     return names;
 }
 
@@ -166,12 +179,14 @@ namespace {
 
 // msgfmt takes an entry whose first form is empty as untranslated, and leaves fuzzy ones out.
 bool Checked(const TPoEntry& e) {
-    return !e.IsHeader() && !e.MsgId.startsWith(u"#*") && !e.Fuzzy && !e.MsgStr.isEmpty() && e.MsgStr.front() != QChar(0);
+    return !e.IsHeader() && !e.MsgId.startsWith(u"#*") && !e.Fuzzy && !e.MsgStr.isEmpty() &&
+           e.MsgStr.front() != QChar(0);
 }
 
 }  // namespace
 
-std::vector<TCheckReport> CheckCatalogue(const TPoEntryList& list, const QString& fileName, const QStringList& only) {
+std::vector<TCheckReport> CheckCatalogue(const TPoEntryList& list, const QString& fileName,
+                                         const QStringList& only) {
     std::vector<TCheckReport> reports;
     const TPluralDistribution plurals(list.Header(hiPluralForms));
     // One message with another number of forms than the header names makes msgfmt give up the
@@ -204,8 +219,8 @@ TCheckCounts CountReports(const std::vector<TCheckReport>& reports) {
 QString ReportLine(const TCheckReport& r) {
     return QStringLiteral("%1:%2: %3: %4 [%5]")
         .arg(r.File, QString::number(r.Line),
-             r.Severity == TCheckSeverity::Error ? QStringLiteral("error") : QStringLiteral("warning"), r.Text,
-             r.Check);
+             r.Severity == TCheckSeverity::Error ? QStringLiteral("error") : QStringLiteral("warning"),
+             r.Text, r.Check);
 }
 
 bool FormatsMisfit(const QStringList& templateFlags, const QString& msgId, const QString& msgStr,

@@ -11,8 +11,17 @@ namespace {
 
 // What went wrong while a string was parsed; the message is built by the caller that wants it.
 struct TParseError {
-    enum Kind { EndInDirective, BadConversion, Incompatible, Mixed, Ignored, ZeroNumber, ZeroWidthNumber,
-                ZeroPrecisionNumber, BadMacro } kind;
+    enum Kind {
+        EndInDirective,
+        BadConversion,
+        Incompatible,
+        Mixed,
+        Ignored,
+        ZeroNumber,
+        ZeroWidthNumber,
+        ZeroPrecisionNumber,
+        BadMacro
+    } kind;
     quint32 a = 0;  // directive or argument number
     quint32 b = 0;  // the ignored argument, the conversion character
 };
@@ -23,29 +32,38 @@ QString ReasonText(const TParseError& e) {
             return _("The string ends in the middle of a directive.");
         case TParseError::BadConversion:
             if (e.b >= 0x20 && e.b < 0x7F)
-                return SafeFormat(_("In the directive number %u, the character '%s' is not a valid conversion specifier."),
-                                  {e.a, QString(QChar(char16_t(e.b)))});
-            return SafeFormat(_("The character that terminates the directive number %u is not a valid conversion specifier."),
+                return SafeFormat(
+                    _("In the directive number %u, the character '%s' is not a valid conversion specifier."),
+                    {e.a, QString(QChar(char16_t(e.b)))});
+            return SafeFormat(_("The character that terminates the directive number %u is not a valid "
+                                "conversion specifier."),
                               {e.a});
         case TParseError::Incompatible:
             return SafeFormat(_("The string refers to argument number %u in incompatible ways."), {e.a});
         case TParseError::Mixed:
-            return _("The string refers to arguments both through absolute argument numbers and through unnumbered "
-                     "argument specifications.");
+            return _(
+                "The string refers to arguments both through absolute argument numbers and through "
+                "unnumbered "
+                "argument specifications.");
         case TParseError::Ignored:
-            return SafeFormat(_("The string refers to argument number %u but ignores argument number %u."), {e.a, e.b});
+            return SafeFormat(_("The string refers to argument number %u but ignores argument number %u."),
+                              {e.a, e.b});
         case TParseError::ZeroNumber:
-            return SafeFormat(_("In the directive number %u, the argument number 0 is not a positive integer."), {e.a});
+            return SafeFormat(
+                _("In the directive number %u, the argument number 0 is not a positive integer."), {e.a});
         case TParseError::ZeroWidthNumber:
-            return SafeFormat(_("In the directive number %u, the width's argument number 0 is not a positive integer."),
-                              {e.a});
+            return SafeFormat(
+                _("In the directive number %u, the width's argument number 0 is not a positive integer."),
+                {e.a});
         case TParseError::ZeroPrecisionNumber:
             return SafeFormat(
-                _("In the directive number %u, the precision's argument number 0 is not a positive integer."), {e.a});
+                _("In the directive number %u, the precision's argument number 0 is not a positive integer."),
+                {e.a});
         case TParseError::BadMacro:
-            return SafeFormat(_("In the directive number %u, the token after '<' is not the name of a format specifier "
-                                "macro. The valid macro names are listed in ISO C 99 section 7.8.1."),
-                              {e.a});
+            return SafeFormat(
+                _("In the directive number %u, the token after '<' is not the name of a format specifier "
+                  "macro. The valid macro names are listed in ISO C 99 section 7.8.1."),
+                {e.a});
     }
     return QString();
 }
@@ -63,7 +81,8 @@ quint32 ReadNumber(QStringView s, qsizetype& i) {
 
 // Sorts the arguments by number and keeps one per number; a number used with two types is an error.
 std::optional<TParseError> Merge(std::vector<TFormatArg>& args, bool (*fits)(quint32, quint32)) {
-    std::stable_sort(args.begin(), args.end(), [](const TFormatArg& a, const TFormatArg& b) { return a.Number < b.Number; });
+    std::stable_sort(args.begin(), args.end(),
+                     [](const TFormatArg& a, const TFormatArg& b) { return a.Number < b.Number; });
     std::vector<TFormatArg> merged;
     for (const TFormatArg& a : args) {
         if (!merged.empty() && merged.back().Number == a.Number) {
@@ -171,11 +190,28 @@ std::optional<TFormatSpec> ParsePascal(QStringView s, TParseError& error) {
 // ---- C: %[n$][flags][width][.precision][size]conversion, and %<PRI...> ----
 
 enum : quint32 {
-    ctInteger = 1, ctDouble, ctChar, ctString, ctPointer, ctCountPointer,
-    ctUnsigned = 0x10, ctWide = 0x20, ctLongDouble = 0x40,
+    ctInteger = 1,
+    ctDouble,
+    ctChar,
+    ctString,
+    ctPointer,
+    ctCountPointer,
+    ctUnsigned = 0x10,
+    ctWide = 0x20,
+    ctLongDouble = 0x40,
 };
-enum : quint32 { szNone, szShort, szChar, szLong, szLongLong, szIntMax, szSize, szPtrdiff, szIntPtr,
-                 szFixed = 16 /* + bits, least, fast for the <inttypes.h> macros */ };
+enum : quint32 {
+    szNone,
+    szShort,
+    szChar,
+    szLong,
+    szLongLong,
+    szIntMax,
+    szSize,
+    szPtrdiff,
+    szIntPtr,
+    szFixed = 16 /* + bits, least, fast for the <inttypes.h> macros */
+};
 
 quint32 WithSize(quint32 type, quint32 size) {
     return type | (size << 8);
@@ -363,7 +399,8 @@ std::optional<TFormatSpec> ParseC(QStringView s, TParseError& error) {
     if (mixed) return fail(*mixed);
     if (auto e = Merge(spec.Args, SameType)) return fail(*e);
     for (size_t k = 0; k < spec.Args.size(); ++k)
-        if (spec.Args[k].Number != k + 1) return fail({TParseError::Ignored, spec.Args[k].Number, quint32(k + 1)});
+        if (spec.Args[k].Number != k + 1)
+            return fail({TParseError::Ignored, spec.Args[k].Number, quint32(k + 1)});
     return spec;
 }
 
@@ -563,11 +600,13 @@ QString CompareFormats(TFormatKind kind, const TFormatSpec& id, const TFormatSpe
     const std::vector<TFormatArg>& b = str.Args;
     if (kind == TFormatKind::C) {
         if (strict ? a.size() != b.size() : a.size() < b.size())
-            return SafeFormat(_("number of format specifications in '%s' and '%s' does not match"), {idName, strName});
+            return SafeFormat(_("number of format specifications in '%s' and '%s' does not match"),
+                              {idName, strName});
         for (size_t k = 0; k < b.size(); ++k)
             if (a[k].Type != b[k].Type)
-                return SafeFormat(_("format specifications in '%s' and '%s' for argument %u are not the same"),
-                                  {idName, strName, quint32(k + 1)});
+                return SafeFormat(
+                    _("format specifications in '%s' and '%s' for argument %u are not the same"),
+                    {idName, strName, quint32(k + 1)});
         return QString();
     }
     size_t i = 0, j = 0;
@@ -582,8 +621,9 @@ QString CompareFormats(TFormatKind kind, const TFormatSpec& id, const TFormatSpe
                               {b[j].Number, strName, idName});
         } else {
             if (a[i].Type != b[j].Type)
-                return SafeFormat(_("format specifications in '%s' and '%s' for argument %u are not the same"),
-                                  {idName, strName, a[i].Number});
+                return SafeFormat(
+                    _("format specifications in '%s' and '%s' for argument %u are not the same"),
+                    {idName, strName, a[i].Number});
             ++i, ++j;
         }
     }
@@ -621,11 +661,12 @@ TPluralDistribution::TPluralDistribution(const QString& pluralForms) {
 
 bool TPluralDistribution::RareIn(int form, quint64 lo, quint64 hi) const {
     std::vector<int> uses;
-    return valid_ && form >= 0 && form < Forms() && CountUses(expr_, Forms(), lo, hi, uses) && uses[size_t(form)] <= 1;
+    return valid_ && form >= 0 && form < Forms() && CountUses(expr_, Forms(), lo, hi, uses) &&
+           uses[size_t(form)] <= 1;
 }
 
-std::vector<TFormatProblem> CheckEntryFormats(const QStringList& flags, const QString& msgId, const QString& msgStr,
-                                              const TPluralDistribution* plurals) {
+std::vector<TFormatProblem> CheckEntryFormats(const QStringList& flags, const QString& msgId,
+                                              const QString& msgStr, const TPluralDistribution* plurals) {
     std::vector<TFormatProblem> problems;
     const qsizetype nul = msgId.indexOf(QChar(0));
     const bool plural = nul >= 0;
@@ -643,12 +684,13 @@ std::vector<TFormatProblem> CheckEntryFormats(const QStringList& flags, const QS
         const std::optional<TFormatSpec> id = ParseFormat(kind, source);
         if (!id) continue;  // a msgid that is no format string binds its translation to nothing
         for (int form = 0; form < forms.size(); ++form) {
-            const QString strName = plural ? QStringLiteral("msgstr[%1]").arg(form) : QStringLiteral("msgstr");
+            const QString strName =
+                plural ? QStringLiteral("msgstr[%1]").arg(form) : QStringLiteral("msgstr");
             // A form used for many numbers must keep every argument, unless the message's range
             // gives it at most one number.
-            const bool strict = !plural || !pluralTranslations
-                                || (plurals && plurals->Often(form)
-                                    && !(range && plurals->RareIn(form, range->first, range->second)));
+            const bool strict = !plural || !pluralTranslations ||
+                                (plurals && plurals->Often(form) &&
+                                 !(range && plurals->RareIn(form, range->first, range->second)));
             QString reason;
             const std::optional<TFormatSpec> str = ParseFormat(kind, forms[form], &reason);
             QString text;

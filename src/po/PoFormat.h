@@ -46,7 +46,9 @@ public:
     explicit TPluralDistribution(const QString& pluralForms);
     bool Valid() const { return valid_; }
     int Forms() const { return int(often_.size()); }
-    bool Often(int form) const { return valid_ && form >= 0 && form < int(often_.size()) && often_[size_t(form)]; }
+    bool Often(int form) const {
+        return valid_ && form >= 0 && form < int(often_.size()) && often_[size_t(form)];
+    }
     // At most one of the numbers lo to hi takes this form (a message flagged "range: lo..hi").
     bool RareIn(int form, quint64 lo, quint64 hi) const;
 
@@ -67,5 +69,5 @@ struct TFormatProblem {
 // last of "c-format", "possible-c-format", "no-c-format" and the like wins), the msgid (or
 // msgid_plural) against every translated form. Flags: the entry's flags; MsgId and MsgStr in the
 // catalogue's form (plural parts joined by NUL).
-std::vector<TFormatProblem> CheckEntryFormats(const QStringList& flags, const QString& msgId, const QString& msgStr,
-                                              const TPluralDistribution* plurals);
+std::vector<TFormatProblem> CheckEntryFormats(const QStringList& flags, const QString& msgId,
+                                              const QString& msgStr, const TPluralDistribution* plurals);

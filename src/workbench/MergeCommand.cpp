@@ -6,6 +6,7 @@
 #include "common/StringUtils.h"
 #include "common/SystemError.h"
 #include "common/Translate.h"
+#include "po/PoCheck.h"
 #include "po/PoParser.h"
 #include "po/PoText.h"
 #include "workbench/ProjectLayout.h"
@@ -150,6 +151,7 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
         }
     }
 
+    const TPluralDistribution plurals(C.Header(hiPluralForms));
     QString created = PoDateStamp();
     TPoLineReader reader(templ);
     TPoParser parser;
@@ -230,6 +232,11 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
                 ++n.Untranslated;
             }
         }
+        // A translation msgfmt -c would refuse under the template's format flags goes back for review.
+        if (!E->Fuzzy && !E->IsHeader() && FormatsMisfit(E->Flags, E->MsgId, E->MsgStr, plurals.Valid() ? &plurals : nullptr)) {
+            E->Fuzzy = true;
+            ++n.FormatMisfits;
+        }
         out.Put(*E, true);
     }
 
@@ -305,14 +312,18 @@ TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter&
     log.Line(SafeFormat(_("Merging with %s template"), {job.LanguageName}));
 
     bool ok = false;
+    TMergeCounts counts;
     try {
-        ok = MergeCatalogue(T, job.TemplateFile, X, job.Options, prompter);
+        ok = MergeCatalogue(T, job.TemplateFile, X, job.Options, prompter, &counts);
     } catch (...) {
         log.Status(_("Merging of template failed"));
         log.Line(QString());
         throw;
     }
     ok = ok && ReplaceTranslation(X, T, bak, job.Backup, prompter);
+    if (ok && counts.FormatMisfits > 0)
+        log.Line(SafeFormat(_("  %u translations marked fuzzy: their format specifiers no longer fit"),
+                            {counts.FormatMisfits}));
     if (ok) {
         result.Merged = true;
         result.Incomplete = IsIncomplete(T);
