@@ -322,7 +322,7 @@ TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter&
     }
     ok = ok && ReplaceTranslation(X, T, bak, job.Backup, prompter);
     if (ok && counts.FormatMisfits > 0)
-        log.Line(SafeFormat(_("  %u translations marked fuzzy: their format specifiers no longer fit"),
+        log.Line(SafeFormat(_("  Marked fuzzy because their format specifiers no longer fit: %u"),
                             {counts.FormatMisfits}));
     if (ok) {
         result.Merged = true;
