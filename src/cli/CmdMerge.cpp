@@ -125,7 +125,7 @@ int RunMerge(const QStringList& args) {
     Out(SafeFormat(_("%u translated, %u fuzzy, %u untranslated, %u obsolete"),
                    {n.Exact, n.Fuzzy, n.Untranslated, n.Obsolete}));
     if (n.FormatMisfits > 0)
-        Out(SafeFormat(_("  %u translations marked fuzzy: their format specifiers no longer fit"), {n.FormatMisfits}));
+        Out(SafeFormat(_("  Marked fuzzy because their format specifiers no longer fit: %u"), {n.FormatMisfits}));
     return ecOk;
 }
 
