@@ -143,8 +143,9 @@ void TPoStatDialog::btReportsClick() {
     QStringList lines;
     for (const TCheckReport& r : reports_) lines << ReportLine(r);
     TShowtextDialog viewer(this);
-    viewer.Execute(CenterPos, _("Checks of the translation"), laPoFile->text(), lines, 1, TShowDlgType::stShowModal,
-                   TShowDlgBtn::sbPrint | TShowDlgBtn::sbSearch);
+    // Beside the button, kept on the screen; no file name, so there is nothing to reload.
+    viewer.Execute(ControlTopLeft(btReports), _("Checks of the translation"), QString(), lines, 1,
+                   TShowDlgType::stShowModal, TShowDlgBtn::sbPrint | TShowDlgBtn::sbSearch);
 }
 
 void TPoStatDialog::ClearStatistics() {
