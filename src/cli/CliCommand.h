@@ -7,7 +7,7 @@
 namespace cli {
 
 // Exit statuses of the command-line front end.
-enum ExitCode { ecOk = 0, ecFailed = 1, ecUsage = 2, ecIncomplete = 3 };
+enum ExitCode { ecOk = 0, ecFailed = 1, ecUsage = 2, ecIncomplete = 3, ecCheckFailed = 4 };
 
 // Thrown for a usage error: the message goes to stderr with the usage line, exit status 2.
 struct UsageError {

@@ -10,6 +10,12 @@ std::span<const Command> AllCommands() {
         {"format", "format IN [-o OUT] [--sort] [--force]",
          N_("read a PO file and write it back in the suite's layout"), RunFormat},
         {"stats", "stats FILE", N_("statistics of a translation (exit 3 when incomplete)"), RunStats},
+        {"check", "check PO... [--strict] [--only CHECKS] [--format text|json]",
+         N_("check translations: format strings that no longer fit are errors (exit 4), accelerators,\n"
+            "blanks, line breaks, punctuation and untranslated texts warnings (exit 4 with --strict);\n"
+            "--only takes a comma-separated list of object-pascal-format, c-format, accelerators, blanks,\n"
+            "line-breaks, punctuation, untranslated, installer-line-breaks"),
+         RunCheck},
         {"import", "import EDITED FROM [--force]",
          N_("fill untranslated entries of EDITED from FROM and save it"), RunImport},
         {"extract", "extract PROJECTDIR [--overwrite] [--quiet] [OPTIONS]",

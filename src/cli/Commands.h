@@ -18,6 +18,7 @@ int RunPo2Iss(const QStringList& args);
 int RunEmbed(const QStringList& args);
 int RunMerge(const QStringList& args);
 int RunDeploy(const QStringList& args);
+int RunCheck(const QStringList& args);
 
 std::span<const Command> AllCommands();
 

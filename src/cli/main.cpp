@@ -99,7 +99,8 @@ void PrintHelp() {
     for (const cli::Command& c : cli::AllCommands())
         cli::Out(QStringLiteral("  ") + cli::HelpEntry(c).replace(u'\n', QStringLiteral("\n  ")));
     cli::Out(QString());
-    cli::Out(_("Exit status: 0 success, 1 the command failed, 2 usage error, 3 translation incomplete (stats)."));
+    cli::Out(_("Exit status: 0 success, 1 the command failed, 2 usage error, 3 translation incomplete (stats),\n"
+                "4 the translation has errors (check)."));
 }
 
 }  // namespace

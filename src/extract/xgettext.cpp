@@ -12,6 +12,7 @@
 #include "extract/xgettexttools.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/ExecuteApp.h"
+#include "po/PoFormat.h"
 
 #include <QCollator>
 #include <QDir>
@@ -308,6 +309,11 @@ void TXGetText::CollectString(const QString& domain, const QString& msgid, const
         bucket << entry;
         entry->MsgId = msgid;
         d.order.push_back({key, entry});
+        // A Format() string: msgfmt -c and the translators' tools then check its translations.
+        const qsizetype nul = msgid.indexOf(QChar(0));
+        if (IsPascalFormatString(msgid.left(nul < 0 ? msgid.size() : nul))
+            || (nul >= 0 && IsPascalFormatString(QStringView(msgid).sliced(nul + 1))))
+            entry->Flags << FormatFlag(TFormatKind::Pascal);
     }
     // One form may be kept twice (as text and as binary): its comments are written once.
     for (const QString& line : SplitTextLines(comment)) {
@@ -318,6 +324,32 @@ void TXGetText::CollectString(const QString& domain, const QString& msgid, const
     reference.replace(u' ', u'_');
     entry->AutoCommentList << QLatin1String("#: ") + reference;
 }
+
+namespace {
+
+// Flags a developer gave entries of the old template stay; where they say something of Pascal
+// format strings ("no-object-pascal-format"), they win over what the scan found.
+void KeepTemplateFlags(const QString& fileName, TXGTDomain& d) {
+    if (!QFileInfo::exists(fileName)) return;
+    TPoEntryList old;
+    try {
+        if (old.LoadFromFile(fileName) != 0) return;
+    } catch (const EPoError&) {
+        return;  // an unreadable old template is replaced as before
+    }
+    const QString pascal = FormatFlag(TFormatKind::Pascal);
+    for (const TXGTDomain::Item& item : d.order) {
+        const TPoEntry* was = old.FindEntry(item.entry->MsgCtxt, item.entry->MsgId);
+        if (!was || was->Flags.isEmpty()) continue;
+        QStringList& flags = item.entry->Flags;
+        if (std::any_of(was->Flags.begin(), was->Flags.end(), [&](const QString& f) { return f.endsWith(pascal); }))
+            flags.removeAll(pascal);
+        for (const QString& f : was->Flags)
+            if (!flags.contains(f)) flags << f;
+    }
+}
+
+}  // namespace
 
 bool TXGetText::WriteDomainFile(const QString& domain) {
     TXGTDomain& d = DomainByName(domain);
@@ -344,6 +376,7 @@ bool TXGetText::WriteDomainFile(const QString& domain) {
     if (!file.open(QIODevice::WriteOnly))
         throw EExtractError(SafeFormat(_("Cannot create file \"%s\": %s"), {fileName, file.errorString()}),
                             "FileError");
+    KeepTemplateFlags(fileName, d);
     WriteNewTemplateHeader(file, Generator);
     if (OrderbyMsgid) {
         QCollator collator{QLocale::system()};

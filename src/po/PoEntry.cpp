@@ -12,6 +12,7 @@ void TPoEntry::Clear() {
     Flags.clear();
     IdEntry = -1;
     IdLine = 0;
+    StrLine = 0;
     Fuzzy = false;
     Merged = false;
 }

@@ -43,6 +43,7 @@ public:
     QStringList HistCommentList;  // "#~" lines
     qint32 IdEntry = -1;          // sequence number; -1 = not yet numbered
     qint32 IdLine = 0;            // line of the msgid keyword in the file read; 0 = not set
+    qint32 StrLine = 0;           // line of the first msgstr keyword in the file read; 0 = not set
     std::optional<QString> MsgCtxt;  // std::nullopt: no context (not the same as an empty one)
     QString MsgId;
     QString MsgStr;

@@ -82,6 +82,7 @@ struct TPoReader::Impl {
     bool hasCtxt = false;
     bool hasPlural = false;
     int idLine = 0;
+    int strLine = 0;
     int firstLine = 0;
     Text ctxt, id, plural;
     std::vector<Text> forms;
@@ -334,6 +335,7 @@ void TPoReader::Impl::Reset() {
     hasCtxt = false;
     hasPlural = false;
     idLine = 0;
+    strLine = 0;
     firstLine = 0;
     ctxt.Reset();
     id.Reset();
@@ -427,6 +429,7 @@ TPoEntry* TPoReader::Impl::Finish() {
             Decode(forms[size_t(k)], entry.MsgStr);
         }
         entry.IdLine = idLine;
+        entry.StrLine = strLine;
     } else {
         entry.MsgId = QStringLiteral("#*") + QString::number(++blockCount);
         for (const Line& l : hist) entry.HistCommentList.append(DecodeLine(l));
@@ -519,6 +522,7 @@ TPoEntry* TPoReader::Impl::Read() {
                         if (!hasPlural && t.index >= 0) Fail(t.line, _("missing 'msgid_plural' section"));
                         if (t.index > 0 && formCount == 0) Fail(t.line, _("first plural form has nonzero index"));
                         if (t.index >= 0 && t.index != formCount) Fail(t.line, _("plural form has wrong index"));
+                        if (formCount == 0) strLine = t.line;
                         if (size_t(formCount) == forms.size()) forms.emplace_back();
                         current = &forms[size_t(formCount++)];
                         part = Part::Str;

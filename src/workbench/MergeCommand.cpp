@@ -7,6 +7,7 @@
 #include "common/SystemError.h"
 #include "common/TextDomain.h"
 #include "common/Translate.h"
+#include "po/PoCheck.h"
 #include "po/PoParser.h"
 #include "workbench/ProjectLayout.h"
 
@@ -137,6 +138,7 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
     // The merged file keeps the translation's charset and line ends; a new translation gets LF.
     TPoFileFormat format = C.Format();
     if (opt.NewTranslation) format.CrLf = false;
+    const TPluralDistribution plurals(C.Header(hiPluralForms));
     QString created = PoDateStamp();
     TPoReader reader(templ);
     TPoWriter out(output, format, replace ? *replace : TReplaceOptions{});
@@ -252,6 +254,11 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
                 ++n.Untranslated;
             }
         }
+        // A translation msgfmt -c would refuse under the template's format flags goes back for review.
+        if (!E->Fuzzy && !E->IsHeader() && FormatsMisfit(E->Flags, E->MsgId, E->MsgStr, plurals.Valid() ? &plurals : nullptr)) {
+            E->Fuzzy = true;
+            ++n.FormatMisfits;
+        }
         out.Put(*E, true);
     }
 
@@ -307,9 +314,10 @@ TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter&
     replace.RefuseReadOnly = true;
     if (job.Backup) replace.BackupName = bak;
     bool ok = false;
+    TMergeCounts counts;
     try {
         if (platform::HasNoWriteBit(replace.Expected->mode)) throw EFileReadOnly(T);
-        ok = MergeCatalogue(T, job.TemplateFile, T, options, prompter, nullptr, &replace);
+        ok = MergeCatalogue(T, job.TemplateFile, T, options, prompter, &counts, &replace);
     } catch (const EFileReadOnly&) {
         prompter.Error(QString(), SafeFormat(_("%s is read-only; the merge was not written"), {T}));
     } catch (const EFileChanged& e) {
@@ -322,6 +330,9 @@ TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter&
         log.Line(QString());
         throw;
     }
+    if (ok && counts.FormatMisfits > 0)
+        log.Line(SafeFormat(_("  Marked fuzzy because their format specifiers no longer fit: %u"),
+                            {counts.FormatMisfits}));
     if (ok) {
         // Without the backup option no backup remains; a link found there goes, never its target.
         if (!job.Backup && platform::StampOf(bak, false).exists && platform::RemoveName(bak) != 0)

@@ -27,6 +27,7 @@ struct TMergeCounts {
     int Fuzzy = 0;  // similar, returning or changed-plural matches
     int Untranslated = 0;
     int Obsolete = 0;  // "#~" records written
+    int FormatMisfits = 0;  // translations made fuzzy because their format specifiers no longer fit
 };
 
 struct TReplaceOptions;

@@ -1,11 +1,13 @@
 #include "workbench/PoStatDlg.h"
 
 #include "common/IniFile.h"
+#include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "common/gui/ToolControls.h"
 #include "common/gui/WindowPlacement.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/MsgDialogs.h"
+#include "dialogs/ShowText.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -72,6 +74,11 @@ TPoStatDialog::TPoStatDialog(QWidget* parent) : QDialog(parent) {
     Label4 = pair(2, "Label4", _("Not translated:"), laNumNoTrans, "laNumNoTrans");
     Label5 = pair(3, "Label5", _("Needs revision:"), laNumFuzzy, "laNumFuzzy");
     Label7 = pair(4, "Label7", _("Number of characters:"), laNumChars, "laNumChars");
+    Label8 = pair(5, "Label8", _("Checks:"), laChecks, "laChecks");
+    btReports = Named(new QPushButton(_("Show reports"), gbStat), "btReports");
+    btReports->setEnabled(false);
+    grid->addWidget(btReports, 5, 2, Qt::AlignTop);
+    connect(btReports, &QPushButton::clicked, this, &TPoStatDialog::btReportsClick);
     grid->setColumnStretch(1, 1);
 
     bbExit = MakeGlyphButton(this, QStringLiteral("bbExit"), QStyle::SP_DialogCloseButton, _("Quit program"),
@@ -132,9 +139,20 @@ void TPoStatDialog::bbExitClick() {
     accept();
 }
 
+void TPoStatDialog::btReportsClick() {
+    QStringList lines;
+    for (const TCheckReport& r : reports_) lines << ReportLine(r);
+    TShowtextDialog viewer(this);
+    // Beside the button, kept on the screen; no file name, so there is nothing to reload.
+    viewer.Execute(ControlTopLeft(btReports), _("Checks of the translation"), QString(), lines, 1,
+                   TShowDlgType::stShowModal, TShowDlgBtn::sbPrint | TShowDlgBtn::sbSearch);
+}
+
 void TPoStatDialog::ClearStatistics() {
-    for (QLabel* value : {laEntries, laNumTrans, laNumNoTrans, laNumFuzzy, laNumChars}) value->clear();
+    for (QLabel* value : {laEntries, laNumTrans, laNumNoTrans, laNumFuzzy, laNumChars, laChecks}) value->clear();
     lvHeader->clear();
+    reports_.clear();
+    btReports->setEnabled(false);
 }
 
 void TPoStatDialog::ReadStatistics(const QString& poFilename) {
@@ -161,4 +179,8 @@ void TPoStatDialog::ShowStatistics(const TPoStatistics& stats) {
     lvHeader->clear();
     for (const auto& row : stats.HeaderRows)
         lvHeader->addTopLevelItem(new QTreeWidgetItem({row.first, row.second}));
+    reports_ = CheckCatalogue(PoList, laPoFile->text());
+    const TCheckCounts n = CountReports(reports_);
+    laChecks->setText(SafeFormat(_("%u errors, %u warnings"), {n.Errors, n.Warnings}));
+    btReports->setEnabled(!reports_.empty());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The statistics of one translation file: its header fields and its counts. The caller learns
 // whether the translation is incomplete and marks its language entry accordingly.
+#include "po/PoCheck.h"
 #include "po/PoParser.h"
 #include "workbench/PoStatistics.h"
 
@@ -33,6 +34,9 @@ public:
     QLabel* laNumFuzzy;
     QLabel* Label7;
     QLabel* laNumChars;
+    QLabel* Label8;
+    QLabel* laChecks;     // errors and warnings of the checks
+    QPushButton* btReports;  // the reports in the text viewer
     QPushButton* bbExit;
 
     // Remembers where the position and size are kept and reads them; a missing key keeps the
@@ -45,6 +49,9 @@ public:
     bool InComplete = false;
 
     void bbExitClick();
+    void btReportsClick();
+    // The check reports of the last file shown.
+    const std::vector<TCheckReport>& Reports() const { return reports_; }
 
 private:
     void ClearStatistics();
@@ -55,4 +62,5 @@ private:
     QString FIniName;
     QString FIniSection;
     TPoEntryList PoList;
+    std::vector<TCheckReport> reports_;
 };

@@ -2,6 +2,7 @@
 
 #include "common/PathUtils.h"
 #include "common/TextDomain.h"
+#include "po/PoCheck.h"
 #include "po/PoParser.h"
 
 #include <QDir>
@@ -37,6 +38,14 @@ QString CompiledFile(const QString& translationFile) {
 QString ExecutablesFolder(const QString& projectDir, const QString& copyPath) {
     if (copyPath.isEmpty()) return copyPath;
     return QDir::cleanPath(QDir(projectDir).absoluteFilePath(copyPath));
+}
+
+bool HasCheckErrors(const QString& poFile) {
+    if (!QFileInfo(poFile).isFile()) return false;
+    TPoEntryList list;
+    if (list.LoadFromFile(poFile) != 0) return false;
+    const QStringList formats = {FormatFlag(TFormatKind::Pascal), FormatFlag(TFormatKind::C)};
+    return !CheckCatalogue(list, poFile, formats).empty();
 }
 
 bool IsIncomplete(const QString& poFile) {

@@ -26,3 +26,6 @@ QString ExecutablesFolder(const QString& projectDir, const QString& copyPath);
 // that is untranslated or fuzzy. False when the file does not exist or the reader stops at a
 // line; a catalogue error (a duplicate msgid, an unreadable file) leaves as EPoError.
 bool IsIncomplete(const QString& poFile);
+// The translation has entries whose format strings no longer fit (the errors of the checks); a
+// missing or unreadable file has none.
+bool HasCheckErrors(const QString& poFile);

@@ -26,6 +26,25 @@ void TLanguageItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const QRect text =
         option.rect.adjusted(ScaleValue(5, option.widget ? option.widget->screen() : nullptr), 0, 0, 0);
     painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data().toString());
+    if (index.data(TLanguageListModel::ErrorsRole).toBool()) DrawErrorMark(painter, option.rect);
+    painter->restore();
+}
+
+void DrawErrorMark(QPainter* painter, const QRect& row) {
+    // A white "!" on a red disc at the right end of the row, whatever the row's colours.
+    const int size = std::max(8, row.height() - 2);
+    const QRect disc(row.right() - size - 3, row.top() + (row.height() - size) / 2, size, size);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(kErrorMark);
+    painter->drawEllipse(disc);
+    QFont font = painter->font();
+    font.setBold(true);
+    font.setPixelSize(std::max(6, size - 3));
+    painter->setFont(font);
+    painter->setPen(Qt::white);
+    painter->drawText(disc, Qt::AlignCenter, QStringLiteral("!"));
     painter->restore();
 }
 

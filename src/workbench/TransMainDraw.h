@@ -8,6 +8,8 @@
 inline const QColor kIncompleteText(255, 69, 0);
 inline const QColor kIncompleteSelectedText(255, 0, 0);
 inline const QColor kIncompleteSelectedBack(166, 202, 240);
+// The disc that marks a language whose translation has errors (format strings that no longer fit).
+inline const QColor kErrorMark(200, 0, 0);
 
 // The colours an entry of the language list is drawn in.
 struct TItemColors {
@@ -15,6 +17,8 @@ struct TItemColors {
     QColor Text;
 };
 TItemColors LanguageItemColors(const QPalette& palette, bool selected, bool incomplete);
+// The error mark at the right end of a row of the language list.
+void DrawErrorMark(QPainter* painter, const QRect& row);
 
 // Entries of the language list: the whole row filled, the text 5 pixels from the left, items
 // 14 pixels high (at 96 dots per inch; never lower than the font).

@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -172,4 +174,76 @@ TEST(Cli, StatsExitStatusGatesOnCompleteness) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(QString::fromUtf8(r.err).trimmed(),
               QStringLiteral("Error in line 3 of file \"%1\": keyword \"bogus\" unknown").arg(file));
+}
+
+TEST(Cli, CheckReportsInCompilerFormAndGatesByExitStatus) {
+    QTemporaryDir dir;
+    const QByteArray header = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n";
+    const QString faulty = dir.filePath(QStringLiteral("faulty.po")),
+                  warned = dir.filePath(QStringLiteral("warned.po")),
+                  clean = dir.filePath(QStringLiteral("clean.po")),
+                  broken = dir.filePath(QStringLiteral("broken.po"));
+    WriteBytes(faulty, header +
+                           "#, object-pascal-format\nmsgid \"Saved %s\"\nmsgstr \"Gespeichert\"\n\n"
+                           "#, fuzzy, object-pascal-format\nmsgid \"Lost %d\"\nmsgstr \"Verloren\"\n\n"
+                           "msgid \"&Open\"\nmsgstr \"Öffnen\"\n");
+    WriteBytes(warned, header + "msgid \"Save as:\"\nmsgstr \"Speichern unter\"\n");
+    WriteBytes(clean, header + "#, object-pascal-format\nmsgid \"%d of %d\"\nmsgstr \"%d von %d\"\n");
+    WriteBytes(broken, header + "msgid \"a\"\nbogus\n");
+    const QString checkName = QStringLiteral("check");
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QStringList out;  // stdout lines, each after the folder
+    };
+    const QString at = dir.path() + u'/';
+    const Case cases[] = {
+        {{faulty},
+         4,
+         {"faulty.po:7: error: a format specification for argument 0 doesn't exist in 'msgstr' "
+          "[object-pascal-format]",
+          "faulty.po:14: warning: the msgid has 1 accelerators (&), the translation 0 [accelerators]"}},
+        {{warned},
+         0,
+         {"warned.po:6: warning: the msgid ends with \":\", the translation does not [punctuation]"}},
+        {{warned, QStringLiteral("--strict")},
+         4,
+         {"warned.po:6: warning: the msgid ends with \":\", the translation does not [punctuation]"}},
+        {{clean, QStringLiteral("--strict")}, 0, {}},
+        {{faulty, QStringLiteral("--only"), QStringLiteral("accelerators")},
+         0,
+         {"faulty.po:14: warning: the msgid has 1 accelerators (&), the translation 0 [accelerators]"}},
+        {{faulty, QStringLiteral("--only=punctuation,blanks")}, 0, {}},
+        {{broken, clean}, 1, {}},
+        {{dir.filePath(QStringLiteral("missing.po"))}, 1, {}},
+        {{}, 2, {}},
+        {{clean, QStringLiteral("--only"), QStringLiteral("spelling")}, 2, {}},
+        {{clean, QStringLiteral("--format"), QStringLiteral("xml")}, 2, {}},
+    };
+    for (const Case& c : cases) {
+        const auto r = Cli(QStringList{checkName} + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(u' ').toStdString() << "\n" << r.err.toStdString();
+        QStringList expected;
+        for (const QString& line : c.out) expected << at + line;
+        const QString out = QString::fromUtf8(r.out);
+        EXPECT_EQ(out.split(u'\n', Qt::SkipEmptyParts), expected) << c.args.join(u' ').toStdString();
+    }
+    // A file the reader refuses is named with its line.
+    EXPECT_TRUE(QString::fromUtf8(Cli({checkName, broken}).err).contains(broken + QStringLiteral("\"")));
+
+    // JSON: one object per report, which a script reads back.
+    const auto r = Cli({checkName, faulty, QStringLiteral("--format"), QStringLiteral("json")});
+    EXPECT_EQ(r.exitCode, 4);
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(first.value(QStringLiteral("file")).toString(), faulty);
+    EXPECT_EQ(first.value(QStringLiteral("line")).toInt(), 7);
+    EXPECT_EQ(first.value(QStringLiteral("severity")).toString(), QStringLiteral("error"));
+    EXPECT_EQ(first.value(QStringLiteral("check")).toString(), QStringLiteral("object-pascal-format"));
+    EXPECT_EQ(first.value(QStringLiteral("msgid")).toString(), QStringLiteral("Saved %s"));
+    EXPECT_EQ(first.value(QStringLiteral("msgstr")).toString(), QStringLiteral("Gespeichert"));
+    const QJsonObject second = QJsonDocument::fromJson(lines[1]).object();
+    EXPECT_EQ(second.value(QStringLiteral("msgstr")).toString(), QStringLiteral("Öffnen"));
+    EXPECT_EQ(second.value(QStringLiteral("severity")).toString(), QStringLiteral("warning"));
 }

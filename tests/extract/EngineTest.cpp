@@ -382,3 +382,51 @@ TEST(Engine, ExclusionRulesOfTheBaseDirectory) {
 }
 
 }  // namespace
+
+TEST(Engine, PascalFormatStringsAreFlagged) {
+    EngineHarness h;
+    h.Write(QStringLiteral("u.pas"),
+            "resourcestring\n"
+            "  rsSaved = 'Saved %s';\n"
+            "  rsPage = 'Page %0:d of %1:d';\n"
+            "  rsPercent = '100%';\n"
+            "  rsLiteral = 'Only 100%% sure';\n"
+            "  rsBroken = 'Width %5.d';\n"
+            "  rsPlain = 'Done';\n"
+            "  rsKept = 'Kept %d';\n");
+    h.Write(QStringLiteral("f.dfm"),
+            "object F: TForm\n  Caption = 'Item %d of %d'\n  object L: TLabel\n    Caption = 'Ready'\n  "
+            "end\nend\n");
+    h.Write(QStringLiteral("r.rc"),
+            "STRINGTABLE\nBEGIN\n  IDS_COPY, \"Copy of %s\"\n  IDS_NAME, \"Name\"\nEND\n");
+    h.Write(QStringLiteral("c.c"), "#define _(s) gettext(s)\nvoid f(void) { printf(_(\"%d files\"), 3); }\n");
+    // A flag the developer set in the old template stays and wins over what the scan finds.
+    h.Write(QStringLiteral("default.po"),
+            "msgid \"\"\nmsgstr \"\"\n\n#, no-object-pascal-format\nmsgid \"Kept %d\"\nmsgstr \"\"\n");
+    TXGetText& x = h.NewEngine();
+    for (const char* mask : {"*.pas", "*.dfm", "*.rc", "*.c"}) x.AddFilemask(QString::fromLatin1(mask));
+    ASSERT_TRUE(x.Execute());
+    TPoEntryList t;
+    ASSERT_EQ(t.LoadFromFile(h.Path(QStringLiteral("default.po"))), 0);
+    const QStringList pascal{QStringLiteral("object-pascal-format")};
+    const std::vector<std::pair<const char*, QStringList>> expected = {
+        {"Saved %s", pascal},
+        {"Page %0:d of %1:d", pascal},
+        {"100%", {}},
+        {"Only 100%% sure", {}},
+        {"Width %5.d", {}},
+        {"Done", {}},
+        {"Kept %d", {QStringLiteral("no-object-pascal-format")}},
+        {"Item %d of %d", pascal},
+        {"Ready", {}},
+        {"Copy of %s", pascal},
+        {"Name", {}},
+        // The C step keeps what xgettext says of C strings, and adds no Pascal flag.
+        {"%d files", {QStringLiteral("c-format")}},
+    };
+    for (const auto& [id, flags] : expected) {
+        const TPoEntry* e = t.FindEntry(QString::fromUtf8(id));
+        ASSERT_NE(e, nullptr) << id;
+        EXPECT_EQ(e->Flags, flags) << id;
+    }
+}

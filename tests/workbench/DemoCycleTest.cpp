@@ -80,7 +80,7 @@ TEST_F(DemoCycle, SampleFromSourcesToDeployedCatalogues) {
     } languages[] = {
         {"de", "German", "Translated: 27 (100%)\nNot translated: 0 (0%)\nNeeds revision: 0\n", "complete"},
         {"fr", "French", "Translated: 27 (100%)\nNot translated: 0 (0%)\nNeeds revision: 0\n", "complete"},
-        {"es", "Spanish", "Translated: 16 (59%)\nNot translated: 11 (41%)\nNeeds revision: 1\n",
+        {"es", "Spanish", "Translated: 17 (63%)\nNot translated: 10 (37%)\nNeeds revision: 2\n",
          "incomplete (exit 3)"},
     };
     for (const auto& l : languages) {
@@ -103,6 +103,19 @@ TEST_F(DemoCycle, SampleFromSourcesToDeployedCatalogues) {
         EXPECT_TRUE(out.contains(QStringLiteral("--> %1: %2\n").arg(code, QString::fromLatin1(l.verdict))));
     }
     EXPECT_TRUE(out.endsWith(u"Incomplete translations: es\n")) << out.toStdString();
+
+    // The Spanish translation lost a "%s": the first check names it, the merge makes it fuzzy and
+    // says so, and the second check finds no error left.
+    const QString esPo = path(QStringLiteral("languages/es/default.po"));
+    const QString fault = QStringLiteral(": error: a format specification for argument 0 doesn't exist in 'msgstr' "
+                                         "[object-pascal-format]\n");
+    EXPECT_EQ(out.count(fault), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains(esPo + u':')) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"--> errors found (exit 4)")) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"  Marked fuzzy because their format specifiers no longer fit: 1\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"--> no errors left\n")) << out.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(ReadBytes(esPo)).contains(
+        u"#, fuzzy, object-pascal-format\r\nmsgid \"Cannot save %s\"\r\nmsgstr \"No se puede guardar\""));
 
     // The deployed catalogue holds the German text, and the program beside it says it.
     const auto de = testsupport::Run(QStringLiteral("msgunfmt"),
@@ -130,7 +143,7 @@ TEST_F(DemoCycle, AFailedStepStopsTheCycle) {
     EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
     EXPECT_TRUE(r.err.contains("Folder for executables not found: " + path(QStringLiteral("bin")).toUtf8()))
         << r.err.toStdString();
-    EXPECT_FALSE(r.out.contains("==== 4.")) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("==== 6.")) << r.out.toStdString();  // no statistics after the failed deploy
 }
 
 }  // namespace

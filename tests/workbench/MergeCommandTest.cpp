@@ -432,3 +432,61 @@ TEST_F(MergeProject, LinksPlantedAtTheMergesOwnNamesAreReplacedNotFollowed) {
 }
 
 }  // namespace
+
+TEST(MergeCatalogue, TranslationsWhoseSpecifiersNoLongerFitBecomeFuzzy) {
+    struct Case {
+        const char* title;
+        QByteArray old, pot;
+        const char* written;  // the merged entry's flag line and msgid
+        int misfits;
+    };
+    const Case cases[] = {
+        {"a lost %s", "msgid \"Saved %s\"\nmsgstr \"Gespeichert\"\n",
+         "#, object-pascal-format\nmsgid \"Saved %s\"\nmsgstr \"\"\n",
+         "#, fuzzy, object-pascal-format\r\nmsgid \"Saved %s\"", 1},
+        {"a translation that fits stays", "msgid \"Saved %s\"\nmsgstr \"%s gespeichert\"\n",
+         "#, object-pascal-format\nmsgid \"Saved %s\"\nmsgstr \"\"\n",
+         "#, object-pascal-format\r\nmsgid \"Saved %s\"", 0},
+        {"an argument of another type", "msgid \"%d of %d\"\nmsgstr \"%d von %s\"\n",
+         "#, object-pascal-format\nmsgid \"%d of %d\"\nmsgstr \"\"\n",
+         "#, fuzzy, object-pascal-format\r\nmsgid \"%d of %d\"", 1},
+        {"C strings by C's rules", "msgid \"%d files\"\nmsgstr \"%s Dateien\"\n",
+         "#, c-format\nmsgid \"%d files\"\nmsgstr \"\"\n", "#, fuzzy, c-format\r\nmsgid \"%d files\"", 1},
+        {"no flag in the template: no check", "msgid \"Saved %s\"\nmsgstr \"Gespeichert\"\n",
+         "msgid \"Saved %s\"\nmsgstr \"\"\n", "msgid \"Saved %s\"\r\nmsgstr \"Gespeichert\"", 0},
+        {"a plural form used for many numbers lost its number",
+         "msgid \"one file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"eine Datei\"\nmsgstr[1] \"Dateien\"\n",
+         "#, object-pascal-format\nmsgid \"one file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"\"\nmsgstr[1] "
+         "\"\"\n",
+         "#, fuzzy, object-pascal-format\r\nmsgid \"one file\"", 1},
+        {"the singular form may leave the number out",
+         "msgid \"one file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"eine Datei\"\nmsgstr[1] \"%d "
+         "Dateien\"\n",
+         "#, object-pascal-format\nmsgid \"one file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"\"\nmsgstr[1] "
+         "\"\"\n",
+         "#, object-pascal-format\r\nmsgid \"one file\"", 0},
+        {"already fuzzy: not counted", "#, fuzzy\nmsgid \"Saved %s\"\nmsgstr \"Gespeichert\"\n",
+         "#, object-pascal-format\nmsgid \"Saved %s\"\nmsgstr \"\"\n",
+         "#, fuzzy, object-pascal-format\r\nmsgid \"Saved %s\"", 0},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString old = dir.filePath(QStringLiteral("old.po")),
+                      pot = dir.filePath(QStringLiteral("t.pot")),
+                      out = dir.filePath(QStringLiteral("out.po"));
+        WriteBytes(old, kOldHeader + c.old);
+        WriteBytes(pot, kPotHeader + c.pot);
+        TRecordingIo io;
+        TMergeCounts n;
+        ASSERT_TRUE(MergeCatalogue(old, pot, out, {}, io, &n)) << c.title;
+        const QString text = QString::fromUtf8(ReadBytes(out));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.written))) << c.title << "\n" << text.toStdString();
+        EXPECT_EQ(n.FormatMisfits, c.misfits) << c.title;
+        // msgfmt -c takes the result: what no longer fits waits, fuzzy, for the translator.
+        QProcess p;
+        p.start(QStringLiteral("msgfmt"),
+                {QStringLiteral("-c"), out, QStringLiteral("-o"), QStringLiteral("/dev/null")});
+        ASSERT_TRUE(p.waitForFinished());
+        EXPECT_EQ(p.exitCode(), 0) << c.title << "\n" << p.readAllStandardError().toStdString();
+    }
+}

@@ -4,11 +4,14 @@
 #include "common/IniFile.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/MsgDialogs.h"
+#include "dialogs/ShowText.h"
 #include "workbench/PoStatDlg.h"
 
 #include <gtest/gtest.h>
 #include <QDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -140,4 +143,38 @@ TEST(PoStatDialog, KeepsItsPlaceInTheGivenSection) {
     EXPECT_EQ(read.ReadInteger(QStringLiteral("PoStat"), QStringLiteral("Height"), 0), 480);
     EXPECT_EQ(read.ReadString(QStringLiteral("Other"), QStringLiteral("Key"), QString()),
               QStringLiteral("kept"));
+}
+
+TEST(PoStatDialog, CountsTheChecksAndShowsTheirReports) {
+    QTemporaryDir dir;
+    const QString faulty = dir.filePath(QStringLiteral("faulty.po")), clean = dir.filePath(QStringLiteral("clean.po"));
+    WriteBytes(faulty, kHeader + "#, object-pascal-format\nmsgid \"Saved %s\"\nmsgstr \"Gespeichert\"\n\n"
+                                 "msgid \"Save as:\"\nmsgstr \"Speichern unter\"\n");
+    WriteBytes(clean, kHeader + Entries(2, 0));
+    TPoStatDialog dialog;
+    QString checks, viewed;
+    bool enabled = false;
+    TScriptedModal modal([&](QDialog& shown) {
+        if (&shown == &dialog) {
+            checks = dialog.laChecks->text();
+            enabled = dialog.btReports->isEnabled();
+            if (enabled) dialog.btReports->click();
+        } else if (auto* viewer = qobject_cast<TShowtextDialog*>(&shown)) {
+            viewed = viewer->Memo->toPlainText();
+        }
+        return int(QDialog::Accepted);
+    });
+    dialog.Execute(faulty);
+    EXPECT_EQ(checks, QStringLiteral("1 errors, 1 warnings"));
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(viewed.toStdString(), (faulty + QStringLiteral(":8: error: a format specification for argument 0 doesn't exist in "
+                                              "'msgstr' [object-pascal-format]\n") +
+                          faulty + QStringLiteral(":11: warning: the msgid ends with \":\", the translation does "
+                                                  "not [punctuation]\n")).toStdString());
+    // The next file shows its own counts, and no reports to open.
+    viewed.clear();
+    dialog.Execute(clean);
+    EXPECT_EQ(checks, QStringLiteral("0 errors, 0 warnings"));
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(viewed.isEmpty());
 }

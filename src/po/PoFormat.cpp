@@ -1,0 +1,706 @@
+// Format strings: the two parsers, the comparison of a msgid with its translation, and the plural
+// distribution that decides how strictly a plural form is compared.
+#include "po/PoFormat.h"
+
+#include "common/StringUtils.h"
+#include "common/Translate.h"
+
+#include <algorithm>
+
+namespace {
+
+// What went wrong while a string was parsed; the message is built by the caller that wants it.
+struct TParseError {
+    enum Kind {
+        EndInDirective,
+        BadConversion,
+        Incompatible,
+        Mixed,
+        Ignored,
+        ZeroNumber,
+        ZeroWidthNumber,
+        ZeroPrecisionNumber,
+        BadMacro
+    } kind;
+    quint32 a = 0;  // directive or argument number
+    quint32 b = 0;  // the ignored argument, the conversion character
+};
+
+QString ReasonText(const TParseError& e) {
+    switch (e.kind) {
+        case TParseError::EndInDirective:
+            return _("The string ends in the middle of a directive.");
+        case TParseError::BadConversion:
+            if (e.b >= 0x20 && e.b < 0x7F)
+                return SafeFormat(
+                    _("In the directive number %u, the character '%s' is not a valid conversion specifier."),
+                    {e.a, QString(QChar(char16_t(e.b)))});
+            return SafeFormat(_("The character that terminates the directive number %u is not a valid "
+                                "conversion specifier."),
+                              {e.a});
+        case TParseError::Incompatible:
+            return SafeFormat(_("The string refers to argument number %u in incompatible ways."), {e.a});
+        case TParseError::Mixed:
+            return _(
+                "The string refers to arguments both through absolute argument numbers and through "
+                "unnumbered "
+                "argument specifications.");
+        case TParseError::Ignored:
+            return SafeFormat(_("The string refers to argument number %u but ignores argument number %u."),
+                              {e.a, e.b});
+        case TParseError::ZeroNumber:
+            return SafeFormat(
+                _("In the directive number %u, the argument number 0 is not a positive integer."), {e.a});
+        case TParseError::ZeroWidthNumber:
+            return SafeFormat(
+                _("In the directive number %u, the width's argument number 0 is not a positive integer."),
+                {e.a});
+        case TParseError::ZeroPrecisionNumber:
+            return SafeFormat(
+                _("In the directive number %u, the precision's argument number 0 is not a positive integer."),
+                {e.a});
+        case TParseError::BadMacro:
+            return SafeFormat(
+                _("In the directive number %u, the token after '<' is not the name of a format specifier "
+                  "macro. The valid macro names are listed in ISO C 99 section 7.8.1."),
+                {e.a});
+    }
+    return QString();
+}
+
+bool IsDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Decimal digits from i on, wrapping as an unsigned 32-bit number does.
+quint32 ReadNumber(QStringView s, qsizetype& i) {
+    quint32 n = 0;
+    while (i < s.size() && IsDigit(s[i])) n = n * 10 + quint32(s[i++].unicode() - u'0');
+    return n;
+}
+
+// Sorts the arguments by number and keeps one per number; a number used with two types is an error.
+std::optional<TParseError> Merge(std::vector<TFormatArg>& args, bool (*fits)(quint32, quint32)) {
+    std::stable_sort(args.begin(), args.end(),
+                     [](const TFormatArg& a, const TFormatArg& b) { return a.Number < b.Number; });
+    std::vector<TFormatArg> merged;
+    for (const TFormatArg& a : args) {
+        if (!merged.empty() && merged.back().Number == a.Number) {
+            if (!fits(merged.back().Type, a.Type)) return TParseError{TParseError::Incompatible, a.Number};
+            continue;
+        }
+        merged.push_back(a);
+    }
+    args.swap(merged);
+    return std::nullopt;
+}
+
+// ---- Object Pascal: %[index:][-][width][.precision]type ----
+
+enum : quint32 { ptInteger = 1, ptFloat, ptString, ptPointer };
+
+quint32 PascalType(QChar c) {
+    switch (c.toLower().unicode()) {
+        case u'd':
+        case u'u':
+        case u'x':
+            return ptInteger;
+        case u'e':
+        case u'f':
+        case u'g':
+        case u'n':
+        case u'm':
+            return ptFloat;
+        case u's':
+            return ptString;
+        case u'p':
+            return ptPointer;
+        default:
+            return 0;
+    }
+}
+
+bool SameType(quint32 a, quint32 b) {
+    return a == b;
+}
+
+std::optional<TFormatSpec> ParsePascal(QStringView s, TParseError& error) {
+    TFormatSpec spec;
+    quint32 unnumbered = 0;  // the next argument of a directive without index, of a "*"
+    const qsizetype n = s.size();
+    auto fail = [&error](TParseError e) {
+        error = e;
+        return std::optional<TFormatSpec>();
+    };
+    const TParseError end{TParseError::EndInDirective};
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] != u'%') continue;
+        ++spec.Directives;
+        const quint32 directive = quint32(spec.Directives);
+        if (++i >= n) return fail(end);
+        if (s[i] == u'%') continue;
+        ++spec.Arguments;
+        // Index: digits or "*" before a colon; digits without one are the width.
+        std::optional<quint32> number;
+        bool valueUnknown = false;
+        if (s[i] == u':') {
+            number = 0;
+            ++i;
+        } else if (IsDigit(s[i])) {
+            qsizetype j = i;
+            const quint32 value = ReadNumber(s, j);
+            if (j >= n) return fail(end);
+            if (s[j] == u':') {
+                number = value;
+                i = j + 1;
+            }
+        } else if (s[i] == u'*' && i + 1 < n && s[i + 1] == u':') {
+            spec.Args.push_back({unnumbered++, ptInteger});
+            valueUnknown = true;  // the argument's number is known only at run time
+            i += 2;
+        }
+        if (i >= n) return fail(end);
+        if (s[i] == u'-' && ++i >= n) return fail(end);
+        if (s[i] == u'*') {
+            spec.Args.push_back({unnumbered++, ptInteger});
+            ++i;
+        } else {
+            while (i < n && IsDigit(s[i])) ++i;
+        }
+        if (i >= n) return fail(end);
+        if (s[i] == u'.' && i + 1 < n && (s[i + 1] == u'*' || IsDigit(s[i + 1]))) {
+            ++i;
+            if (s[i] == u'*') {
+                spec.Args.push_back({unnumbered++, ptInteger});
+                ++i;
+            } else {
+                while (i < n && IsDigit(s[i])) ++i;
+            }
+        }
+        if (i >= n) return fail(end);
+        const quint32 type = PascalType(s[i]);
+        if (type == 0) return fail({TParseError::BadConversion, directive, s[i].unicode()});
+        if (valueUnknown) continue;
+        spec.Args.push_back({number ? *number : unnumbered++, type});
+    }
+    if (auto e = Merge(spec.Args, SameType)) return fail(*e);
+    return spec;
+}
+
+// ---- C: %[n$][flags][width][.precision][size]conversion, and %<PRI...> ----
+
+enum : quint32 {
+    ctInteger = 1,
+    ctDouble,
+    ctChar,
+    ctString,
+    ctPointer,
+    ctCountPointer,
+    ctUnsigned = 0x10,
+    ctWide = 0x20,
+    ctLongDouble = 0x40,
+};
+enum : quint32 {
+    szNone,
+    szShort,
+    szChar,
+    szLong,
+    szLongLong,
+    szIntMax,
+    szSize,
+    szPtrdiff,
+    szIntPtr,
+    szFixed = 16 /* + bits, least, fast for the <inttypes.h> macros */
+};
+
+quint32 WithSize(quint32 type, quint32 size) {
+    return type | (size << 8);
+}
+
+// The type a "<PRI...>" macro name stands for; 0 when the name is none of them.
+quint32 MacroType(QStringView name) {
+    if (!name.startsWith(u"PRI") || name.size() < 5) return 0;
+    quint32 type;
+    switch (name[3].unicode()) {
+        case u'd':
+        case u'i':
+            type = ctInteger;
+            break;
+        case u'o':
+        case u'u':
+        case u'x':
+        case u'X':
+            type = ctInteger | ctUnsigned;
+            break;
+        default:
+            return 0;
+    }
+    QStringView rest = name.sliced(4);
+    if (rest == u"MAX") return WithSize(type, szIntMax);
+    if (rest == u"PTR") return WithSize(type, szIntPtr);
+    quint32 group = 0;
+    if (rest.startsWith(u"LEAST")) {
+        group = 1;
+        rest = rest.sliced(5);
+    } else if (rest.startsWith(u"FAST")) {
+        group = 2;
+        rest = rest.sliced(4);
+    }
+    static const char16_t* const bits[] = {u"8", u"16", u"32", u"64"};
+    for (quint32 b = 0; b < 4; ++b)
+        if (rest == QStringView(bits[b])) return WithSize(type, szFixed + group * 4 + b);
+    return 0;
+}
+
+std::optional<TFormatSpec> ParseC(QStringView s, TParseError& error) {
+    TFormatSpec spec;
+    quint32 unnumbered = 0;
+    enum { none, numbered, plain } mode = none;
+    const qsizetype n = s.size();
+    std::optional<TParseError> mixed;
+    auto fail = [&error](TParseError e) {
+        error = e;
+        return std::optional<TFormatSpec>();
+    };
+    auto add = [&](std::optional<quint32> number, quint32 type) {
+        if (number) {
+            if (mode == plain) mixed = TParseError{TParseError::Mixed};
+            mode = numbered;
+            spec.Args.push_back({*number, type});
+        } else {
+            if (mode == numbered) mixed = TParseError{TParseError::Mixed};
+            mode = plain;
+            spec.Args.push_back({++unnumbered, type});
+        }
+    };
+    const TParseError end{TParseError::EndInDirective};
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] != u'%') continue;
+        ++spec.Directives;
+        const quint32 directive = quint32(spec.Directives);
+        if (++i >= n) return fail(end);
+        if (s[i] == u'%') continue;
+        std::optional<quint32> number;
+        if (IsDigit(s[i])) {
+            qsizetype j = i;
+            const quint32 value = ReadNumber(s, j);
+            if (j < n && s[j] == u'$') {
+                if (value == 0) return fail({TParseError::ZeroNumber, directive});
+                number = value;
+                i = j + 1;
+            }
+        }
+        while (i < n && QStringView(u" +-#0'I").contains(s[i])) ++i;
+        // A "*" takes an int argument, by number ("*2$") or the next one.
+        auto star = [&](TParseError::Kind zero) -> std::optional<TParseError> {
+            ++i;
+            std::optional<quint32> argNumber;
+            if (i < n && IsDigit(s[i])) {
+                qsizetype j = i;
+                const quint32 value = ReadNumber(s, j);
+                if (j < n && s[j] == u'$') {
+                    if (value == 0) return TParseError{zero, directive};
+                    argNumber = value;
+                    i = j + 1;
+                }
+            }
+            add(argNumber, ctInteger);
+            return std::nullopt;
+        };
+        if (i < n && s[i] == u'*') {
+            if (auto e = star(TParseError::ZeroWidthNumber)) return fail(*e);
+        } else {
+            while (i < n && IsDigit(s[i])) ++i;
+        }
+        if (i < n && s[i] == u'.') {
+            ++i;
+            if (i < n && s[i] == u'*') {
+                if (auto e = star(TParseError::ZeroPrecisionNumber)) return fail(*e);
+            } else {
+                while (i < n && IsDigit(s[i])) ++i;
+            }
+        }
+        quint32 size = szNone;
+        for (; i < n; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c == u'h')
+                size = size == szShort || size == szChar ? szChar : szShort;
+            else if (c == u'l')
+                size = size == szLong || size == szLongLong ? szLongLong : szLong;
+            else if (c == u'L' || c == u'q')
+                size = szLongLong;
+            else if (c == u'j')
+                size = szIntMax;
+            else if (c == u'z' || c == u'Z')
+                size = szSize;
+            else if (c == u't')
+                size = szPtrdiff;
+            else
+                break;
+        }
+        if (i >= n) return fail(end);
+        quint32 type = 0;
+        const bool wide = size == szLong || size == szLongLong;
+        switch (s[i].unicode()) {
+            case u'<': {
+                const qsizetype close = s.indexOf(u'>', i + 1);
+                if (close < 0) return fail(end);
+                type = MacroType(s.sliced(i + 1, close - i - 1));
+                if (type == 0) return fail({TParseError::BadMacro, directive});
+                i = close;
+                break;
+            }
+            case u'd':
+            case u'i':
+                type = WithSize(ctInteger, size);
+                break;
+            case u'o':
+            case u'u':
+            case u'x':
+            case u'X':
+                type = WithSize(ctInteger | ctUnsigned, size);
+                break;
+            case u'e':
+            case u'E':
+            case u'f':
+            case u'F':
+            case u'g':
+            case u'G':
+            case u'a':
+            case u'A':
+                type = ctDouble | (size == szLongLong ? quint32(ctLongDouble) : 0u);
+                break;
+            case u'c':
+                type = ctChar | (wide ? quint32(ctWide) : 0u);
+                break;
+            case u'C':
+                type = ctChar | ctWide;
+                break;
+            case u's':
+                type = ctString | (wide ? quint32(ctWide) : 0u);
+                break;
+            case u'S':
+                type = ctString | ctWide;
+                break;
+            case u'p':
+                type = ctPointer;
+                break;
+            case u'n':
+                type = WithSize(ctCountPointer, size);
+                break;
+            case u'm':
+                continue;  // glibc's error text: no argument
+            default:
+                return fail({TParseError::BadConversion, directive, s[i].unicode()});
+        }
+        ++spec.Arguments;
+        add(number, type);
+    }
+    if (mixed) return fail(*mixed);
+    if (auto e = Merge(spec.Args, SameType)) return fail(*e);
+    for (size_t k = 0; k < spec.Args.size(); ++k)
+        if (spec.Args[k].Number != k + 1)
+            return fail({TParseError::Ignored, spec.Args[k].Number, quint32(k + 1)});
+    return spec;
+}
+
+QString KindName(TFormatKind kind) {
+    return kind == TFormatKind::Pascal ? QStringLiteral("Object Pascal") : QStringLiteral("C");
+}
+
+// The flag word without its "possible-" or "no-" prefix names this kind.
+std::optional<bool> FlagSays(const QString& flag, const QString& name) {
+    if (!flag.endsWith(name)) return std::nullopt;
+    const QStringView prefix = QStringView(flag).first(flag.size() - name.size());
+    if (prefix.isEmpty() || prefix == u"possible-") return true;
+    if (prefix == u"no-" || prefix == u"impossible-") return false;
+    return std::nullopt;
+}
+
+// "range: 0..10": the numbers a plural message is used with.
+std::optional<std::pair<quint64, quint64>> Range(const QStringList& flags) {
+    const qsizetype at = flags.indexOf(QStringLiteral("range:"));
+    if (at < 0 || at + 1 >= flags.size()) return std::nullopt;
+    const QString& r = flags[at + 1];
+    const qsizetype dots = r.indexOf(QStringLiteral(".."));
+    if (dots <= 0) return std::nullopt;
+    bool ok1 = false, ok2 = false;
+    const qulonglong lo = r.left(dots).toULongLong(&ok1), hi = r.mid(dots + 2).toULongLong(&ok2);
+    if (!ok1 || !ok2 || lo > hi) return std::nullopt;
+    return std::pair<quint64, quint64>(lo, hi);
+}
+
+// ---- The plural expression of the header: C syntax over unsigned numbers and n ----
+
+class TPluralExpr {
+public:
+    explicit TPluralExpr(QStringView text) : s_(text) {}
+    // Evaluates for n; false when the text is not an expression or divides by zero.
+    bool Eval(quint64 n, quint64& value) {
+        n_ = n;
+        pos_ = 0;
+        bad_ = false;
+        value = Cond();
+        Skip();
+        return !bad_ && pos_ == s_.size();
+    }
+
+private:
+    void Skip() {
+        while (pos_ < s_.size() && s_[pos_].isSpace()) ++pos_;
+    }
+    bool Take(QStringView op) {
+        Skip();
+        if (!s_.sliced(pos_).startsWith(op)) return false;
+        pos_ += op.size();
+        return true;
+    }
+    quint64 Cond() {
+        const quint64 c = Or();
+        if (!Take(u"?")) return c;
+        const quint64 a = Cond();
+        if (!Take(u":")) bad_ = true;
+        const quint64 b = Cond();
+        return c ? a : b;
+    }
+    quint64 Or() {
+        quint64 v = And();
+        while (Take(u"||")) v = (And() != 0) | (v != 0);
+        return v;
+    }
+    quint64 And() {
+        quint64 v = Eq();
+        while (Take(u"&&")) v = (Eq() != 0) & (v != 0);
+        return v;
+    }
+    quint64 Eq() {
+        quint64 v = Rel();
+        for (;;) {
+            if (Take(u"=="))
+                v = v == Rel();
+            else if (Take(u"!="))
+                v = v != Rel();
+            else
+                return v;
+        }
+    }
+    quint64 Rel() {
+        quint64 v = Add();
+        for (;;) {
+            if (Take(u"<="))
+                v = v <= Add();
+            else if (Take(u">="))
+                v = v >= Add();
+            else if (Take(u"<"))
+                v = v < Add();
+            else if (Take(u">"))
+                v = v > Add();
+            else
+                return v;
+        }
+    }
+    quint64 Add() {
+        quint64 v = Mul();
+        for (;;) {
+            if (Take(u"+"))
+                v += Mul();
+            else if (Take(u"-"))
+                v -= Mul();
+            else
+                return v;
+        }
+    }
+    quint64 Mul() {
+        quint64 v = Unary();
+        for (;;) {
+            const bool mul = Take(u"*");
+            const bool div = !mul && Take(u"/");
+            const bool mod = !mul && !div && Take(u"%");
+            if (!mul && !div && !mod) return v;
+            const quint64 w = Unary();
+            if (mul) {
+                v *= w;
+            } else if (w == 0) {
+                bad_ = true;
+                v = 0;
+            } else {
+                v = div ? v / w : v % w;
+            }
+        }
+    }
+    quint64 Unary() {
+        if (Take(u"!")) return Unary() == 0;
+        return Primary();
+    }
+    quint64 Primary() {
+        Skip();
+        if (pos_ >= s_.size()) {
+            bad_ = true;
+            return 0;
+        }
+        if (s_[pos_] == u'n') {
+            ++pos_;
+            return n_;
+        }
+        if (IsDigit(s_[pos_])) {
+            quint64 v = 0;
+            while (pos_ < s_.size() && IsDigit(s_[pos_])) v = v * 10 + quint64(s_[pos_++].unicode() - u'0');
+            return v;
+        }
+        if (Take(u"(")) {
+            const quint64 v = Cond();
+            if (!Take(u")")) bad_ = true;
+            return v;
+        }
+        bad_ = true;
+        return 0;
+    }
+
+    QStringView s_;
+    qsizetype pos_ = 0;
+    quint64 n_ = 0;
+    bool bad_ = false;
+};
+
+// The value after "name=" up to the next ";" in a Plural-Forms value.
+QStringView PluralField(QStringView text, QStringView name) {
+    for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+        if (at > 0 && (text[at - 1].isLetterOrNumber() || text[at - 1] == u'_')) continue;
+        qsizetype i = at + name.size();
+        while (i < text.size() && text[i].isSpace()) ++i;
+        if (i >= text.size() || text[i] != u'=') continue;
+        const qsizetype end = text.indexOf(u';', i + 1);
+        return text.sliced(i + 1, (end < 0 ? text.size() : end) - i - 1);
+    }
+    return QStringView();
+}
+
+}  // namespace
+
+QString FormatFlag(TFormatKind kind) {
+    return kind == TFormatKind::Pascal ? QStringLiteral("object-pascal-format") : QStringLiteral("c-format");
+}
+
+std::optional<TFormatSpec> ParseFormat(TFormatKind kind, QStringView s, QString* reason) {
+    TParseError error{TParseError::EndInDirective};
+    std::optional<TFormatSpec> spec = kind == TFormatKind::Pascal ? ParsePascal(s, error) : ParseC(s, error);
+    if (!spec && reason) *reason = ReasonText(error);
+    return spec;
+}
+
+bool IsPascalFormatString(QStringView s) {
+    if (!s.contains(u'%')) return false;
+    const std::optional<TFormatSpec> spec = ParseFormat(TFormatKind::Pascal, s);
+    return spec && spec->Arguments > 0;
+}
+
+QString CompareFormats(TFormatKind kind, const TFormatSpec& id, const TFormatSpec& str, bool strict,
+                       const QString& idName, const QString& strName) {
+    const std::vector<TFormatArg>& a = id.Args;
+    const std::vector<TFormatArg>& b = str.Args;
+    if (kind == TFormatKind::C) {
+        if (strict ? a.size() != b.size() : a.size() < b.size())
+            return SafeFormat(_("number of format specifications in '%s' and '%s' does not match"),
+                              {idName, strName});
+        for (size_t k = 0; k < b.size(); ++k)
+            if (a[k].Type != b[k].Type)
+                return SafeFormat(
+                    _("format specifications in '%s' and '%s' for argument %u are not the same"),
+                    {idName, strName, quint32(k + 1)});
+        return QString();
+    }
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        if (j >= b.size() || (i < a.size() && a[i].Number < b[j].Number)) {
+            if (strict)
+                return SafeFormat(_("a format specification for argument %u doesn't exist in '%s'"),
+                                  {a[i].Number, strName});
+            ++i;
+        } else if (i >= a.size() || b[j].Number < a[i].Number) {
+            return SafeFormat(_("a format specification for argument %u, as in '%s', doesn't exist in '%s'"),
+                              {b[j].Number, strName, idName});
+        } else {
+            if (a[i].Type != b[j].Type)
+                return SafeFormat(
+                    _("format specifications in '%s' and '%s' for argument %u are not the same"),
+                    {idName, strName, a[i].Number});
+            ++i, ++j;
+        }
+    }
+    return QString();
+}
+
+namespace {
+
+// How often each form serves the numbers lo to hi; false when the expression
+// cannot be evaluated or names a form beyond count.
+bool CountUses(QStringView expr, int count, quint64 lo, quint64 hi, std::vector<int>& uses) {
+    uses.assign(size_t(count), 0);
+    TPluralExpr e(expr);
+    for (quint64 n = lo; n <= hi && n - lo < 100000; ++n) {
+        quint64 form = 0;
+        if (!e.Eval(n, form) || form >= quint64(count)) return false;
+        ++uses[size_t(form)];
+    }
+    return true;
+}
+
+}  // namespace
+
+TPluralDistribution::TPluralDistribution(const QString& pluralForms) {
+    bool ok = false;
+    const int count = PluralField(pluralForms, u"nplurals").trimmed().toInt(&ok);
+    expr_ = PluralField(pluralForms, u"plural").toString();
+    if (!ok || count <= 0 || count > 100 || expr_.trimmed().isEmpty()) return;
+    std::vector<int> uses;
+    if (!CountUses(expr_, count, 0, 1000, uses)) return;
+    often_.resize(size_t(count));
+    for (int k = 0; k < count; ++k) often_[size_t(k)] = uses[size_t(k)] >= 5;
+    valid_ = true;
+}
+
+bool TPluralDistribution::RareIn(int form, quint64 lo, quint64 hi) const {
+    std::vector<int> uses;
+    return valid_ && form >= 0 && form < Forms() && CountUses(expr_, Forms(), lo, hi, uses) &&
+           uses[size_t(form)] <= 1;
+}
+
+std::vector<TFormatProblem> CheckEntryFormats(const QStringList& flags, const QString& msgId,
+                                              const QString& msgStr, const TPluralDistribution* plurals) {
+    std::vector<TFormatProblem> problems;
+    const qsizetype nul = msgId.indexOf(QChar(0));
+    const bool plural = nul >= 0;
+    const QStringView source = plural ? QStringView(msgId).sliced(nul + 1) : QStringView(msgId);
+    const QString idName = plural ? QStringLiteral("msgid_plural") : QStringLiteral("msgid");
+    const QStringList forms = msgStr.split(QChar(0));
+    const bool pluralTranslations = forms.size() > 1;
+    const auto range = Range(flags);
+    for (const TFormatKind kind : {TFormatKind::C, TFormatKind::Pascal}) {
+        const QString name = FormatFlag(kind);
+        bool on = false;
+        for (const QString& flag : flags)
+            if (const std::optional<bool> says = FlagSays(flag, name)) on = *says;
+        if (!on) continue;
+        const std::optional<TFormatSpec> id = ParseFormat(kind, source);
+        if (!id) continue;  // a msgid that is no format string binds its translation to nothing
+        for (int form = 0; form < forms.size(); ++form) {
+            const QString strName =
+                plural ? QStringLiteral("msgstr[%1]").arg(form) : QStringLiteral("msgstr");
+            // A form used for many numbers must keep every argument, unless the message's range
+            // gives it at most one number.
+            const bool strict = !plural || !pluralTranslations ||
+                                (plurals && plurals->Often(form) &&
+                                 !(range && plurals->RareIn(form, range->first, range->second)));
+            QString reason;
+            const std::optional<TFormatSpec> str = ParseFormat(kind, forms[form], &reason);
+            QString text;
+            if (!str)
+                text = SafeFormat(_("'%s' is not a valid %s format string, unlike '%s'. Reason: %s"),
+                                  {strName, KindName(kind), idName, reason});
+            else
+                text = CompareFormats(kind, *id, *str, strict, idName, strName);
+            if (!text.isEmpty()) problems.push_back({kind, form, text});
+        }
+    }
+    return problems;
+}

@@ -1,0 +1,305 @@
+// Format strings against GNU's verdict: every table is written as one catalogue, checked by the real
+// msgfmt -c and by CheckCatalogue, and both must name the same entries with the same message.
+#include "PoTestUtil.h"
+#include "TestSupport.h"
+#include "po/PoCheck.h"
+#include "po/PoFormat.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Case {
+    const char* flags;
+    const char* msgid;
+    const char* msgidPlural;  // nullptr: a singular entry
+    std::vector<const char*> msgstr;
+};
+
+QByteArray Quote(const char* s) {
+    return '"' + QByteArray(s).replace('\\', "\\\\").replace('"', "\\\"") + '"';
+}
+
+QByteArray Catalogue(const char* pluralForms, const std::vector<Case>& cases) {
+    QByteArray po =
+        "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: t\\n\"\n\"PO-Revision-Date: 2026-01-01 "
+        "00:00+0000\\n\"\n"
+        "\"Last-Translator: t\\n\"\n\"Language-Team: t\\n\"\n\"Language: de\\n\"\n\"MIME-Version: 1.0\\n\"\n"
+        "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Content-Transfer-Encoding: 8bit\\n\"\n";
+    if (pluralForms) po += "\"Plural-Forms: " + QByteArray(pluralForms) + "\\n\"\n";
+    int n = 0;
+    for (const Case& c : cases) {
+        // A context per case keeps equal msgids apart.
+        po += "\n#, " + QByteArray(c.flags) + "\nmsgctxt \"" + QByteArray::number(++n) + "\"\nmsgid " +
+              Quote(c.msgid) + '\n';
+        if (c.msgidPlural) {
+            po += "msgid_plural " + Quote(c.msgidPlural) + '\n';
+            for (size_t k = 0; k < c.msgstr.size(); ++k)
+                po += "msgstr[" + QByteArray::number(int(k)) + "] " + Quote(c.msgstr[k]) + '\n';
+        } else {
+            po += "msgstr " + Quote(c.msgstr.front()) + '\n';
+        }
+    }
+    return po;
+}
+
+// msgfmt's messages by the context of the entry they are about (msgfmt names a line inside it).
+QMap<QString, QStringList> GnuVerdicts(const QString& file, const TPoEntryList& list) {
+    QProcess p;
+    p.start(QStringLiteral("msgfmt"),
+            {QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"), file});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    QMap<QString, QStringList> verdicts;
+    static const QRegularExpression lineRe(QStringLiteral("^[^:]+:(\\d+): (.*)$"));
+    for (const QString& line : QString::fromUtf8(p.readAllStandardError()).split(u'\n')) {
+        const auto m = lineRe.match(line);
+        if (!m.hasMatch() || !m.captured(2).contains(QLatin1String("format"))) continue;
+        const int at = m.captured(1).toInt();
+        for (const TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e))
+            if (e->MsgCtxt && e->IdLine - 1 <= at && at <= e->StrLine) verdicts[*e->MsgCtxt] << m.captured(2);
+    }
+    return verdicts;
+}
+
+QMap<QString, QStringList> OurVerdicts(const TPoEntryList& list, const QString& file) {
+    const QStringList formats = {FormatFlag(TFormatKind::Pascal), FormatFlag(TFormatKind::C)};
+    QMap<QString, QStringList> verdicts;
+    for (const TCheckReport& r : CheckCatalogue(list, file, formats))
+        for (const TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e))
+            if (e->MsgCtxt && e->StrLine == r.Line) verdicts[*e->MsgCtxt] << r.Text;
+    return verdicts;
+}
+
+void CompareWithMsgfmt(const char* pluralForms, const std::vector<Case>& cases) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("cases.po"));
+    testsupport::WriteBytes(file, Catalogue(pluralForms, cases));
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(file), 0);
+    const QMap<QString, QStringList> gnu = GnuVerdicts(file, list);
+    const QMap<QString, QStringList> ours = OurVerdicts(list, file);
+    for (size_t n = 1; n <= cases.size(); ++n) {
+        const QString key = QString::number(n);
+        const Case& c = cases[n - 1];
+        // msgfmt names the first misfit of an entry; the check reports every plural form.
+        EXPECT_EQ(ours.value(key).value(0).toStdString(), gnu.value(key).value(0).toStdString())
+            << "case " << n << ": " << c.flags << " msgid \"" << c.msgid << "\" msgstr \"" << c.msgstr.front()
+            << '"';
+    }
+}
+
+}  // namespace
+
+TEST(PoFormat, PascalLikeMsgfmt) {
+    const char* P = "object-pascal-format";
+    CompareWithMsgfmt(nullptr,
+                      {
+                          // "%%" is no argument; the translation must still be a valid format string.
+                          {P, "abc%%def", nullptr, {"xyz"}},
+                          {P, "abc%%def", nullptr, {"xyz%"}},
+                          {P, "abc%s%gdef", nullptr, {"xyz%s%g"}},
+                          {P, "abc%2sdef", nullptr, {"xyz%3s"}},
+                          {P, "abc%s%gdef", nullptr, {"xyz%0:s%1:g"}},
+                          {P, "abc%1:xdef%0:s", nullptr, {"xyz%0:s"}},
+                          {P, "abc%sdef%x", nullptr, {"xyz%s"}},
+                          {P, "abc%xdef", nullptr, {"xyz%xvw%p"}},
+                          {P, "abc%1:5s%0:4s", nullptr, {"xyz%1:4s%0:5s"}},
+                          {P, "abc%:s", nullptr, {"xyz%0:s"}},
+                          {P, "abc%1:sdef%0:x", nullptr, {"xyz%0:x"}},
+                          {P, "abc%0:xdef", nullptr, {"xyz%0:xvw%1:p"}},
+                          // Types: d, u, x are one kind, e, f, g, n, m another; letters in either case.
+                          {P, "abc%d", nullptr, {"xyz%u"}},
+                          {P, "abc%u", nullptr, {"xyz%X"}},
+                          {P, "abc%e", nullptr, {"xyz%M"}},
+                          {P, "abc%d", nullptr, {"xyz%e"}},
+                          {P, "abc%d", nullptr, {"xyz%s"}},
+                          {P, "abc%e", nullptr, {"xyz%p"}},
+                          {P, "abc%s", nullptr, {"xyz%p"}},
+                          {P, "abc%s", nullptr, {"xyz%S"}},
+                          // "*" takes an integer argument of its own; an index applies to the value only.
+                          {P, "abc%g%*g", nullptr, {"xyz%*g%g"}},
+                          {P, "abc%*d", nullptr, {"xyz%d%d"}},
+                          {P, "abc%1:*g", nullptr, {"xyz%1:d%2:g"}},
+                          {P, "abc%*.*f", nullptr, {"xyz%d%d%f"}},
+                          {P, "abc%*:d", nullptr, {"xyz%d"}},
+                          {P, "abc%*:d", nullptr, {"xyz%s"}},
+                          {P, "abc%d%s", nullptr, {"xyz%*:s%s"}},
+                          // Unnumbered directives count on their own, whatever the indexed ones took.
+                          {P, "abc%1:d%d", nullptr, {"xyz%1:d%0:d"}},
+                          {P, "abc%1:d%d", nullptr, {"xyz%1:d%2:d"}},
+                          {P, "abc%0:s", nullptr, {"xyz%0:s%s"}},
+                          {P, "abc%s %s", nullptr, {"xyz%s"}},
+                          {P, "abc%d", nullptr, {"xyz%2:d"}},
+                          {P, "abc%4294967296:d", nullptr, {"xyz"}},
+                          {P, "abc%2147483648:d", nullptr, {"xyz"}},
+                          // Invalid translations, with msgfmt's reasons.
+                          {P, "abc%d", nullptr, {"xyz%"}},
+                          {P, "abc%d", nullptr, {"xyz%y"}},
+                          {P, "abc%d", nullptr, {"xyz%c"}},
+                          {P, "abc%d", nullptr, {"xyz%%%5"}},
+                          {P, "abc%d", nullptr, {"xyz%5.d"}},
+                          {P, "abc%d", nullptr, {"xyz%--d"}},
+                          {P, "abc%d", nullptr, {"xyz%.5:d"}},
+                          {P, "abc%d", nullptr, {"xyz%0:d%0:s"}},
+                          {P, "abc%d", nullptr, {"xyz%*s%1:d"}},
+                          {P, "abc%d", nullptr, {"xyz%\xc3\xa4"}},
+                          // An invalid msgid binds its translation to nothing.
+                          {P, "abc%.f", nullptr, {"xyz"}},
+                          {P, "abc%*-d", nullptr, {"xyz"}},
+                          // Not flagged, or flagged off: not checked.
+                          {"no-object-pascal-format", "abc%d", nullptr, {"xyz"}},
+                          {"possible-object-pascal-format", "abc%d", nullptr, {"xyz"}},
+                          {"fuzzy, object-pascal-format", "abc%d", nullptr, {"xyz"}},
+                          {P, "abc%d", nullptr, {""}},
+                      });
+}
+
+TEST(PoFormat, CLikeMsgfmt) {
+    const char* C = "c-format";
+    CompareWithMsgfmt(nullptr, {
+                                   {C, "a%d", nullptr, {"b%i"}},
+                                   {C, "a%d", nullptr, {"b%u"}},
+                                   {C, "a%u", nullptr, {"b%x"}},
+                                   {C, "a%ld", nullptr, {"b%d"}},
+                                   {C, "a%lld", nullptr, {"b%Ld"}},
+                                   {C, "a%qd", nullptr, {"b%lld"}},
+                                   {C, "a%hd", nullptr, {"b%d"}},
+                                   {C, "a%hhd", nullptr, {"b%hd"}},
+                                   {C, "a%d", nullptr, {"b%lhd"}},
+                                   {C, "a%hd", nullptr, {"b%lhd"}},
+                                   {C, "a%zu", nullptr, {"b%lu"}},
+                                   {C, "a%zd", nullptr, {"b%Zd"}},
+                                   {C, "a%jd", nullptr, {"b%lld"}},
+                                   {C, "a%f", nullptr, {"b%lf"}},
+                                   {C, "a%Lf", nullptr, {"b%llf"}},
+                                   {C, "a%f", nullptr, {"b%Lf"}},
+                                   {C, "a%e", nullptr, {"b%G"}},
+                                   {C, "a%s", nullptr, {"b%S"}},
+                                   {C, "a%s", nullptr, {"b%hs"}},
+                                   {C, "a%S", nullptr, {"b%ls"}},
+                                   {C, "a%c", nullptr, {"b%d"}},
+                                   {C, "a%lc", nullptr, {"b%C"}},
+                                   {C, "a%p", nullptr, {"b%lp"}},
+                                   {C, "a%n", nullptr, {"b%hn"}},
+                                   {C, "a%<PRId64>", nullptr, {"b%<PRIi64>"}},
+                                   {C, "a%<PRIu64>", nullptr, {"b%<PRIx64>"}},
+                                   {C, "a%<PRId64>", nullptr, {"b%lld"}},
+                                   {C, "a%<PRIdMAX>", nullptr, {"b%jd"}},
+                                   {C, "a%<PRIdPTR>", nullptr, {"b%td"}},
+                                   {C, "a%<PRId32>", nullptr, {"b%<PRIs>"}},
+                                   {C, "a%s %d", nullptr, {"b%2$d %1$s"}},
+                                   {C, "a%s %d", nullptr, {"b%d"}},
+                                   {C, "a%s", nullptr, {"b"}},
+                                   {C, "a", nullptr, {"b%s"}},
+                                   {C, "a%*d", nullptr, {"b%d%d"}},
+                                   {C, "a%.*s", nullptr, {"b%d%s"}},
+                                   {C, "a%1$.*2$s", nullptr, {"b%2$d%1$s"}},
+                                   {C, "a%-+ #0'5.2d", nullptr, {"b%Id"}},
+                                   {C, "a%m %d", nullptr, {"b%d"}},
+                                   {C, "a%d", nullptr, {"b%"}},
+                                   {C, "a%d", nullptr, {"b%y"}},
+                                   {C, "a%d", nullptr, {"b%1$d%d"}},
+                                   {C, "a%d", nullptr, {"b%2$d"}},
+                                   {C, "a%d", nullptr, {"b%0$d"}},
+                                   {C, "a%d", nullptr, {"b%1$d%1$s"}},
+                                   {C, "a%d", nullptr, {"b%*0$d"}},
+                                   {C, "a%d", nullptr, {"b%%%\xc3\xa4"}},
+                                   {"possible-c-format", "a%d", nullptr, {"b"}},
+                                   {"c-format, no-c-format", "a%d", nullptr, {"b"}},
+                                   // Both flags: each kind is checked on its own.
+                                   {"c-format, object-pascal-format", "a%d %5:d", nullptr, {"b%d"}},
+                               });
+}
+
+TEST(PoFormat, PluralFormsLikeMsgfmt) {
+    const char* P = "object-pascal-format";
+    const char* C = "c-format";
+    // A form used for few numbers (here the singular) may leave an argument out; the others may not.
+    const std::vector<Case> cases = {
+        {P, "one file", "%d files", {"eine Datei", "%d Dateien"}},
+        {P, "one file", "%d files", {"eine Datei", "Dateien"}},
+        {P, "one file", "%d files", {"%s Datei", "%d Dateien"}},
+        {P, "one file", "%d files", {"eine Datei %d %d", "%d Dateien"}},
+        {P, "%s: one file", "%s: %d files", {"%s: eine Datei", "%1:d Dateien"}},
+        {C, "one file", "%d files", {"eine Datei", "%d Dateien"}},
+        {C, "one file", "%s %d files", {"eine %d", "%s %d Dateien"}},
+        {C, "one file", "%s %d files", {"eine %s", "%s %d Dateien"}},
+        {"range: 0..5, object-pascal-format", "one file", "%d files", {"eine Datei", "Dateien"}},
+        {"range: 0..3, object-pascal-format", "one file", "%d files", {"eine Datei", "Dateien"}},
+        {P, "one file", "%d files", {"", "Dateien"}},
+    };
+    CompareWithMsgfmt("nplurals=2; plural=(n != 1);", cases);
+    // Slavic forms: the first form serves 1, 21, 31, ... and must keep the number.
+    CompareWithMsgfmt("nplurals=2; plural=(n%10==1 && n%100!=11 ? 0 : 1);", cases);
+    // Five values between 0 and 1000 make a form "often used", four do not.
+    CompareWithMsgfmt("nplurals=2; plural=(n<=4 ? 0 : 1);", cases);
+    CompareWithMsgfmt("nplurals=2; plural=(n<=3 ? 0 : 1);", cases);
+    CompareWithMsgfmt("nplurals=2; plural=(n > 996 ? 0 : 1);", cases);
+    // A message with another number of forms than the header names: msgfmt compares every form
+    // leniently then (fuzzy and untranslated messages do not count).
+    std::vector<Case> withShort = cases;
+    withShort.push_back({P, "one file", "%d files", {"%d Dateien"}});
+    CompareWithMsgfmt("nplurals=2; plural=(n != 1);", withShort);
+    std::vector<Case> withFuzzyShort = cases;
+    withFuzzyShort.push_back({"fuzzy, object-pascal-format", "one file", "%d files", {"%d Dateien"}});
+    CompareWithMsgfmt("nplurals=2; plural=(n != 1);", withFuzzyShort);
+}
+
+TEST(PoFormat, TemplateFlagLikeXgettext) {
+    // The extraction marks a string when it is a valid Pascal format string with a specifier. GNU
+    // xgettext (-L RST) uses the same parser; it also marks strings whose only "%" is "%%", which
+    // take no argument and are left unmarked here.
+    const std::vector<std::pair<const char*, bool>> strings = {
+        {"abc%%", false},
+        {"abc%s", true},
+        {"abc", false},
+        {"abc%y", false},
+        {"abc%d%%", true},
+        {"100%", false},
+        {"a%.f", false},
+        {"a%c", false},
+        {"a%S", true},
+        {"a%5:s", true},
+        {"a%-0:d", false},
+        {"a% d", false},
+        {"a%0d", true},
+        {"a%*.*g", true},
+        {"a%1:*g", true},
+        {"a%*-g", false},
+        {"a%.4.2g", false},
+        {"a%0:4x,%1:p,%0:s", false},
+        {"a%0:4x,%1:p,%0:d", true},
+        {"a%1", false},
+        {"a%:d", true},
+        {"a%3:.*x", true},
+        {"a%*:d", true},
+        {"Save %s?", true},
+    };
+    QTemporaryDir dir;
+    QByteArray rst;
+    for (size_t n = 0; n < strings.size(); ++n)
+        rst += "x.s" + QByteArray::number(int(n)) + "='" + strings[n].first + "'\n";
+    testsupport::WriteBytes(dir.filePath(QStringLiteral("t.rst")), rst);
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral("xgettext"), {QStringLiteral("-L"), QStringLiteral("RST"), QStringLiteral("-o"),
+                                         QStringLiteral("t.po"), QStringLiteral("t.rst")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    TPoEntryList gnu;
+    ASSERT_EQ(gnu.LoadFromFile(dir.filePath(QStringLiteral("t.po"))), 0);
+    for (const auto& [s, expected] : strings) {
+        const QString text = QString::fromUtf8(s);
+        EXPECT_EQ(IsPascalFormatString(text), expected) << s;
+        const TPoEntry* e = gnu.FindEntry(text);
+        ASSERT_NE(e, nullptr) << s;
+        const bool gnuFlag = e->Flags.contains(QStringLiteral("object-pascal-format"));
+        const bool onlyPercent = text.contains(QStringLiteral("%%")) &&
+                                 QString(text).remove(QStringLiteral("%%")).indexOf(u'%') < 0;
+        EXPECT_EQ(gnuFlag, expected || onlyPercent) << s;
+    }
+}
