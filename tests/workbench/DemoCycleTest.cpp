@@ -91,7 +91,7 @@ TEST_F(DemoCycle, SampleFromSourcesToDeployedCatalogues) {
             out.contains(QStringLiteral("Merging with %1 template").arg(QString::fromLatin1(l.name))));
         // The shipped translation names no generator: the merge wrote this one.
         const QString merged = QString::fromUtf8(ReadBytes(po));
-        EXPECT_TRUE(merged.contains(QStringLiteral("\"Language: %1\\n\"\r\n").arg(code)))
+        EXPECT_TRUE(merged.contains(QStringLiteral("\"Language: %1\\n\"\n").arg(code)))
             << merged.toStdString();
         EXPECT_TRUE(merged.contains(u"\"X-Generator: wordmill-cli ")) << merged.toStdString();
         EXPECT_TRUE(

@@ -443,31 +443,31 @@ TEST(MergeCatalogue, TranslationsWhoseSpecifiersNoLongerFitBecomeFuzzy) {
     const Case cases[] = {
         {"a lost %s", "msgid \"Saved %s\"\nmsgstr \"Gespeichert\"\n",
          "#, object-pascal-format\nmsgid \"Saved %s\"\nmsgstr \"\"\n",
-         "#, fuzzy, object-pascal-format\r\nmsgid \"Saved %s\"", 1},
+         "#, fuzzy, object-pascal-format\nmsgid \"Saved %s\"", 1},
         {"a translation that fits stays", "msgid \"Saved %s\"\nmsgstr \"%s gespeichert\"\n",
          "#, object-pascal-format\nmsgid \"Saved %s\"\nmsgstr \"\"\n",
-         "#, object-pascal-format\r\nmsgid \"Saved %s\"", 0},
+         "#, object-pascal-format\nmsgid \"Saved %s\"", 0},
         {"an argument of another type", "msgid \"%d of %d\"\nmsgstr \"%d von %s\"\n",
          "#, object-pascal-format\nmsgid \"%d of %d\"\nmsgstr \"\"\n",
-         "#, fuzzy, object-pascal-format\r\nmsgid \"%d of %d\"", 1},
+         "#, fuzzy, object-pascal-format\nmsgid \"%d of %d\"", 1},
         {"C strings by C's rules", "msgid \"%d files\"\nmsgstr \"%s Dateien\"\n",
-         "#, c-format\nmsgid \"%d files\"\nmsgstr \"\"\n", "#, fuzzy, c-format\r\nmsgid \"%d files\"", 1},
+         "#, c-format\nmsgid \"%d files\"\nmsgstr \"\"\n", "#, fuzzy, c-format\nmsgid \"%d files\"", 1},
         {"no flag in the template: no check", "msgid \"Saved %s\"\nmsgstr \"Gespeichert\"\n",
-         "msgid \"Saved %s\"\nmsgstr \"\"\n", "msgid \"Saved %s\"\r\nmsgstr \"Gespeichert\"", 0},
+         "msgid \"Saved %s\"\nmsgstr \"\"\n", "msgid \"Saved %s\"\nmsgstr \"Gespeichert\"", 0},
         {"a plural form used for many numbers lost its number",
          "msgid \"one file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"eine Datei\"\nmsgstr[1] \"Dateien\"\n",
          "#, object-pascal-format\nmsgid \"one file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"\"\nmsgstr[1] "
          "\"\"\n",
-         "#, fuzzy, object-pascal-format\r\nmsgid \"one file\"", 1},
+         "#, fuzzy, object-pascal-format\nmsgid \"one file\"", 1},
         {"the singular form may leave the number out",
          "msgid \"one file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"eine Datei\"\nmsgstr[1] \"%d "
          "Dateien\"\n",
          "#, object-pascal-format\nmsgid \"one file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"\"\nmsgstr[1] "
          "\"\"\n",
-         "#, object-pascal-format\r\nmsgid \"one file\"", 0},
+         "#, object-pascal-format\nmsgid \"one file\"", 0},
         {"already fuzzy: not counted", "#, fuzzy\nmsgid \"Saved %s\"\nmsgstr \"Gespeichert\"\n",
          "#, object-pascal-format\nmsgid \"Saved %s\"\nmsgstr \"\"\n",
-         "#, fuzzy, object-pascal-format\r\nmsgid \"Saved %s\"", 0},
+         "#, fuzzy, object-pascal-format\nmsgid \"Saved %s\"", 0},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
