@@ -187,7 +187,6 @@ void TfrmTransMain::FormShow() {
     ListSelectDialog->OnSelect = [this](int k) { SetMaskPreset(k); };
     pcOptions->setCurrentIndex(0);
     cbPoEditClick();
-    LookUpTextEditor();
 
     QString dir;
     if (!LastDir.isEmpty() && QFileInfo(LastDir).isDir()) {
@@ -214,8 +213,8 @@ void TfrmTransMain::FormShow() {
 }
 
 void TfrmTransMain::closeEvent(QCloseEvent* event) {
-    if (XGetText) {
-        // The run processes events on this window's behalf: it ends first, then the window closes.
+    if (run_ != TRun::None) {
+        // The run's worker reports to this window: it ends first, then the window closes.
         closeAfterRun_ = true;
         CancelRun();
         event->ignore();
@@ -365,12 +364,18 @@ void TfrmTransMain::btnInfoClick() {
 }
 
 void TfrmTransMain::UpdateCommandButtons() {
+    // While a run writes the template or the translations, no other command may read or change
+    // them; the running command's own button cancels it.
+    const bool idle = run_ == TRun::None;
+    btExtract->setEnabled(idle || run_ == TRun::Extract);
+    btMerge->setEnabled(idle || run_ == TRun::Merge);
+    btCopy->setEnabled(idle);
     // Embedding takes the translations from one folder of executables.
-    btAssemble->setEnabled(rbSingle->isChecked());
+    btAssemble->setEnabled(idle && rbSingle->isChecked());
     const int selected = int(LanguageEditor().SelectedRows().size());
     btPoEdit->setEnabled(selected == 1);
     btStatus->setEnabled(LanguageEditor().OptionsRow() >= 0);
-    btEditIgnore->setEnabled(textEditorKnown_);
+    btEditIgnore->setEnabled(!projectDir_.isEmpty());
     bbUp->setEnabled(selected == 1);
     bbDown->setEnabled(selected == 1);
     bbRem->setEnabled(selected > 0);

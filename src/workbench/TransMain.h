@@ -2,6 +2,7 @@
 // The workbench window: the project, the options of the template, merge and deployment, the
 // language list, the log and the command buttons. Its handlers gather the controls' state and
 // hand it to the plain classes beside it (ProjectSettings, ExtractCommand, LanguageList, ...).
+#include "common/Progress.h"
 #include "workbench/EditorCommands.h"
 #include "workbench/LanguageList.h"
 #include "workbench/ProjectSettings.h"
@@ -25,6 +26,7 @@ class QLineEdit;
 class QListView;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -132,6 +134,7 @@ public:
     QPlainTextEdit* meProgress;
     QLabel* laProgress;
     QLabel* laLineNr;
+    QProgressBar* pbProgress;  // files of the extraction, languages of a merge; hidden between runs
     QPushButton* btExtract;
     QPushButton* btMerge;
     QPushButton* btPoEdit;
@@ -228,9 +231,9 @@ public:
     void btPoEditClick();
     void btEditIgnoreClick();
     void cbPoEditClick();
-    // The stored text editor, else the desktop's, else the user's choice; "Edit ignores" is
-    // usable only with one.
-    void LookUpTextEditor();
+    // The stored text editor, else the desktop's or an installed common one, else the user's
+    // choice after a question that says why; false when there is none. Looked up when first needed.
+    bool LookUpTextEditor();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -260,7 +263,9 @@ private:
     void EditFileList(const QString& title, const QString& initial);
     void UpdateIncompleteMarks();
     void UpdateCommandButtons();
-    void SetRunning(bool running);
+    // What runs on the worker thread; the command buttons follow it.
+    enum class TRun { None, Extract, Merge };
+    void SetRunning(TRun run);
     // Where the merge and copy commands find the compiler and put its messages.
     TCompileEnv CompileEnv();
     void CancelRun();
@@ -275,8 +280,8 @@ private:
     void WaitForPoEditor(const QString& poFile, TCommandLog& log);
     // Waits for the PO editor in progress; closing the window ends them first.
     int editWaits_ = 0;
-    bool textEditorKnown_ = false;
-    // A cancel asked for while the run lets events through; the engine forgets a cancel that
-    // arrives before its walk begins, so it is passed on again at every progress step.
-    bool cancelRequested_ = false;
+    TRun run_ = TRun::None;
+    // Checked by the extraction and between the languages of a merge; the button and closing
+    // the window set it.
+    TCancelToken cancelToken_;
 };

@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -368,6 +369,9 @@ QWidget* TfrmTransMain::CreateStatusArea() {
     laProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     laLineNr = Named(new QLabel(pnStatus), "laLineNr");
     laLineNr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pbProgress = Named(new QProgressBar(pnStatus), "pbProgress");
+    pbProgress->setTextVisible(true);
+    pbProgress->hide();
 
     btExtract =
         CommandButton(pnStatus, "btExtract", _("Create template from project sources"), QStyle::SP_FileIcon);
@@ -394,6 +398,7 @@ QWidget* TfrmTransMain::CreateStatusArea() {
     log->addWidget(meProgress, 0, 0, 1, 2);
     log->addWidget(laProgress, 1, 0);
     log->addWidget(laLineNr, 1, 1);
+    log->addWidget(pbProgress, 2, 0, 1, 2);
     log->setColumnStretch(0, 1);
     auto* commands = new QVBoxLayout;
     for (QPushButton* b : {btExtract, btMerge, btPoEdit, btEditIgnore, btCopy, btAssemble})
