@@ -67,6 +67,7 @@ QVariant TLanguageListModel::data(const QModelIndex& index, int role) const {
     const TLanguageEntry& entry = entries_[index.row()];
     if (role == Qt::DisplayRole) return entry.Text;
     if (role == WordRole) return entry.Word;
+    if (role == CompletionRole) return entry.Completion;
     return {};
 }
 
@@ -110,6 +111,12 @@ void TLanguageListModel::SetBits(int row, quint32 mask, bool on) {
     const quint32 changed = on ? (word | mask) : (word & ~mask);
     if (changed == word) return;
     word = changed;
+    Q_EMIT dataChanged(index(row), index(row));
+}
+
+void TLanguageListModel::SetCompletion(int row, int percent) {
+    if (entries_[row].Completion == percent) return;
+    entries_[row].Completion = percent;
     Q_EMIT dataChanged(index(row), index(row));
 }
 

@@ -37,6 +37,7 @@ int ConfigLanguageIndex(const QString& value, const QStringList& names);
 struct TLanguageEntry {
     QString Text;
     quint32 Word = 0;
+    int Completion = -1;  // translated entries of the counted ones in percent; -1: not known, never stored
     bool operator==(const TLanguageEntry&) const = default;
 };
 
@@ -45,6 +46,7 @@ class TLanguageListModel : public QAbstractListModel {
 
 public:
     static constexpr int WordRole = Qt::UserRole;
+    static constexpr int CompletionRole = Qt::UserRole + 1;
 
     explicit TLanguageListModel(QObject* parent = nullptr);
 
@@ -71,6 +73,7 @@ public:
     void SetBits(int row, quint32 mask, bool on);
     bool HasBits(int row, quint32 mask) const { return (At(row).Word & mask) == mask; }
     void SetIncompleteMark(int row, bool flag) { SetBits(row, lwIncomplete, flag); }
+    void SetCompletion(int row, int percent);
 
 private:
     QList<TLanguageEntry> entries_;

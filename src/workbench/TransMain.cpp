@@ -35,6 +35,7 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <exception>
@@ -71,6 +73,9 @@ TfrmTransMain::TfrmTransMain(QWidget* parent) : QWidget(parent) {
         return ShellDirDialog->Execute(title, false, false, false, home, dir) ? dir : QString();
     };
     RunFolderDialog = RunMultiFolderDialog;
+    statusReads_ = new QThreadPool(this);
+    statusReads_->setMaxThreadCount(1);  // reads of one file end in the order they began
+    statusWatch_ = new QFileSystemWatcher(this);
     SelectTextEditor = [this](const QString& start) {
         return SelectProgramFile(this, _("Select text editor"), start);
     };
@@ -113,6 +118,10 @@ void TfrmTransMain::ConnectControls() {
     connect(btAssemble, &QPushButton::clicked, this, &TfrmTransMain::btAssembleClick);
     connect(btMerge, &QPushButton::clicked, this, &TfrmTransMain::btMergeClick);
     connect(btCopy, &QPushButton::clicked, this, &TfrmTransMain::btCopyClick);
+    connect(statusWatch_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
+        for (int i = 0; i < LangModel->Count(); ++i)
+            if (EditTargetOf(i).File == path) ReadLanguageStatus(i);
+    });
     connect(lbLang->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmTransMain::lbLangClick);
     connect(lbLang->selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -20,6 +20,8 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class QFileSystemWatcher;
+class QThreadPool;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -187,6 +189,12 @@ public:
     // The folder named by edTargetDir, a relative one taken from the project directory.
     QString TargetFolder() const;
     void SetIncompleteMark(int i, bool flag);
+    // Reads the translation of Row (of every row) off the GUI thread and then shows its
+    // incomplete mark and completion; the file is watched for changes from then on.
+    void ReadLanguageStatus(int row);
+    void ReadLanguageStatus();
+    // Waits until the reads started so far have been shown.
+    void WaitForLanguageStatus();
     void ShowLanguageOptions();
     // The list's editing commands, on the list view's selection.
     TLanguageListEditor LanguageEditor() const;
@@ -281,6 +289,10 @@ private:
     // Waits for the PO editor in progress; closing the window ends them first.
     int editWaits_ = 0;
     TRun run_ = TRun::None;
+    QThreadPool* statusReads_ = nullptr;
+    QFileSystemWatcher* statusWatch_ = nullptr;
+    // Shows what a read of Target's file found, when a row still names that file.
+    void ShowLanguageStatus(const TEditTarget& target, bool incomplete, int percent);
     // Checked by the extraction and between the languages of a merge; the button and closing
     // the window set it.
     TCancelToken cancelToken_;

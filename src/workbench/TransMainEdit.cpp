@@ -75,6 +75,7 @@ void TfrmTransMain::btStatusClick() {
     const int row = LanguageEditor().OptionsRow();
     if (row < 0) return;
     SetIncompleteMark(row, PoStatDialog->Execute(TranslationFile(TranslationDir(row), DomainName())));
+    ReadLanguageStatus(row);
     lbLang->viewport()->update();
 }
 
@@ -105,6 +106,7 @@ void TfrmTransMain::btPoEditClick() {
         if (!(EditTargetOf(i) == target)) continue;
         try {
             SetIncompleteMark(i, IsIncomplete(target.File));
+            ReadLanguageStatus(i);
         } catch (const std::exception& e) {
             log.Line(QStringLiteral("  *** ") + QString::fromUtf8(e.what()));
         }

@@ -3,13 +3,19 @@
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
+#include "common/gui/BackgroundRun.h"
+#include "workbench/PoStatistics.h"
 #include "dialogs/MsgDialogs.h"
 #include "workbench/ProjectLayout.h"
 #include "workbench/TransMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPointer>
+#include <QThreadPool>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -52,7 +58,7 @@ void TfrmTransMain::sbSetAllBuClick() {
 void TfrmTransMain::bbAddClick() {
     const int index = cbLanguage->currentIndex();
     if (index < 0) return;
-    LanguageEditor().Add(cbLanguage->currentText(), index);
+    ReadLanguageStatus(LanguageEditor().Add(cbLanguage->currentText(), index));
     lbLangClick();
 }
 
@@ -111,5 +117,49 @@ void TfrmTransMain::btUpdateClick() {
     } catch (const std::exception& e) {
         ErrorDialog(QString::fromUtf8(e.what()));
     }
+    ReadLanguageStatus();
     lbLang->viewport()->update();
+}
+
+void TfrmTransMain::ReadLanguageStatus(int row) {
+    const TEditTarget target = EditTargetOf(row);
+    if (target.File.isEmpty()) return;
+    if (QFileInfo::exists(target.File) && !statusWatch_->files().contains(target.File))
+        statusWatch_->addPath(target.File);
+    QPointer<TfrmTransMain> self(this);
+    // A catalogue of many megabytes takes a while to read: the window goes on meanwhile.
+    statusReads_->start([self, target] {
+        bool incomplete = false;
+        int percent = -1;
+        try {
+            TPoEntryList list;
+            const TPoStatistics stats = ReadStatistics(list, target.File);
+            incomplete = stats.InComplete();
+            percent = StatPercent(stats.Translated, stats.Entries);
+        } catch (...) {
+            // A file that cannot be read gets neither mark nor bar; the check button says why.
+        }
+        PostToGuiThread([self, target, incomplete, percent] {
+            if (self) self->ShowLanguageStatus(target, incomplete, percent);
+        });
+    });
+}
+
+void TfrmTransMain::ReadLanguageStatus() {
+    for (int i = 0; i < LangModel->Count(); ++i) ReadLanguageStatus(i);
+}
+
+void TfrmTransMain::ShowLanguageStatus(const TEditTarget& target, bool incomplete, int percent) {
+    // The list may have changed while the file was read: the result goes to the row that still
+    // names the file, if any.
+    for (int i = 0; i < LangModel->Count(); ++i) {
+        if (!(EditTargetOf(i) == target)) continue;
+        SetIncompleteMark(i, incomplete);
+        LangModel->SetCompletion(i, percent);
+    }
+}
+
+void TfrmTransMain::WaitForLanguageStatus() {
+    statusReads_->waitForDone();
+    QCoreApplication::sendPostedEvents();
 }

@@ -103,6 +103,7 @@ void TfrmTransMain::btMergeClick() {
             // may name other languages now, so the loop ends.
             if (closeAfterRun_ || !(EditTargetOf(i) == target)) break;
             if (result.Merged) SetIncompleteMark(i, result.Incomplete);
+            ReadLanguageStatus(i);
             lbLang->viewport()->update();
         }
     } catch (const std::exception& e) {

@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -139,9 +140,8 @@ void TfrmTransMain::UpdateFilesHint() {
 }
 
 void TfrmTransMain::UpdateIncompleteMarks() {
-    for (int i = 0; i < LangModel->Count(); ++i)
-        SetIncompleteMark(i, IsIncomplete(TranslationFile(TranslationDir(i), DomainName())));
-    lbLang->viewport()->update();
+    if (!statusWatch_->files().isEmpty()) statusWatch_->removePaths(statusWatch_->files());
+    ReadLanguageStatus();
 }
 
 void TfrmTransMain::SwitchProject(const QString& Dir) {

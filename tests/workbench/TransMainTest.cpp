@@ -105,6 +105,7 @@ protected:
         if (!lastDir.isEmpty()) WriteBytes(iniName, "[Config]\nLastDir=" + lastDir.toUtf8() + "\n");
         auto w = Window();
         w->show();
+        w->WaitForLanguageStatus();
         return w;
     }
     void ClickRow(TfrmTransMain& w, int row, QItemSelectionModel::SelectionFlags flags) {
@@ -490,6 +491,49 @@ TEST_F(TransMainTest, IncompleteTranslationsAreCheckedAndDrawn) {
     ASSERT_EQ(answers.Questions().size(), 1);
     EXPECT_EQ(answers.Questions()[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(w->LangModel->Count(), 2);
+}
+
+// Each language's completion, read off the GUI thread when the list is shown, a language is added
+// or its file changes, and drawn as a bar beside its name.
+TEST_F(TransMainTest, CompletionOfEachLanguage) {
+    WriteBytes(ProjectSettingsFile(project), "[wordmill]\nLanguageCount=2\nLanguage0=de\nLanguage1=fr\n");
+    const auto po = [&](const QString& code) { return project + QStringLiteral("/languages/%1/default.po").arg(code); };
+    QDir().mkpath(project + QStringLiteral("/languages/fr"));
+    QDir().mkpath(project + QStringLiteral("/languages/it"));
+    // Two of four translated, one of them fuzzy (as the statistics count them); the obsolete entry
+    // is not counted.
+    WriteBytes(po("fr"), kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n\n#, fuzzy\nmsgid \"b\"\nmsgstr \"B\"\n\n"
+                                     "msgid \"c\"\nmsgstr \"\"\n\nmsgid \"d\"\nmsgstr \"\"\n\n#~ msgid \"e\"\n#~ msgstr \"E\"\n");
+    WriteBytes(po("it"), kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n");
+    auto w = Shown(project);
+    w->resize(900, 700);
+    EXPECT_EQ(w->LangModel->At(0).Completion, -1) << "no file: no bar";
+    EXPECT_EQ(w->LangModel->At(1).Completion, 50);
+    EXPECT_TRUE(w->LangModel->HasBits(1, lwIncomplete));
+
+    w->cbLanguage->setCurrentIndex(w->LanguageNames.indexOf(QStringLiteral("it - Italian")));
+    w->bbAdd->click();
+    w->WaitForLanguageStatus();
+    EXPECT_EQ(w->LangModel->At(2).Completion, 100);
+    EXPECT_FALSE(w->LangModel->HasBits(2, lwIncomplete));
+
+    // The bar: its left part filled, its right part not, for half of the entries.
+    const QRect row = w->lbLang->visualRect(w->LangModel->index(1));
+    const QRect bar = CompletionBarRect(row, w->lbLang->screen());
+    const QImage image = w->lbLang->viewport()->grab().toImage();
+    const QColor base = w->lbLang->palette().color(QPalette::Base);
+    EXPECT_NE(image.pixelColor(bar.left() + 3, bar.center().y()), base);
+    EXPECT_EQ(image.pixelColor(bar.right() - 3, bar.center().y()), base);
+
+    // A change of the file from outside is noticed.
+    WriteBytes(po("fr"), kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n");
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && w->LangModel->At(1).Completion != 100;
+         QThread::msleep(20)) {
+        QApplication::processEvents();
+        w->WaitForLanguageStatus();
+    }
+    EXPECT_EQ(w->LangModel->At(1).Completion, 100);
+    EXPECT_FALSE(w->LangModel->HasBits(1, lwIncomplete));
 }
 
 TEST_F(TransMainTest, ImportOfTheLanguageListAsksAgainWhenTheFolderHasNoSettings) {
