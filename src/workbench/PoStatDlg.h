@@ -5,7 +5,9 @@
 #include "workbench/PoStatistics.h"
 
 #include <QDialog>
+#include <QPoint>
 #include <QString>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -53,6 +55,7 @@ private:
     void SaveToIni();
 
     QString FIniName;
+    std::optional<QPoint> storedPos_;
     QString FIniSection;
     TPoEntryList PoList;
 };

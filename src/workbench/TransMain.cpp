@@ -11,6 +11,7 @@
 #include "common/gui/HistoryCombo.h"
 #include "common/gui/TranslateComponent.h"
 #include "common/gui/WindowPlacement.h"
+#include "dialogs/ModalRunner.h"
 #include "dialogs/EditHistListDlg.h"
 #include "dialogs/FileListDlg.h"
 #include "dialogs/HelpViewer.h"
@@ -62,7 +63,7 @@ const QString kFilesSection = QStringLiteral("Files");
 QStringList RunMultiFolderDialog(QFileDialog& dialog) {
     for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    return RunModal(dialog) == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
 }  // namespace
@@ -167,11 +168,8 @@ void TfrmTransMain::FormCreate() {
     LastDir = settings.LastDir;
     TextEditor = settings.Editor;
     resize(settings.Width, settings.Height);
-    if (settings.Left >= 0 && settings.Top >= 0) {
-        int x = settings.Left, y = settings.Top;
-        FitToWorkArea(x, y, settings.Width, settings.Height);
-        move(x, y);
-    }
+    PlaceWindow(this, settings.Left >= 0 && settings.Top >= 0 ? std::optional<QPoint>({settings.Left, settings.Top})
+                                                              : std::nullopt);
     LoadHistory(ini, kDirectoriesSection, cbProjDir, false);
     LoadHistory(ini, kFilesSection, cbFiles, false);
 

@@ -118,6 +118,7 @@ public:
     QWidget* tsMerge;
     QCheckBox* cbMergeSimilar;
     QCheckBox* cbMergePrevious;  // "#| msgid" lines for similar matches
+    QLabel* laSimLength;
     QSpinBox* udSimLength;  // its read-only edit field is edSimLength
     QGroupBox* gbLangMerge;
     QLabel* laMergeLanguage;

@@ -214,6 +214,10 @@ QWidget* TfrmTransMain::CreateFilesArea() {
     gbDomain = Named(new QGroupBox(_("Text domain"), paFiles), "gbDomain");
     rbDefault = Named(new QRadioButton(_("default"), gbDomain), "rbDefault");
     rbOther = Named(new QRadioButton(_("other"), gbDomain), "rbOther");
+    // In a group of their own, Tab reaches the checked one of the two.
+    auto* domainChoice = new QButtonGroup(gbDomain);
+    domainChoice->addButton(rbDefault);
+    domainChoice->addButton(rbOther);
     rbDefault->setChecked(true);
     OutputName = Named(new QLineEdit(gbDomain), "OutputName");
     OutputName->setEnabled(false);
@@ -314,6 +318,7 @@ QWidget* TfrmTransMain::CreateOptionPages() {
     udSimLength->setRange(4, 12);
     udSimLength->setValue(5);
     udSimLength->setToolTip(_("Similarity measure"));
+    laSimLength = Label(tsMerge, "laSimLength", _("Similarity measure:"), udSimLength);
     udSimLength->findChild<QLineEdit*>()->setObjectName(QStringLiteral("edSimLength"));
     udSimLength->findChild<QLineEdit*>()->setReadOnly(true);
     gbLangMerge = Named(new QGroupBox(_("Language-dependent settings"), tsMerge), "gbLangMerge");
@@ -326,7 +331,10 @@ QWidget* TfrmTransMain::CreateOptionPages() {
         langMerge->addWidget(w);
     auto* merge = new QGridLayout(tsMerge);
     merge->addWidget(cbMergeSimilar, 0, 0);
-    merge->addWidget(udSimLength, 0, 1);
+    auto* similarity = new QHBoxLayout;
+    similarity->addWidget(laSimLength);
+    similarity->addWidget(udSimLength);
+    merge->addLayout(similarity, 0, 1);
     merge->addWidget(cbMergePrevious, 1, 0, 1, 2);
     merge->addWidget(gbLangMerge, 2, 0, 1, 2);
     merge->setRowStretch(3, 1);

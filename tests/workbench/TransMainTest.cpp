@@ -27,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -36,6 +37,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -271,7 +273,12 @@ TEST_F(TransMainTest, CloseBoxKeepsTheProjectSettingsQuitWritesThem) {
     EXPECT_EQ(program.ReadInteger(QStringLiteral("Config"), QStringLiteral("Height"), 0), 640);
     {
         auto w = Shown(QString());
-        EXPECT_EQ(w->size(), QSize(900, 640)) << "the window comes back as it was left";
+        // As it was left, as far as the work area leaves room for it and its title bar (the offscreen
+        // screen is small).
+        const QSize room = w->screen()->availableGeometry().size() - QSize(40, 70);
+        EXPECT_EQ(w->size(), QSize(900, 640).boundedTo(room).expandedTo(w->minimumSize()))
+            << "the window comes back as it was left";
+        EXPECT_GE(w->y(), w->screen()->availableGeometry().top() + 30) << "room for the title bar";
         w->cbRecurse->setChecked(true);
         w->cbLanguage->setCurrentIndex(9);
         w->EndeBtn->click();
@@ -835,3 +842,31 @@ TEST_F(TransMainEdit, MergeOfSeveralLanguagesShowsWhichOneAndCanBeCanceled) {
     EXPECT_FALSE(w->pbProgress->isVisible());
     EXPECT_TRUE(w->btExtract->isEnabled());
 }
+
+namespace {
+
+// The focus chain of the window, from the project box on, as Tab walks it.
+QStringList TabChain(QWidget& window, QWidget* start, int steps) {
+    QApplication::setActiveWindow(&window);
+    start->setFocus(Qt::TabFocusReason);
+    QStringList names;
+    for (int i = 0; i < steps && QApplication::focusWidget(); ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        names << focused->objectName();
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focused, &tab);
+    }
+    return names;
+}
+
+TEST_F(TransMainTest, TabReachesTheTextDomainAndTheSimilarityBoxHasALabel) {
+    auto w = Shown(project);
+    const QStringList chain = TabChain(*w, w->cbProjDir, 40);
+    EXPECT_TRUE(chain.contains(QStringLiteral("rbDefault"))) << chain.join(u' ').toStdString();
+    w->rbOther->setChecked(true);
+    EXPECT_TRUE(TabChain(*w, w->rbOther, 3).contains(QStringLiteral("OutputName")));
+    EXPECT_EQ(w->laSimLength->text(), QStringLiteral("Similarity measure:"));
+    EXPECT_EQ(w->laSimLength->buddy(), static_cast<QWidget*>(w->udSimLength));
+}
+
+}  // namespace
