@@ -18,9 +18,11 @@ mkdir -p "$out"
 shot() {
     name=$1
     shift
-    # EDITOR: a text editor is known, so the workbench asks for none before its window shows.
-    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LANGUAGE= LC_ALL=C.UTF-8 EDITOR=true \
+    # Under openbox when it is installed, so windows get their title bars and the window manager's
+    # placement, as on a desktop.
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LANGUAGE= LC_ALL=C.UTF-8 \
         xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+            if command -v openbox >/dev/null 2>&1; then openbox >/dev/null 2>&1 & sleep 1; fi
             QT_QPA_PLATFORM=xcb "$@" &
             pid=$!
             sleep 3

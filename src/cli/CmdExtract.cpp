@@ -130,7 +130,7 @@ int RunExtract(const QStringList& args) {
     TXGetText engine(
         GeneratorName(QCoreApplication::applicationFilePath(), QStringLiteral(WM_VERSION_STRING)));
     ConfigureExtraction(engine, settings, projectDir,
-                        TExtractEnvironment{QCoreApplication::applicationDirPath(), engine.Generator, 0});
+                        TExtractEnvironment{QCoreApplication::applicationDirPath(), engine.Generator});
 
     TExtractCliLog log;
     TTerminalPrompter prompter;

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -58,6 +59,8 @@ public:
         layout->addWidget(browser_);
         setWindowTitle(_("Help"));
         resize(ScaleValue(760), ScaleValue(600));
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        connect(escape, &QShortcut::activated, this, &QWidget::close);
     }
 
     void Open(const QString& page, const QString& anchor, const QString& expected) {
@@ -114,6 +117,8 @@ void ShowHelp(const QString& topic) {
     if (!window) {
         window = new THelpWindow;
         windows << window;
+        // Centred on the window the help was asked from, made to fit the screen.
+        PlaceWindow(window, std::nullopt, QApplication::activeWindow());
     }
     window->Open(found, anchor, PrgPath() + relative);
     window->show();

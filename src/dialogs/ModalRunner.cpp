@@ -1,5 +1,7 @@
 #include "dialogs/ModalRunner.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDialog>
 
 namespace {
@@ -17,13 +19,18 @@ TModalRunner SetModalRunner(TModalRunner runner) {
     return previous;
 }
 
+void CloseCompletionPopups(QWidget& dialog) {
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (completer->popup() && completer->popup()->isVisible()) completer->popup()->hide();
+}
+
 int RunModal(QDialog& dialog) {
     // A copy: the runner may run a nested dialog that installs a runner of its own.
     const TModalRunner runner = CurrentRunner();
-    if (!runner) return dialog.exec();
+    const int result = runner ? runner(dialog) : dialog.exec();
     // A runner that never closes the dialog must not leave it showing.
-    const int result = runner(dialog);
     if (dialog.isVisible()) dialog.hide();
+    CloseCompletionPopups(dialog);
     return result;
 }
 

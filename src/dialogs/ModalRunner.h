@@ -5,6 +5,7 @@
 #include <functional>
 
 class QDialog;
+class QWidget;
 
 // Runs Dialog, which is fully prepared, and returns its result code (QDialog::Accepted, ...).
 using TModalRunner = std::function<int(QDialog& dialog)>;
@@ -12,8 +13,12 @@ using TModalRunner = std::function<int(QDialog& dialog)>;
 // Installs Runner (an empty one restores QDialog::exec) and returns the one it replaces.
 TModalRunner SetModalRunner(TModalRunner runner);
 
-// Dialog.exec(), or the installed runner.
+// Dialog.exec(), or the installed runner; the completion pop-ups of the dialog are closed with it.
 int RunModal(QDialog& dialog);
+
+// Hides the pop-ups of Dialog's completers (a file dialog's file names): left open after the
+// dialog, one would take the next click meant for the window below.
+void CloseCompletionPopups(QWidget& dialog);
 
 // Installs a runner while it lives and counts the dialogs it ran.
 class TScriptedModal {

@@ -49,8 +49,10 @@ namespace {
 constexpr int kHistoryCount = 15;
 
 // The user's decimal separator, no grouping.
+// Numbers in the interface language ("75,11 GiB frei"), not in the system's, which may be C.
 QLocale SizeLocale() {
-    QLocale locale = QLocale::system();
+    const QString language = translate::CurrentLanguage();
+    QLocale locale = translate::TranslationOff(language) ? QLocale(QLocale::English) : QLocale(language);
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale;
 }

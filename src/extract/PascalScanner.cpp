@@ -5,7 +5,6 @@
 #include "extract/xgettexttools.h"
 
 #include <QFileInfo>
-#include <QThread>
 #include <cstring>
 #include <limits>
 
@@ -183,8 +182,8 @@ QString ScanStringTerms(TCodeRest& s, const TConstList* constants, bool constSec
     return result;
 }
 
-TPascalScanner::TPascalScanner(TScanSink& sink, const QString& defaultDomain, int codePage, int linePauseMs)
-    : sink_(sink), defaultDomain_(defaultDomain), codePage_(codePage), linePauseMs_(linePauseMs) {}
+TPascalScanner::TPascalScanner(TScanSink& sink, const QString& defaultDomain, int codePage)
+    : sink_(sink), defaultDomain_(defaultDomain), codePage_(codePage) {}
 
 void TPascalScanner::ScanPascalUnit(const QString& name) {
     const QString plainName = QFileInfo(name).fileName().toLower();
@@ -207,10 +206,7 @@ void TPascalScanner::ScanPascalUnit(const QString& name) {
     while (!source.AtEnd() && !sink_.Canceled()) {
         s.Assign(ReadCodeLine());
         s.Trim();
-        if (linenr > 10 && linenr % 100 == 0) {
-            sink_.Progress(QString(), QString(), linenr);
-            if (linePauseMs_ > 0) QThread::msleep(linePauseMs_);
-        }
+        if (linenr > 10 && linenr % 100 == 0) sink_.Progress(QString(), QString(), linenr);
         if (StartsWithKeyword(s.View(), "RESOURCESTRING")) {
             resourcestringmode = 2;
             s.Skip(15);

@@ -65,8 +65,7 @@ QString ScanStringTerms(TCodeRest& s, const TConstList* constants, bool constSec
 
 class TPascalScanner {
 public:
-    // LinePauseMs: pause after every 100th line, so that a window stays responsive.
-    TPascalScanner(TScanSink& sink, const QString& defaultDomain, int codePage, int linePauseMs);
+    TPascalScanner(TScanSink& sink, const QString& defaultDomain, int codePage);
 
     // Scans one Pascal source file; errors of the file leave as exceptions.
     void ScanPascalUnit(const QString& name);
@@ -87,7 +86,6 @@ private:
     TScanSink& sink_;
     const QString defaultDomain_;
     const int codePage_;
-    const int linePauseMs_;
 
     TSourceLines* source_ = nullptr;
     int linenr = 0;

@@ -114,7 +114,6 @@ void TXGetText::AddSetupWarning(TWarningType kind, const QString& msg, const QSt
 }
 
 bool TXGetText::Execute() {
-    FCanceled = false;
     for (const TSetupWarning& w : setupWarnings_) ReportWarningAt(w.kind, w.msg, 0, w.fileName, QString());
     if (!IsUsableDomainName(defaultDomain)) {
         // Its template would land outside the destination folder, or replace the ignore list.
@@ -145,19 +144,30 @@ bool TXGetText::Execute() {
         }
     }
 
+    // The files of every base are listed first, so that the progress knows how many there are.
+    QList<QStringList> filesOfBase;
+    qsizetype found = 0;
     for (const QString& base : std::as_const(BaseDirectoryList_)) {
         BaseDirectory = base;
-        LoadExcludeRules();
+        QStringList files;
         for (const QString& item : std::as_const(filemasks_)) {
-            if (NoWildcards)
-                ScanSourceFile(item);
-            else
-                ScanMask(item);
-            if (FCanceled) break;
+            if (Canceled()) break;
+            files << (NoWildcards ? QStringList{item} : FilesOfMask(item));
         }
-        if (FCanceled) break;
+        found += files.size();
+        filesOfBase << files;
     }
-    if (FCanceled) return false;
+    if (FileProgress) FileProgress->SetTotal(int(found));
+    for (qsizetype b = 0; b < BaseDirectoryList_.size() && !Canceled(); ++b) {
+        BaseDirectory = BaseDirectoryList_[b];
+        LoadExcludeRules();
+        for (const QString& file : std::as_const(filesOfBase[b])) {
+            if (Canceled()) break;
+            ScanSourceFile(file);
+            if (FileProgress) FileProgress->Step();
+        }
+    }
+    if (Canceled()) return false;
 
     HandleIgnores();
     if (UpdateIgnore && ignoreListSavable_) ignorelist.SaveToFile(ignoreName, true);
@@ -170,18 +180,18 @@ bool TXGetText::Execute() {
     return ProcessCFiles();
 }
 
-void TXGetText::ScanMask(const QString& mask) {
+QStringList TXGetText::FilesOfMask(const QString& mask) const {
     const QFileInfo full(QDir::cleanPath(QDir::current().absoluteFilePath(BaseDirectory + mask)));
     const QString pattern = full.fileName();
     QStringList folders{SetDirName(full.path())};
     if (Recurse) {
-        for (qsizetype i = 0; i < folders.size() && !FCanceled; ++i) {
+        for (qsizetype i = 0; i < folders.size() && !Canceled(); ++i) {
             // Links to folders are never followed: a loop of links must not hang the walk.
             const QStringList subdirs =
                 QDir(folders[i])
                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
             for (const QString& sub : subdirs) {
-                if (FCanceled) break;
+                if (Canceled()) break;
                 if (ExcludeDirs.contains(sub, Qt::CaseInsensitive)) continue;
                 folders << folders[i] + sub + PathDelim;
             }
@@ -193,18 +203,16 @@ void TXGetText::ScanMask(const QString& mask) {
     };
     std::sort(folders.begin(), folders.end(), byName);
     const TFileMask matcher(pattern);
+    QStringList all;
     for (const QString& folder : std::as_const(folders)) {
         QStringList files;
         const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
         for (const QFileInfo& entry : entries)
             if (matcher.Matches(entry.fileName())) files << folder + entry.fileName();
         std::sort(files.begin(), files.end(), byName);
-        for (const QString& file : std::as_const(files)) {
-            ScanSourceFile(file);
-            if (FCanceled) break;
-        }
-        if (FCanceled) break;
+        all << files;
     }
+    return all;
 }
 
 void TXGetText::ScanSourceFile(const QString& name) {
@@ -237,13 +245,13 @@ void TXGetText::ScanSourceFile(const QString& name) {
             } else if (ext == QLatin1String(".PAS") || ext == QLatin1String(".PP") || ext == QLatin1String(".LPR") ||
                        ext == QLatin1String(".DPR") || ext == QLatin1String(".INC")) {
                 ReportProgress(reading, full, 0);
-                TPascalScanner(*this, defaultDomain, CodePage, LinePauseMs).ScanPascalUnit(full);
+                TPascalScanner(*this, defaultDomain, CodePage).ScanPascalUnit(full);
             } else {
                 ReportProgress(reading, full, 0);
                 ReportWarning(
                     wtParameterError,
                     SafeFormat(_("Unknown file extension \"%s\": the file is read as Pascal source"), {ext}));
-                TPascalScanner(*this, defaultDomain, CodePage, LinePauseMs).ScanPascalUnit(full);
+                TPascalScanner(*this, defaultDomain, CodePage).ScanPascalUnit(full);
             }
         }
     } catch (const std::exception& e) {
@@ -364,6 +372,8 @@ bool TXGetText::WriteDomainFile(const QString& domain) {
     if (QFileInfo::exists(fileName)) {
         bool overwrite = true;
         if (OnOverwrite) OnOverwrite(*this, fileName, overwrite);
+        // A cancel given while the question was open ends the run as a refusal does.
+        if (Canceled()) return false;
         if (!overwrite) {
             ReportProgress(SafeFormat(_("Overwrite %s aborted"), {fileName}), fileName, 0);
             return false;
@@ -419,6 +429,7 @@ bool TXGetText::ProcessCFiles() {
     QString tool = platform::FindConsoleTool(toolName, ExePath);
     if (!tool.isEmpty()) {
         UseLfLineEnds(templateName);
+        ReportProgress(_("Adding C and C++ strings with xgettext"), tool, 0);
         TCSourceScanner scanner(*this, tool, DestinationPath, templateName, CodePage);
         try {
             for (const QString& file : CFiles) {
@@ -438,7 +449,6 @@ bool TXGetText::ProcessCFiles() {
         headerKept = false;
     }
     if (headerKept) RestoreTemplateHeader(templateName, savedHeader);
-    ReportProgress(SafeFormat(_("Updating %s"), {tool}), tool, 0);
     return headerKept;
 }
 

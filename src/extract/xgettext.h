@@ -4,6 +4,7 @@
 // assigns the callbacks and calls Execute once.
 #include "common/TextDomain.h"
 #include "extract/ScanSink.h"
+#include "common/Progress.h"
 #include "extract/XGetTextTypes.h"
 #include "po/PoParser.h"
 
@@ -66,8 +67,8 @@ public:
     QString DestinationPath;  // folder of the templates and of ignore.po, ending in a delimiter
     QString Generator;
     TOnOverwrite OnOverwrite;
-    // Pause in ms after every 100th line of a Pascal source; a window sets 1 to stay responsive.
-    int LinePauseMs = 0;
+    // Told the files found once the walk has listed them, then one step per file read.
+    TProgress* FileProgress = nullptr;
 
     // File masks, or file names when NoWildcards is set: case-insensitive order, duplicates dropped.
     const QStringList& filemasks() const { return filemasks_; }
@@ -89,9 +90,13 @@ public:
     // Execute reports it first, with the warnings of the run.
     void AddSetupWarning(TWarningType kind, const QString& msg, const QString& fileName);
 
+    // False when the run was cancelled or ended early (a refused overwrite, say).
     bool Execute();
-    void Cancel() { FCanceled = true; }
-    bool Canceled() const override { return FCanceled; }
+    // The run ends at its next step; a cancel before Execute ends it before it reads a file.
+    void Cancel() { token_->Cancel(); }
+    bool Canceled() const override { return token_->Canceled(); }
+    // The token the run checks instead of its own, shared with the caller that cancels.
+    void SetCancelToken(TCancelToken& token) { token_ = &token; }
 
     // Applies and updates the ignore list for the default domain.
     void HandleIgnores();
@@ -103,7 +108,8 @@ public:
 
 private:
     // The walk.
-    void ScanMask(const QString& mask);
+    // The files Mask names below the base directory, in the order they are read.
+    QStringList FilesOfMask(const QString& mask) const;
     void ScanSourceFile(const QString& name);
     void LoadExcludeRules();
     TXGTDomain& DomainByName(const QString& name);
@@ -136,7 +142,8 @@ private:
     std::map<QString, std::unique_ptr<TXGTDomain>, TCaseInsensitiveLess> domainlist;
     std::unique_ptr<QStringList> IgnoreMarkers;
     std::set<QString, TCaseInsensitiveLess> CFiles;
-    bool FCanceled = false;
+    TCancelToken ownToken_;
+    TCancelToken* token_ = &ownToken_;
     QString fIgnoreListFile;
     // The place that warnings name: the file being scanned, and the line its scanner read last.
     QString CurrentFilename;

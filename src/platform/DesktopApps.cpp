@@ -340,15 +340,18 @@ QString DefaultProgramFor(const QString& mimeType) {
     return ResolveProgram(argv.first());
 }
 
+QStringList CommonTextEditors() {
+    return {QStringLiteral("gedit"),    QStringLiteral("gnome-text-editor"), QStringLiteral("kate"),
+            QStringLiteral("kwrite"),   QStringLiteral("mousepad"),          QStringLiteral("pluma"),
+            QStringLiteral("xed"),      QStringLiteral("featherpad")};
+}
+
 QString FindTextEditor() {
+    // VISUAL and EDITOR usually name terminal editors, which show nothing when started detached.
     QString editor = DefaultProgramFor(QStringLiteral("text/plain"));
-    for (const char* name : {"VISUAL", "EDITOR"}) {
+    for (const QString& name : CommonTextEditors()) {
         if (!editor.isEmpty()) break;
-        // A path with blanks is taken whole; "code --wait" names its program by the first word.
-        const QString value = qEnvironmentVariable(name);
-        editor = ResolveProgram(value);
-        const QStringList words = QProcess::splitCommand(value);
-        if (editor.isEmpty() && !words.isEmpty()) editor = ResolveProgram(words.first());
+        editor = ResolveProgram(name);
     }
     return editor;
 }

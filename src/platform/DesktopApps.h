@@ -47,8 +47,11 @@ QString ResolveProgram(const QString& program);
 // runs in a terminal.
 QString DefaultProgramFor(const QString& mimeType);
 
-// A text editor: the default application for text/plain, then VISUAL, then EDITOR, each taken
-// only when it names an existing executable (environment variables inside them are not expanded).
+// The graphical text editors looked for in PATH when the desktop names none, in this order.
+QStringList CommonTextEditors();
+
+// A text editor that opens a window of its own: the default application for text/plain (not one
+// that runs in a terminal), else the first of CommonTextEditors that is installed; "" when none is.
 QString FindTextEditor();
 
 // Starts Program with Args, not waited for and not ended with this program; false when it

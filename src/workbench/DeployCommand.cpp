@@ -49,7 +49,7 @@ bool CompileToMo(const QString& poFile, const QString& dir, const TCompileEnv& e
                                 platform::ConsoleAppWaitPeriods(QFileInfo(poFile).size()));
     if (env.ErrorOutput && result != platform::ConsoleAppTimeout) *env.ErrorOutput = output;
     if (result == 0) {
-        log.Line(SafeFormat(_("Compiled to MO file: %s"), {poFile}));
+        log.Line(SafeFormat(_("Compiled to MO file: %s"), {CompiledFile(poFile)}));
         return true;
     }
     const QString message =
@@ -91,12 +91,14 @@ bool CopyToLocaleDirs(const QString& dir, const QString& sub, const QString& mo,
 }
 
 bool CopyMoFile(const QString& translationFile, const QString& code, const TDeployTarget& target,
-                const TCompileEnv& env, int& copies, int& errors, TCommandLog& log, TPrompter& prompter) {
+                const TCompileEnv& env, int& copies, int& errors, TCommandLog& log, TPrompter& prompter,
+                int* notCompiled) {
     const QString mo = CompiledFile(translationFile);
     const QString dir = QFileInfo(translationFile).path();
     const QDateTime moTime = GetFileDateTime(mo), poTime = GetFileDateTime(translationFile);
     const bool current = moTime.isValid() && (!poTime.isValid() || moTime >= poTime);
     bool ok = current || CompileToMo(translationFile, dir, env, log, prompter);
+    if (!ok && notCompiled) ++*notCompiled;
     if (ok) {
         log.Line(SafeFormat(_("Copying MO file %s"), {mo}));
         const QString sub = DeploySubDir(code);
@@ -134,13 +136,17 @@ TDeployCounts DeployLanguages(const QList<TDeployLanguage>& languages, const TDe
         prompter.Error(QString(), _("Folder for executables not found: ") + target.Folder);
     } else {
         for (const TDeployLanguage& lang : languages) {
-            if (!CopyMoFile(lang.TranslationFile, lang.Code, target, env, n.Copies, n.Errors, log, prompter))
+            if (!CopyMoFile(lang.TranslationFile, lang.Code, target, env, n.Copies, n.Errors, log, prompter,
+                            &n.NotCompiled))
                 ++n.Failed;
             ++n.Processed;
         }
-        log.Status(n.Processed < 1 ? _("No files processed")
-                                   : SafeFormat(_("%u files processed (%u copies - %u errors)"),
-                                                {n.Processed, n.Copies, n.Errors}));
+        // A count line without the failed compile would read as a success.
+        log.Status(n.Processed < 1      ? _("No files processed")
+                   : n.NotCompiled > 0 ? SafeFormat(_("%u files processed (%u copies - %u errors - compiling failed for %u)"),
+                                                    {n.Processed, n.Copies, n.Errors, n.NotCompiled})
+                                       : SafeFormat(_("%u files processed (%u copies - %u errors)"),
+                                                    {n.Processed, n.Copies, n.Errors}));
     }
     log.Line(QString());
     return n;

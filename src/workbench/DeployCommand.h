@@ -43,9 +43,11 @@ struct TDeployTarget {
 };
 
 // Compiles the translation file of language Code when its MO file is older, then copies the MO
-// file. Sets the status "MO file was copied" or "Copying of MO file failed".
+// file. Sets the status "MO file was copied" or "Copying of MO file failed"; a failed compile also
+// counts in NotCompiled when given.
 bool CopyMoFile(const QString& translationFile, const QString& code, const TDeployTarget& target,
-                const TCompileEnv& env, int& copies, int& errors, TCommandLog& log, TPrompter& prompter);
+                const TCompileEnv& env, int& copies, int& errors, TCommandLog& log, TPrompter& prompter,
+                int* notCompiled = nullptr);
 
 struct TDeployLanguage {
     QString Code;
@@ -57,10 +59,11 @@ struct TDeployCounts {
     int Copies = 0;
     int Errors = 0;
     int Failed = 0;  // languages whose compile or copy failed ("Copying of MO file failed")
+    int NotCompiled = 0;  // languages whose compile failed
 };
 
 // The copy command over the given languages: the missing-folder error box, then each language,
 // then the status "%u files processed (%u copies - %u errors)" or "No files processed" and an empty
-// log line.
+// log line. When a compile failed, the status says so: "... - compiling failed for %u)".
 TDeployCounts DeployLanguages(const QList<TDeployLanguage>& languages, const TDeployTarget& target,
                               const TCompileEnv& env, TCommandLog& log, TPrompter& prompter);

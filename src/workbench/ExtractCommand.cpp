@@ -29,7 +29,6 @@ void TExtractHandlers::ExtractProgress(const QString& CurrentTask, const QString
         if (LogProgress) log_.Line(CurrentTask);
     }
     if (LineNumber > 0 && ShowLineNumber) ShowLineNumber(ExtractLineNumberText(LineNumber));
-    if (ProcessEvents) ProcessEvents();
 }
 
 void TExtractHandlers::ExtractWarning(TWarningType, const QString& Msg, const QString& Line, const QString&,
@@ -55,7 +54,6 @@ bool RunExtraction(TXGetText& engine, TExtractHandlers& handlers, TCommandLog& l
     engine.OnOverwrite = [&handlers](TXGetText& sender, const QString& file, bool& overwrite) {
         handlers.ExtractOverwrite(sender, file, overwrite);
     };
-    if (handlers.ProcessEvents) handlers.ProcessEvents();
     const bool completed = engine.Execute();
     if (completed) {
         if (handlers.WarnCount > 0)
@@ -64,6 +62,8 @@ bool RunExtraction(TXGetText& engine, TExtractHandlers& handlers, TCommandLog& l
         log.Status(_("Template was created"));
     } else {
         log.Line(QStringLiteral("Canceled by user"));  // the one log line that is never translated
+        // The last progress text would say the run is still reading a file.
+        if (engine.Canceled()) log.Status(_("Canceled by user"));
     }
     return completed;
 }

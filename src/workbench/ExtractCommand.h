@@ -28,9 +28,8 @@ public:
 
     // Warnings of the run so far.
     unsigned WarnCount = 0;
-    // Where a window shows the line number; a window also lets its pending events through here.
+    // Where a window shows the line number.
     std::function<void(const QString& lineText)> ShowLineNumber;
-    std::function<void()> ProcessEvents;
     // False leaves progress texts out of the log (they still become the status).
     bool LogProgress = true;
 
@@ -41,6 +40,7 @@ private:
 };
 
 // Assigns the handlers to the engine, runs it and writes the closing lines: "==> %u warnings or
-// errors" and an empty line with the status "Template was created", or "Canceled by user".
+// errors" and an empty line with the status "Template was created", or "Canceled by user" (a
+// cancelled run also gets it as its status).
 // Returns what Execute returned; errors of the run leave as exceptions.
 bool RunExtraction(TXGetText& engine, TExtractHandlers& handlers, TCommandLog& log);

@@ -58,5 +58,4 @@ void ConfigureExtraction(TXGetText& engine, const TProjectSettings& settings, co
         settings.UseMask ? SplitMask(settings.Mask) : SplitDelimitedText(settings.Files);
     for (const QString& item : items) engine.AddFilemask(item);
     engine.SetIgnoreListFile(engine.DestinationPath + QStringLiteral("IgnoreObjects.txt"));
-    engine.LinePauseMs = environment.LinePauseMs;
 }

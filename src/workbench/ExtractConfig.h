@@ -6,12 +6,11 @@
 
 class TXGetText;
 
-// What the command adds to the project settings: where the program is, its name for the
-// templates, and how long to pause per 100 lines (a window pauses 1 ms to stay responsive).
+// What the command adds to the project settings: where the program is and its name for the
+// templates.
 struct TExtractEnvironment {
     QString ProgramFolder;  // searched first for xgettext
     QString Generator;      // the "X-Generator" header field
-    int LinePauseMs = 0;
 };
 
 // Sets the engine's fields, base directory, masks and ignore-marker file from Settings for the

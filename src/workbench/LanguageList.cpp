@@ -68,6 +68,7 @@ QVariant TLanguageListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) return entry.Text;
     if (role == WordRole) return entry.Word;
     if (role == ErrorsRole) return entry.HasErrors;
+    if (role == CompletionRole) return entry.Completion;
     return {};
 }
 
@@ -117,6 +118,9 @@ void TLanguageListModel::SetBits(int row, quint32 mask, bool on) {
 void TLanguageListModel::SetErrorMark(int row, bool flag) {
     if (entries_[row].HasErrors == flag) return;
     entries_[row].HasErrors = flag;
+void TLanguageListModel::SetCompletion(int row, int percent) {
+    if (entries_[row].Completion == percent) return;
+    entries_[row].Completion = percent;
     Q_EMIT dataChanged(index(row), index(row));
 }
 

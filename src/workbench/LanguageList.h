@@ -38,6 +38,7 @@ struct TLanguageEntry {
     QString Text;
     quint32 Word = 0;
     bool HasErrors = false;  // the translation has format strings that no longer fit; never stored
+    int Completion = -1;  // translated entries of the counted ones in percent; -1: not known, never stored
     bool operator==(const TLanguageEntry&) const = default;
 };
 
@@ -47,6 +48,7 @@ class TLanguageListModel : public QAbstractListModel {
 public:
     static constexpr int WordRole = Qt::UserRole;
     static constexpr int ErrorsRole = Qt::UserRole + 1;
+    static constexpr int CompletionRole = Qt::UserRole + 2;
 
     explicit TLanguageListModel(QObject* parent = nullptr);
 
@@ -74,6 +76,7 @@ public:
     bool HasBits(int row, quint32 mask) const { return (At(row).Word & mask) == mask; }
     void SetIncompleteMark(int row, bool flag) { SetBits(row, lwIncomplete, flag); }
     void SetErrorMark(int row, bool flag);
+    void SetCompletion(int row, int percent);
 
 private:
     QList<TLanguageEntry> entries_;

@@ -109,16 +109,14 @@ void TPoStatDialog::LoadFromIni(const QString& iniName, const QString& section) 
     FIniName = iniName;
     FIniSection = section;
     const IniFile ini(iniName);
-    int x = ini.ReadInteger(section, kLeft, this->x());
-    int y = ini.ReadInteger(section, kTop, this->y());
-    const int w = ini.ReadInteger(section, kWidth, width());
-    const int h = ini.ReadInteger(section, kHeight, height());
-    resize(w, h);
-    FitToWorkArea(x, y, w, h);
-    move(x, y);
+    resize(ini.ReadInteger(section, kWidth, width()), ini.ReadInteger(section, kHeight, height()));
+    storedPos_.reset();
+    if (ini.ValueExists(section, kLeft) && ini.ValueExists(section, kTop))
+        storedPos_ = QPoint(ini.ReadInteger(section, kLeft, 0), ini.ReadInteger(section, kTop, 0));
 }
 
 void TPoStatDialog::SaveToIni() {
+    storedPos_ = pos();
     if (FIniName.isEmpty() || FIniSection.isEmpty()) return;
     IniFile ini(FIniName);
     ini.WriteInteger(FIniSection, kTop, y());
@@ -131,6 +129,8 @@ void TPoStatDialog::SaveToIni() {
 bool TPoStatDialog::Execute(const QString& poFilename) {
     InComplete = false;
     ReadStatistics(poFilename);
+    // Where it was left, else centred on the window it belongs to.
+    if (!isVisible()) PlaceWindow(this, storedPos_, parentWidget());
     RunModal(*this);
     return InComplete;
 }

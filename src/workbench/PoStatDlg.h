@@ -6,7 +6,9 @@
 #include "workbench/PoStatistics.h"
 
 #include <QDialog>
+#include <QPoint>
 #include <QString>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -60,6 +62,7 @@ private:
     void SaveToIni();
 
     QString FIniName;
+    std::optional<QPoint> storedPos_;
     QString FIniSection;
     TPoEntryList PoList;
     std::vector<TCheckReport> reports_;

@@ -44,6 +44,10 @@ bool HasCheckErrors(const QString& poFile) {
     if (!QFileInfo(poFile).isFile()) return false;
     TPoEntryList list;
     if (list.LoadFromFile(poFile) != 0) return false;
+    return HasCheckErrors(list, poFile);
+}
+
+bool HasCheckErrors(const TPoEntryList& list, const QString& poFile) {
     const QStringList formats = {FormatFlag(TFormatKind::Pascal), FormatFlag(TFormatKind::C)};
     return !CheckCatalogue(list, poFile, formats).empty();
 }

@@ -3,6 +3,8 @@
 // translation in a subfolder named by the translations pattern.
 #include <QString>
 
+class TPoEntryList;
+
 // The translations subfolder of one language: every "%s" of Pattern (in any case) replaced by
 // Code; a pattern without the placeholder gets a separator and "%s" appended first. The pattern
 // is never used as a format, so "%20" or "100%" stay as they are.
@@ -29,3 +31,5 @@ bool IsIncomplete(const QString& poFile);
 // The translation has entries whose format strings no longer fit (the errors of the checks); a
 // missing or unreadable file has none.
 bool HasCheckErrors(const QString& poFile);
+// The same for a catalogue already loaded from poFile.
+bool HasCheckErrors(const TPoEntryList& list, const QString& poFile);

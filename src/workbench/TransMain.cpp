@@ -11,6 +11,7 @@
 #include "common/gui/HistoryCombo.h"
 #include "common/gui/TranslateComponent.h"
 #include "common/gui/WindowPlacement.h"
+#include "dialogs/ModalRunner.h"
 #include "dialogs/EditHistListDlg.h"
 #include "dialogs/FileListDlg.h"
 #include "dialogs/HelpViewer.h"
@@ -36,6 +37,7 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +50,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <exception>
@@ -61,7 +64,7 @@ const QString kFilesSection = QStringLiteral("Files");
 QStringList RunMultiFolderDialog(QFileDialog& dialog) {
     for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    return RunModal(dialog) == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
 }  // namespace
@@ -72,6 +75,9 @@ TfrmTransMain::TfrmTransMain(QWidget* parent) : QWidget(parent) {
         return ShellDirDialog->Execute(title, false, false, false, home, dir) ? dir : QString();
     };
     RunFolderDialog = RunMultiFolderDialog;
+    statusReads_ = new QThreadPool(this);
+    statusReads_->setMaxThreadCount(1);  // reads of one file end in the order they began
+    statusWatch_ = new QFileSystemWatcher(this);
     SelectTextEditor = [this](const QString& start) {
         return SelectProgramFile(this, _("Select text editor"), start);
     };
@@ -114,6 +120,10 @@ void TfrmTransMain::ConnectControls() {
     connect(btAssemble, &QPushButton::clicked, this, &TfrmTransMain::btAssembleClick);
     connect(btMerge, &QPushButton::clicked, this, &TfrmTransMain::btMergeClick);
     connect(btCopy, &QPushButton::clicked, this, &TfrmTransMain::btCopyClick);
+    connect(statusWatch_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
+        for (int i = 0; i < LangModel->Count(); ++i)
+            if (EditTargetOf(i).File == path) ReadLanguageStatus(i);
+    });
     connect(lbLang->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmTransMain::lbLangClick);
     connect(lbLang->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -161,11 +171,8 @@ void TfrmTransMain::FormCreate() {
     LastDir = settings.LastDir;
     TextEditor = settings.Editor;
     resize(settings.Width, settings.Height);
-    if (settings.Left >= 0 && settings.Top >= 0) {
-        int x = settings.Left, y = settings.Top;
-        FitToWorkArea(x, y, settings.Width, settings.Height);
-        move(x, y);
-    }
+    PlaceWindow(this, settings.Left >= 0 && settings.Top >= 0 ? std::optional<QPoint>({settings.Left, settings.Top})
+                                                              : std::nullopt);
     LoadHistory(ini, kDirectoriesSection, cbProjDir, false);
     LoadHistory(ini, kFilesSection, cbFiles, false);
 
@@ -190,7 +197,6 @@ void TfrmTransMain::FormShow() {
     ListSelectDialog->OnSelect = [this](int k) { SetMaskPreset(k); };
     pcOptions->setCurrentIndex(0);
     cbPoEditClick();
-    LookUpTextEditor();
 
     QString dir;
     if (!LastDir.isEmpty() && QFileInfo(LastDir).isDir()) {
@@ -217,8 +223,8 @@ void TfrmTransMain::FormShow() {
 }
 
 void TfrmTransMain::closeEvent(QCloseEvent* event) {
-    if (XGetText) {
-        // The run processes events on this window's behalf: it ends first, then the window closes.
+    if (run_ != TRun::None) {
+        // The run's worker reports to this window: it ends first, then the window closes.
         closeAfterRun_ = true;
         CancelRun();
         event->ignore();
@@ -368,12 +374,18 @@ void TfrmTransMain::btnInfoClick() {
 }
 
 void TfrmTransMain::UpdateCommandButtons() {
+    // While a run writes the template or the translations, no other command may read or change
+    // them; the running command's own button cancels it.
+    const bool idle = run_ == TRun::None;
+    btExtract->setEnabled(idle || run_ == TRun::Extract);
+    btMerge->setEnabled(idle || run_ == TRun::Merge);
+    btCopy->setEnabled(idle);
     // Embedding takes the translations from one folder of executables.
-    btAssemble->setEnabled(rbSingle->isChecked());
+    btAssemble->setEnabled(idle && rbSingle->isChecked());
     const int selected = int(LanguageEditor().SelectedRows().size());
     btPoEdit->setEnabled(selected == 1);
     btStatus->setEnabled(LanguageEditor().OptionsRow() >= 0);
-    btEditIgnore->setEnabled(textEditorKnown_);
+    btEditIgnore->setEnabled(!projectDir_.isEmpty());
     bbUp->setEnabled(selected == 1);
     bbDown->setEnabled(selected == 1);
     bbRem->setEnabled(selected > 0);

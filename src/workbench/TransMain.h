@@ -2,6 +2,7 @@
 // The workbench window: the project, the options of the template, merge and deployment, the
 // language list, the log and the command buttons. Its handlers gather the controls' state and
 // hand it to the plain classes beside it (ProjectSettings, ExtractCommand, LanguageList, ...).
+#include "common/Progress.h"
 #include "workbench/EditorCommands.h"
 #include "workbench/LanguageList.h"
 #include "workbench/ProjectSettings.h"
@@ -19,12 +20,15 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class QFileSystemWatcher;
+class QThreadPool;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -114,6 +118,7 @@ public:
     QWidget* tsMerge;
     QCheckBox* cbMergeSimilar;
     QCheckBox* cbMergePrevious;  // "#| msgid" lines for similar matches
+    QLabel* laSimLength;
     QSpinBox* udSimLength;  // its read-only edit field is edSimLength
     QGroupBox* gbLangMerge;
     QLabel* laMergeLanguage;
@@ -132,6 +137,7 @@ public:
     QPlainTextEdit* meProgress;
     QLabel* laProgress;
     QLabel* laLineNr;
+    QProgressBar* pbProgress;  // files of the extraction, languages of a merge; hidden between runs
     QPushButton* btExtract;
     QPushButton* btMerge;
     QPushButton* btPoEdit;
@@ -184,6 +190,12 @@ public:
     // The folder named by edTargetDir, a relative one taken from the project directory.
     QString TargetFolder() const;
     void SetIncompleteMark(int i, bool flag);
+    // Reads the translation of Row (of every row) off the GUI thread and then shows its
+    // incomplete mark and completion; the file is watched for changes from then on.
+    void ReadLanguageStatus(int row);
+    void ReadLanguageStatus();
+    // Waits until the reads started so far have been shown.
+    void WaitForLanguageStatus();
     void ShowLanguageOptions();
     // The list's editing commands, on the list view's selection.
     TLanguageListEditor LanguageEditor() const;
@@ -230,9 +242,9 @@ public:
     void btPoEditClick();
     void btEditIgnoreClick();
     void cbPoEditClick();
-    // The stored text editor, else the desktop's, else the user's choice; "Edit ignores" is
-    // usable only with one.
-    void LookUpTextEditor();
+    // The stored text editor, else the desktop's or an installed common one, else the user's
+    // choice after a question that says why; false when there is none. Looked up when first needed.
+    bool LookUpTextEditor();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -262,7 +274,9 @@ private:
     void EditFileList(const QString& title, const QString& initial);
     void UpdateIncompleteMarks();
     void UpdateCommandButtons();
-    void SetRunning(bool running);
+    // What runs on the worker thread; the command buttons follow it.
+    enum class TRun { None, Extract, Merge };
+    void SetRunning(TRun run);
     // Where the merge and copy commands find the compiler and put its messages.
     TCompileEnv CompileEnv();
     void CancelRun();
@@ -277,8 +291,12 @@ private:
     void WaitForPoEditor(const QString& poFile, TCommandLog& log);
     // Waits for the PO editor in progress; closing the window ends them first.
     int editWaits_ = 0;
-    bool textEditorKnown_ = false;
-    // A cancel asked for while the run lets events through; the engine forgets a cancel that
-    // arrives before its walk begins, so it is passed on again at every progress step.
-    bool cancelRequested_ = false;
+    TRun run_ = TRun::None;
+    QThreadPool* statusReads_ = nullptr;
+    QFileSystemWatcher* statusWatch_ = nullptr;
+    // Shows what a read of Target's file found, when a row still names that file.
+    void ShowLanguageStatus(const TEditTarget& target, bool incomplete, bool errors, int percent);
+    // Checked by the extraction and between the languages of a merge; the button and closing
+    // the window set it.
+    TCancelToken cancelToken_;
 };

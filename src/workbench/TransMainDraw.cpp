@@ -3,6 +3,7 @@
 #include "common/gui/WindowPlacement.h"
 #include "workbench/LanguageList.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <QWidget>
 
@@ -26,7 +27,22 @@ void TLanguageItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const QRect text =
         option.rect.adjusted(ScaleValue(5, option.widget ? option.widget->screen() : nullptr), 0, 0, 0);
     painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data().toString());
-    if (index.data(TLanguageListModel::ErrorsRole).toBool()) DrawErrorMark(painter, option.rect);
+    const int percent = index.data(TLanguageListModel::CompletionRole).toInt();
+    QRect markRow = option.rect;
+    if (percent >= 0) {
+        const QRect bar = CompletionBarRect(option.rect, option.widget ? option.widget->screen() : nullptr);
+        painter->fillRect(bar, option.palette.color(QPalette::Base));
+        QRect done = bar;
+        done.setWidth(bar.width() * percent / 100);
+        painter->fillRect(done, QColor(144, 200, 144));
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawRect(bar.adjusted(0, 0, -1, -1));
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(bar, Qt::AlignCenter | Qt::TextSingleLine, QLocale().toString(percent) + u'%');
+        markRow.setRight(bar.left() - 1);
+    }
+    if (index.data(TLanguageListModel::ErrorsRole).toBool()) DrawErrorMark(painter, markRow);
+
     painter->restore();
 }
 
@@ -46,6 +62,12 @@ void DrawErrorMark(QPainter* painter, const QRect& row) {
     painter->setPen(Qt::white);
     painter->drawText(disc, Qt::AlignCenter, QStringLiteral("!"));
     painter->restore();
+}
+
+QRect CompletionBarRect(const QRect& row, const QScreen* screen) {
+    const int width = std::clamp(row.width() / 5, ScaleValue(40, screen), ScaleValue(80, screen));
+    const int margin = ScaleValue(4, screen);
+    return QRect(row.right() - margin - width, row.top() + 1, width, row.height() - 2);
 }
 
 QSize TLanguageItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

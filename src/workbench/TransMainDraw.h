@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QStyledItemDelegate>
 
+class QScreen;
+
 // Colours of an entry with its incomplete mark: the text when not selected, and text and
 // background when selected.
 inline const QColor kIncompleteText(255, 69, 0);
@@ -20,8 +22,13 @@ TItemColors LanguageItemColors(const QPalette& palette, bool selected, bool inco
 // The error mark at the right end of a row of the language list.
 void DrawErrorMark(QPainter* painter, const QRect& row);
 
-// Entries of the language list: the whole row filled, the text 5 pixels from the left, items
-// 14 pixels high (at 96 dots per inch; never lower than the font).
+// The place of an entry's completion bar in its row: at the right end, 4 pixels from it, a fifth of
+// the row wide (at least 40 and at most 80 pixels at 96 dots per inch).
+QRect CompletionBarRect(const QRect& row, const QScreen* screen);
+
+// Entries of the language list: the whole row filled, the text 5 pixels from the left, the
+// completion bar with its percentage at the right end once the file was read, items 14 pixels
+// high (at 96 dots per inch; never lower than the font).
 class TLanguageItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

@@ -60,17 +60,22 @@ QString SelectProgramFile(QWidget* parent, const QString& title, const QString& 
     return dialog.selectedFiles().first();
 }
 
-void TfrmTransMain::LookUpTextEditor() {
+bool TfrmTransMain::LookUpTextEditor() {
     TextEditor = ::LookUpTextEditor(TextEditor);
-    if (TextEditor.isEmpty()) TextEditor = SelectTextEditor(ProgPath);
-    textEditorKnown_ = !TextEditor.isEmpty();
-    UpdateCommandButtons();
+    if (!TextEditor.isEmpty()) return true;
+    if (!ConfirmDialog(_("No text editor was found to open ignore.po and the template: neither the desktop "
+                         "names one for text files nor is one of the usual ones installed.\n\n"
+                         "Select the program of a text editor?")))
+        return false;
+    TextEditor = SelectTextEditor(ProgPath);
+    return !TextEditor.isEmpty();
 }
 
 void TfrmTransMain::btStatusClick() {
     const int row = LanguageEditor().OptionsRow();
     if (row < 0) return;
     SetIncompleteMark(row, PoStatDialog->Execute(TranslationFile(TranslationDir(row), DomainName())));
+    ReadLanguageStatus(row);
     lbLang->viewport()->update();
 }
 
@@ -101,6 +106,7 @@ void TfrmTransMain::btPoEditClick() {
         if (!(EditTargetOf(i) == target)) continue;
         try {
             SetIncompleteMark(i, IsIncomplete(target.File));
+            ReadLanguageStatus(i);
         } catch (const std::exception& e) {
             log.Line(QStringLiteral("  *** ") + QString::fromUtf8(e.what()));
         }
@@ -110,7 +116,7 @@ void TfrmTransMain::btPoEditClick() {
 }
 
 void TfrmTransMain::btEditIgnoreClick() {
-    if (TextEditor.isEmpty() || projectDir_.isEmpty()) return;
+    if (projectDir_.isEmpty() || !LookUpTextEditor()) return;
     EditIgnores(TextEditor, projectDir_, TemplateFile(projectDir_, DomainName()));
 }
 

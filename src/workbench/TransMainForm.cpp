@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -213,6 +214,10 @@ QWidget* TfrmTransMain::CreateFilesArea() {
     gbDomain = Named(new QGroupBox(_("Text domain"), paFiles), "gbDomain");
     rbDefault = Named(new QRadioButton(_("default"), gbDomain), "rbDefault");
     rbOther = Named(new QRadioButton(_("other"), gbDomain), "rbOther");
+    // In a group of their own, Tab reaches the checked one of the two.
+    auto* domainChoice = new QButtonGroup(gbDomain);
+    domainChoice->addButton(rbDefault);
+    domainChoice->addButton(rbOther);
     rbDefault->setChecked(true);
     OutputName = Named(new QLineEdit(gbDomain), "OutputName");
     OutputName->setEnabled(false);
@@ -316,6 +321,7 @@ QWidget* TfrmTransMain::CreateOptionPages() {
     udSimLength->setRange(4, 12);
     udSimLength->setValue(5);
     udSimLength->setToolTip(_("Similarity measure"));
+    laSimLength = Label(tsMerge, "laSimLength", _("Similarity measure:"), udSimLength);
     udSimLength->findChild<QLineEdit*>()->setObjectName(QStringLiteral("edSimLength"));
     udSimLength->findChild<QLineEdit*>()->setReadOnly(true);
     gbLangMerge = Named(new QGroupBox(_("Language-dependent settings"), tsMerge), "gbLangMerge");
@@ -328,7 +334,10 @@ QWidget* TfrmTransMain::CreateOptionPages() {
         langMerge->addWidget(w);
     auto* merge = new QGridLayout(tsMerge);
     merge->addWidget(cbMergeSimilar, 0, 0);
-    merge->addWidget(udSimLength, 0, 1);
+    auto* similarity = new QHBoxLayout;
+    similarity->addWidget(laSimLength);
+    similarity->addWidget(udSimLength);
+    merge->addLayout(similarity, 0, 1);
     merge->addWidget(cbMergePrevious, 1, 0, 1, 2);
     merge->addWidget(gbLangMerge, 2, 0, 1, 2);
     merge->setRowStretch(3, 1);
@@ -371,6 +380,9 @@ QWidget* TfrmTransMain::CreateStatusArea() {
     laProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     laLineNr = Named(new QLabel(pnStatus), "laLineNr");
     laLineNr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pbProgress = Named(new QProgressBar(pnStatus), "pbProgress");
+    pbProgress->setTextVisible(true);
+    pbProgress->hide();
 
     btExtract =
         CommandButton(pnStatus, "btExtract", _("Create template from project sources"), QStyle::SP_FileIcon);
@@ -397,6 +409,7 @@ QWidget* TfrmTransMain::CreateStatusArea() {
     log->addWidget(meProgress, 0, 0, 1, 2);
     log->addWidget(laProgress, 1, 0);
     log->addWidget(laLineNr, 1, 1);
+    log->addWidget(pbProgress, 2, 0, 1, 2);
     log->setColumnStretch(0, 1);
     auto* commands = new QVBoxLayout;
     for (QPushButton* b : {btExtract, btMerge, btPoEdit, btEditIgnore, btCopy, btAssemble})

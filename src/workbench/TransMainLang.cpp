@@ -3,6 +3,8 @@
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
+#include "common/gui/BackgroundRun.h"
+#include "workbench/PoStatistics.h"
 #include "dialogs/MsgDialogs.h"
 #include "workbench/LanguageCodes.h"
 #include "workbench/ProjectLayout.h"
@@ -10,7 +12,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPointer>
+#include <QThreadPool>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -68,12 +74,7 @@ void TfrmTransMain::bbAddClick() {
     cbLanguage->setCurrentIndex(index);
     const int row = LanguageEditor().Add(LanguageNames.value(index), index);
     // Until its first merge a new language has no translation: it shows as work to do.
-    const QString file = TranslationFile(TranslationDir(row), DomainName());
-    try {
-        SetIncompleteMark(row, !QFileInfo::exists(file) || IsIncomplete(file));
-    } catch (const std::exception&) {
-        SetIncompleteMark(row, true);
-    }
+    ReadLanguageStatus(row);
     lbLangClick();
 }
 
@@ -137,5 +138,53 @@ void TfrmTransMain::btUpdateClick() {
     } catch (const std::exception& e) {
         ErrorDialog(QString::fromUtf8(e.what()));
     }
+    ReadLanguageStatus();
     lbLang->viewport()->update();
+}
+
+void TfrmTransMain::ReadLanguageStatus(int row) {
+    const TEditTarget target = EditTargetOf(row);
+    if (target.File.isEmpty()) return;
+    if (QFileInfo::exists(target.File) && !statusWatch_->files().contains(target.File))
+        statusWatch_->addPath(target.File);
+    QPointer<TfrmTransMain> self(this);
+    // A catalogue of many megabytes takes a while to read: the window goes on meanwhile.
+    statusReads_->start([self, target] {
+        // A language not merged yet has no translation: it is work to do.
+        bool incomplete = !QFileInfo::exists(target.File);
+        bool errors = false;
+        int percent = -1;
+        try {
+            TPoEntryList list;
+            const TPoStatistics stats = ReadStatistics(list, target.File);
+            incomplete = stats.InComplete();
+            percent = StatPercent(stats.Translated, stats.Entries);
+            errors = HasCheckErrors(list, target.File);
+        } catch (...) {
+            // A file that cannot be read gets neither mark nor bar.
+        }
+        PostToGuiThread([self, target, incomplete, errors, percent] {
+            if (self) self->ShowLanguageStatus(target, incomplete, errors, percent);
+        });
+    });
+}
+
+void TfrmTransMain::ReadLanguageStatus() {
+    for (int i = 0; i < LangModel->Count(); ++i) ReadLanguageStatus(i);
+}
+
+void TfrmTransMain::ShowLanguageStatus(const TEditTarget& target, bool incomplete, bool errors, int percent) {
+    // The list may have changed while the file was read: the result goes to the row that still
+    // names the file, if any.
+    for (int i = 0; i < LangModel->Count(); ++i) {
+        if (!(EditTargetOf(i) == target)) continue;
+        LangModel->SetIncompleteMark(i, incomplete);
+        LangModel->SetErrorMark(i, errors);
+        LangModel->SetCompletion(i, percent);
+    }
+}
+
+void TfrmTransMain::WaitForLanguageStatus() {
+    statusReads_->waitForDone();
+    QCoreApplication::sendPostedEvents();
 }

@@ -1,7 +1,9 @@
 // The workbench window's merge and copy commands: the language selection and the options of the
 // window handed to the commands beside it.
 #include "common/InitProg.h"
+#include "common/StringUtils.h"
 #include "common/Translate.h"
+#include "common/gui/BackgroundRun.h"
 #include "dialogs/DialogPrompter.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/ShowText.h"
@@ -14,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QListView>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -36,11 +39,18 @@ void TfrmTransMain::ShowCompileFailure(const QString& message, const QStringList
 }
 
 TCompileEnv TfrmTransMain::CompileEnv() {
-    return {PrgPath(), &ErrorOutput,
-            [this](const QString& message, const QStringList& output) { ShowCompileFailure(message, output); }};
+    // A merge compiles on its worker thread; the error box belongs to the window's.
+    return {PrgPath(), &ErrorOutput, [this](const QString& message, const QStringList& output) {
+                CallOnGuiThread([&] { ShowCompileFailure(message, output); });
+            }};
 }
 
 void TfrmTransMain::btMergeClick() {
+    if (run_ == TRun::Merge) {
+        CancelRun();
+        return;
+    }
+    if (run_ != TRun::None) return;
     try {
         if (!TakeTypedProject()) return;
     } catch (const std::exception& e) {
@@ -50,10 +60,25 @@ void TfrmTransMain::btMergeClick() {
     const TLanguageListEditor editor = LanguageEditor();
     const int single = editor.SingleSelected();
     const QList<int> rows = single >= 0 ? QList<int>{single} : editor.SelectedRows();
-    TWindowLog log(meProgress, laProgress);
+    TWindowLog log(meProgress, laProgress, pbProgress);
     TDialogPrompter ask;
+    // Each language is merged and compiled on a worker thread; its log and questions come here.
+    TGuiThreadLog runLog(log);
+    TGuiThreadPrompter runAsk(ask);
+    cancelToken_.Reset();
+    SetRunning(TRun::Merge);
+    TProgress languages(log, rows.size() > 1 ? int(rows.size()) : 0);
     try {
-        for (const int i : rows) {
+        for (qsizetype k = 0; k < rows.size(); ++k) {
+            if (cancelToken_.Canceled()) {
+                log.Line(QStringLiteral("Canceled by user"));  // as the extraction, never translated
+                log.Line(QString());
+                log.Status(_("Canceled by user"));
+                break;
+            }
+            const int i = rows[k];
+            // The bar says which language of how many is being merged.
+            pbProgress->setFormat(SafeFormat(_("Language %u of %u: %s"), {int(k + 1), int(rows.size()), LanguageName(i)}));
             TMergeJob job;
             job.TemplateFile = TemplateFile(projectDir_, DomainName());
             job.TranslationDir = TranslationDir(i);
@@ -68,19 +93,23 @@ void TfrmTransMain::btMergeClick() {
             job.Options.LanguageCode = LanguageCode(i);
             job.Options.Generator = GeneratorName();
             if (cbPoEdit->isChecked())
-                job.Edit = [this, &log](const QString& po) { WaitForPoEditor(po, log); };
+                job.Edit = [this, &log](const QString& po) { CallOnGuiThread([&] { WaitForPoEditor(po, log); }); };
             job.Compile = CompileEnv();
             const TEditTarget target = EditTargetOf(i);
-            const TMergeResult result = MergeTranslation(job, log, ask);
-            // The wait for the editor let the user switch the project or change the list: the rows
-            // still to merge may name other languages now, so the loop ends.
+            TMergeResult result;
+            RunInBackground([&] { result = MergeTranslation(job, runLog, runAsk); });
+            languages.Step();
+            // The run let the user switch the project or change the list: the rows still to merge
+            // may name other languages now, so the loop ends.
             if (closeAfterRun_ || !(EditTargetOf(i) == target)) break;
             if (result.Merged) SetIncompleteMark(i, result.Incomplete);
+            ReadLanguageStatus(i);
             lbLang->viewport()->update();
         }
     } catch (const std::exception& e) {
         ErrorDialog(QString::fromUtf8(e.what()));
     }
+    SetRunning(TRun::None);
     if (closeAfterRun_ && editWaits_ == 0) close();
 }
 

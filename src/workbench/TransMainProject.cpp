@@ -6,6 +6,7 @@
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "common/WmlVersion.h"
+#include "common/gui/BackgroundRun.h"
 #include "common/gui/HistoryCombo.h"
 #include "common/gui/WindowPlacement.h"
 #include "dialogs/DialogPrompter.h"
@@ -27,10 +28,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -137,9 +141,8 @@ void TfrmTransMain::UpdateFilesHint() {
 }
 
 void TfrmTransMain::UpdateIncompleteMarks() {
-    for (int i = 0; i < LangModel->Count(); ++i)
-        SetIncompleteMark(i, IsIncomplete(TranslationFile(TranslationDir(i), DomainName())));
-    lbLang->viewport()->update();
+    if (!statusWatch_->files().isEmpty()) statusWatch_->removePaths(statusWatch_->files());
+    ReadLanguageStatus();
 }
 
 void TfrmTransMain::SwitchProject(const QString& Dir) {
@@ -220,22 +223,33 @@ QString TfrmTransMain::GeneratorName() const {
     return ::GeneratorName(QCoreApplication::applicationFilePath(), QStringLiteral(WM_VERSION_STRING));
 }
 
-void TfrmTransMain::SetRunning(bool running) {
-    btExtract->setIcon(ilGlyphs[running ? 3 : 2]);
-    if (!running) laLineNr->clear();
+void TfrmTransMain::SetRunning(TRun run) {
+    run_ = run;
+    btExtract->setIcon(ilGlyphs[run == TRun::Extract ? 3 : 2]);
+    btExtract->setText(run == TRun::Extract ? _("Cancel") : _("Create template from project sources"));
+    if (run == TRun::Merge) {
+        btMerge->setText(_("Cancel"));
+    } else {
+        btMerge->setText(MergeButtonCaption(int(LanguageEditor().SelectedRows().size())));
+        btMerge->setIcon(ilGlyphs[cbPoEdit->isChecked() ? 1 : 0]);
+    }
+    if (run == TRun::None) {
+        laLineNr->clear();
+        pbProgress->hide();
+    }
     UpdateCommandButtons();
 }
 
 void TfrmTransMain::CancelRun() {
-    cancelRequested_ = true;
-    if (XGetText) XGetText->Cancel();
+    cancelToken_.Cancel();
 }
 
 void TfrmTransMain::btExtractClick() {
-    if (XGetText) {
+    if (run_ == TRun::Extract) {
         CancelRun();
         return;
     }
+    if (run_ != TRun::None) return;
     try {
         if (!TakeTypedProject()) return;
         SaveProjectSettings();
@@ -243,28 +257,34 @@ void TfrmTransMain::btExtractClick() {
         ErrorDialog(QString::fromUtf8(e.what()));
         return;
     }
-    SetRunning(true);
-    TWindowLog log(meProgress, laProgress);
+    cancelToken_.Reset();
+    SetRunning(TRun::Extract);
+    pbProgress->setFormat(_("%v of %m files"));
+    TWindowLog log(meProgress, laProgress, pbProgress);
     TDialogPrompter ask;
+    // The run reads the sources on a worker thread; what it says and asks reaches the window here.
+    TGuiThreadLog runLog(log);
+    TGuiThreadPrompter runAsk(ask);
     try {
         const auto engine = std::make_unique<TXGetText>(GeneratorName());
+        engine->SetCancelToken(cancelToken_);
         XGetText = engine.get();
         meProgress->clear();
         WarnCount = 0;
-        ConfigureExtraction(*engine, ProjectSettings(), projectDir_,
-                            TExtractEnvironment{PrgPath(), engine->Generator, 1});
-        TExtractHandlers handlers(log, ask, cbOverwrite->isChecked());
-        handlers.ShowLineNumber = [this](const QString& text) {
-            laLineNr->setText(text);
-            laLineNr->repaint();
-        };
-        cancelRequested_ = false;
-        handlers.ProcessEvents = [this] {
-            QCoreApplication::processEvents();
-            if (cancelRequested_ && XGetText) XGetText->Cancel();
+        ConfigureExtraction(*engine, ProjectSettings(), projectDir_, TExtractEnvironment{PrgPath(), engine->Generator});
+        TExtractHandlers handlers(runLog, runAsk, cbOverwrite->isChecked());
+        QPointer<QLabel> lineNr(laLineNr);
+        handlers.ShowLineNumber = [lineNr](const QString& text) {
+            PostToGuiThread([lineNr, text] {
+                if (lineNr) lineNr->setText(text);
+            });
         };
         try {
-            RunExtraction(*engine, handlers, log);
+            RunInBackground([&] {
+                TProgress files(runLog, 0);
+                engine->FileProgress = &files;
+                RunExtraction(*engine, handlers, runLog);
+            });
         } catch (...) {
             WarnCount = handlers.WarnCount;
             throw;
@@ -275,7 +295,7 @@ void TfrmTransMain::btExtractClick() {
         ErrorDialog(QString::fromUtf8(e.what()));
     }
     XGetText = nullptr;
-    SetRunning(false);
+    SetRunning(TRun::None);
     if (closeAfterRun_) close();
 }
 

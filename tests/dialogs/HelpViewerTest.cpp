@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -85,6 +86,29 @@ TEST(HelpViewer, OpensTheTopicsInOneWindow) {
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(HelpWindows().isEmpty());
     CloseHelp();  // nothing open: nothing happens
+}
+
+// The help window opens whole on the screen, centred on the window it was asked from (the small
+// offscreen screen makes it smaller), and Escape closes it.
+TEST(HelpViewer, FitsTheScreenAndEscapeClosesIt) {
+    QWidget main;
+    main.resize(300, 200);
+    main.move(40, 60);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ShowHelp(QString());
+    ASSERT_EQ(HelpWindows().size(), 1);
+    QPointer<QWidget> window = HelpWindows().first();
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << "whole on the screen";
+    EXPECT_LE(window->width(), area.width());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::setActiveWindow(window);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+    QApplication::sendEvent(target, &escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull() || !window->isVisible()) << "Escape closes the help window";
+    CloseHelp();
 }
 
 // The German help file, named by the catalogue, has every place the English one has, and the topics

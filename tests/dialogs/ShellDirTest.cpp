@@ -4,11 +4,14 @@
 #include "dialogs/ModalRunner.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/SelectDlg.h"
+#include "common/Translate.h"
 #include "dialogs/ShellDirDlg.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFileDialog>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QThread>
@@ -99,6 +102,12 @@ TEST(ShellDir, SizeToStrShowsReadableSizes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(SizeToStr(c.bytes, c.base1000, c.drop), QString::fromLatin1(c.text)) << c.bytes;
+    // The decimal separator is the interface language's, whatever the system's locale is.
+    translate::UseLanguage(QStringLiteral("de"));
+    EXPECT_EQ(SizeToStr(GiB * 11 / 2), QStringLiteral("5,50 GiB"));
+    EXPECT_EQ(SizeToStr(GiB * 2000), QStringLiteral("2000,00 GiB")) << "no group separator";
+    translate::UseLanguage(QStringLiteral("en"));
+    EXPECT_EQ(SizeToStr(GiB * 11 / 2), QStringLiteral("5.50 GiB"));
     QTemporaryDir dir;
     EXPECT_TRUE(FreeSpaceText(dir.path()).contains(QStringLiteral(" free of ")));
 }
@@ -371,4 +380,27 @@ TEST(ShellDir, DeleteToTheTrash) {
     EXPECT_TRUE(QFileInfo::exists(trashed)) << trashed.toStdString();
     ASSERT_EQ(answers.Questions().size(), 1);
     EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("%1 moved to Recycle Bin!").arg(victim));
+}
+
+// A file dialog's completion pop-up, still open when the dialog ends, closes with it.
+TEST(ModalRunner, CompletionPopupClosesWithItsDialog) {
+    QTemporaryDir dir;
+    QFile(dir.filePath(QStringLiteral("alpha.po"))).open(QIODevice::WriteOnly);
+    QFile(dir.filePath(QStringLiteral("alpine.po"))).open(QIODevice::WriteOnly);
+    QFileDialog dialog(nullptr, QString(), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    QWidget* popup = nullptr;
+    TScriptedModal script([&](QDialog& d) {
+        d.show();
+        auto* completer = d.findChild<QCompleter*>();
+        if (!completer) return int(QDialog::Rejected);
+        completer->setCompletionPrefix(QStringLiteral("al"));
+        completer->complete();
+        popup = completer->popup();
+        d.reject();
+        return d.result();
+    });
+    RunModal(dialog);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->isVisible());
 }

@@ -36,8 +36,9 @@ TEST(CSourceStep, OnlyCFilesStillGiveTheEnginesHeader) {
     EXPECT_TRUE(po.contains(QLatin1String("\"X-Generator: Wordmill 3.3\\n\"\n"))) << po.toStdString();
     EXPECT_TRUE(po.contains(QLatin1String("#: src/main.c:3\nmsgid \"Hello from C\""))) << po.toStdString();
     EXPECT_FALSE(po.contains(QRegularExpression(QStringLiteral("\r[^\n]")))) << "a bare CR in the template";
-    EXPECT_EQ(h.tasks.last(),
-              QStringLiteral("Updating ") + platform::FindConsoleTool(QStringLiteral("xgettext"), QString()));
+    EXPECT_TRUE(h.tasks.contains(QStringLiteral("Adding C and C++ strings with xgettext")))
+        << h.tasks.join(u'|').toStdString();
+    EXPECT_FALSE(h.tasks.join(u'|').contains(QLatin1String("Updating"))) << "the old text named the tool's path";
     EXPECT_TRUE(h.warnings.empty());
 }
 

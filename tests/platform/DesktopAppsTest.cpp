@@ -139,24 +139,27 @@ TEST(DesktopApps, DefaultApplicationFollowsTheAssociationRules) {
     EXPECT_EQ(platform::MimeTypeOfFile(QStringLiteral("/x/manual.PDF")), QStringLiteral("application/pdf"));
 }
 
-TEST(DesktopApps, TextEditorFromTheAssociationThenTheEnvironment) {
+TEST(DesktopApps, TextEditorFromTheAssociationThenTheCommonEditors) {
     XdgFolders xdg;
+    // PATH holds only the test's programs, whatever editors the machine has.
+    xdg.env.Set("PATH", xdg.Path("bin").toUtf8());
     const QString editor = xdg.Script("bin/my editor", "exit 0\n");
-    xdg.Write("config/mimeapps.list", "[Default Applications]\ntext/plain=t.desktop\n");
-    // An editor named through an environment variable is not expanded: nothing is found.
-    xdg.App("data/applications/t.desktop", "$EDITOR %f");
-    EXPECT_EQ(platform::FindTextEditor(), QString());
-    xdg.env.Set("VISUAL", "no-such-editor-here --wait");
-    EXPECT_EQ(platform::FindTextEditor(), QString());
     xdg.env.Set("EDITOR", editor.toUtf8());
-    EXPECT_EQ(platform::FindTextEditor(), editor);
+    EXPECT_EQ(platform::FindTextEditor(), QString()) << "a terminal editor of EDITOR is never taken";
+    const QString mousepad = xdg.Script("bin/mousepad", "exit 0\n");
+    EXPECT_EQ(platform::FindTextEditor(), mousepad);
+    const QString kate = xdg.Script("bin/kate", "exit 0\n");
+    EXPECT_EQ(platform::FindTextEditor(), kate) << "the earlier one of the list";
+    xdg.Write("config/mimeapps.list", "[Default Applications]\ntext/plain=t.desktop\n");
+    // An editor named through an environment variable is not expanded: the list is used.
+    xdg.App("data/applications/t.desktop", "$EDITOR %f");
+    EXPECT_EQ(platform::FindTextEditor(), kate);
     xdg.App("data/applications/t.desktop", "\"" + editor.toUtf8() + "\" %F");
-    xdg.env.Set("EDITOR", "/bin/false");
-    EXPECT_EQ(platform::FindTextEditor(), editor);
-    // A terminal program opens no window of its own: the environment's editor is taken instead.
+    EXPECT_EQ(platform::FindTextEditor(), editor) << "the desktop's association comes first";
+    // A terminal program opens no window of its own.
     xdg.Write("data/applications/t.desktop",
               "[Desktop Entry]\nExec=\"" + editor.toUtf8() + "\" %F\nTerminal=true\n");
-    EXPECT_EQ(platform::FindTextEditor(), QStringLiteral("/bin/false"));
+    EXPECT_EQ(platform::FindTextEditor(), kate);
 }
 
 TEST(DesktopApps, OpenAndWaitWaitsForTheRealProgram) {

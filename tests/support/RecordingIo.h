@@ -8,11 +8,12 @@ public:
     QStringList Statuses;
     QStringList Errors;
     QStringList Questions;
+    QList<QPair<int, int>> Progresses;  // pos and max
     bool Answer = true;
 
     void Line(const QString& text) override { Lines << text; }
     void Status(const QString& text) override { Statuses << text; }
-    void Progress(int, int) override {}
+    void Progress(int pos, int max) override { Progresses.append({pos, max}); }
     bool Confirm(const QString&, const QString& text) override {
         Questions << text;
         return Answer;

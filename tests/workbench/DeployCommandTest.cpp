@@ -69,7 +69,7 @@ TEST_F(Deploy, SingleFolderIsCreatedAndTheCompiledFileCopied) {
     const QString dest = target + QStringLiteral("/locale/de/LC_MESSAGES/default.mo");
     EXPECT_EQ(n.Processed, 1);
     EXPECT_EQ(n.Copies, 1);
-    EXPECT_EQ(io.Lines, QStringList({QStringLiteral("Compiled to MO file: ") + de,
+    EXPECT_EQ(io.Lines, QStringList({QStringLiteral("Compiled to MO file: ") + dir.filePath(QStringLiteral("languages/de/default.mo")),
                                      QStringLiteral("Copying MO file ") + dir.filePath(QStringLiteral("languages/de/default.mo")),
                                      QStringLiteral("  ==> ") + dest, QString()}));
     EXPECT_EQ(io.Statuses, QStringList({QStringLiteral("MO file was copied"),
@@ -94,9 +94,10 @@ TEST_F(Deploy, AFailedCompileIsShownWithItsOutputAndTheOthersGoOn) {
     TRecordingIo io;
     const TDeployCounts n = DeployLanguages({{QStringLiteral("fr"), fr}, {QStringLiteral("de"), de}},
                                             {target, false}, env, io, io);
-    EXPECT_EQ(io.Statuses.last(), QStringLiteral("2 files processed (1 copies - 0 errors)"));
+    EXPECT_EQ(io.Statuses.last(), QStringLiteral("2 files processed (1 copies - 0 errors - compiling failed for 1)"));
     EXPECT_EQ(n.Errors, 0);
     EXPECT_EQ(n.Failed, 1);
+    EXPECT_EQ(n.NotCompiled, 1);
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].startsWith(QStringLiteral("Compiling to MO file failed:\r\n\""))) << failures[0].toStdString();
     EXPECT_FALSE(compilerOutput.isEmpty());

@@ -49,7 +49,8 @@ TEST(EditorCommands, TextEditorAndEditIgnores) {
     EXPECT_EQ(LookUpTextEditor(xdg.Path("bin/gone")), QString());
     xdg.Write("notes.txt", "text");
     EXPECT_EQ(LookUpTextEditor(xdg.Path("notes.txt")), QString()) << "not a program";
-    xdg.env.Set("EDITOR", editor.toUtf8());
+    xdg.Write("config/mimeapps.list", "[Default Applications]\ntext/plain=t.desktop\n");
+    xdg.App("data/applications/t.desktop", "\"" + editor.toUtf8() + "\" %F");
     EXPECT_EQ(LookUpTextEditor(xdg.Path("bin/gone")), editor);
 
     EXPECT_EQ(IgnoreCatalogue(QStringLiteral("/p/my project")), QStringLiteral("/p/my project/ignore.po"));

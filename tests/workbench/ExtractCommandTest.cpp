@@ -129,16 +129,39 @@ TEST_F(ExtractRun, ExistingTemplateAsksOrNot) {
     }
 }
 
-TEST_F(ExtractRun, CancelFromTheProgressHandler) {
+// The token the window cancels with: set before the walk, or while a file is read.
+TEST_F(ExtractRun, CancelThroughTheSharedToken) {
+    // The window's button, pressed as soon as the first file is being read.
+    struct TCancellingIo : TRecordingIo {
+        TCancelToken token;
+        void Status(const QString& text) override {
+            TRecordingIo::Status(text);
+            token.Cancel();
+        }
+    };
+    for (const bool beforeTheRun : {true, false}) {
+        TCancellingIo log;
+        TExtractHandlers handlers(log, log, true);
+        auto x = Engine();
+        x->SetCancelToken(log.token);
+        if (beforeTheRun) log.token.Cancel();
+        EXPECT_FALSE(RunExtraction(*x, handlers, log));
+        EXPECT_EQ(log.Lines.last(), QStringLiteral("Canceled by user"));
+        EXPECT_EQ(log.Statuses.last(), QStringLiteral("Canceled by user")) << "not the last file read";
+        EXPECT_EQ(log.Statuses.size(), beforeTheRun ? 1 : 2);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("default.po"))));
+    }
+}
+
+// The files done of the files found, one step per file, whether or not a file was read.
+TEST_F(ExtractRun, ProgressCountsTheFilesFound) {
     TRecordingIo log;
-    log.Answer = true;
-    TRecordingIo& ask = log;
-    TExtractHandlers handlers(log, ask, true);
+    TExtractHandlers handlers(log, log, true);
     auto x = Engine();
-    handlers.ProcessEvents = [&] { x->Cancel(); };  // a click on the button while events are let through
-    EXPECT_FALSE(RunExtraction(*x, handlers, log));
-    EXPECT_EQ(log.Lines.last(), QStringLiteral("Canceled by user"));
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("default.po"))));
+    TProgress files(log, 0);
+    x->FileProgress = &files;
+    ASSERT_TRUE(RunExtraction(*x, handlers, log));
+    EXPECT_EQ(log.Progresses, (QList<QPair<int, int>>{{0, 0}, {0, 3}, {1, 3}, {2, 3}, {3, 3}}));
 }
 
 }  // namespace

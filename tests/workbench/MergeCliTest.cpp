@@ -80,7 +80,7 @@ TEST(MergeCli, ProjectMergeAndDeploy) {
     r = Cli({QStringLiteral("merge"), QStringLiteral("--project"), p});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Merging with German template\nThe template was merged into the translation file\n"
-                               "Compiled to MO file: " + p.toUtf8() + "/lang/de/default.po\n\nMerging with French template"))
+                               "Compiled to MO file: " + p.toUtf8() + "/lang/de/default.mo\n\nMerging with French template"))
         << r.out.toStdString();
     EXPECT_EQ(ReadBytes(p + QStringLiteral("/lang/de/default.~po")), kOld);
     const QString merged = QString::fromUtf8(ReadBytes(p + QStringLiteral("/lang/de/default.po")));

@@ -8,6 +8,7 @@
 #include "platform/ExecuteApp.h"
 #include "po/PoParser.h"
 #include "workbench/MergeCommand.h"
+#include "workbench/ProjectLayout.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -300,7 +301,7 @@ TEST_F(MergeProject, NewLanguageIsMergedCompiledAndRecorded) {
     EXPECT_TRUE(r.Compiled);
     EXPECT_TRUE(r.Incomplete);
     EXPECT_EQ(io.Lines, QStringList({QStringLiteral("Merging with German template"),
-                                     QStringLiteral("Compiled to MO file: ") + T, QString()}));
+                                     QStringLiteral("Compiled to MO file: ") + CompiledFile(T), QString()}));
     EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("The template was merged into the translation file")});
     const QString text = QString::fromUtf8(ReadBytes(T));
     EXPECT_TRUE(text.contains(u"\"Language: de\\n\"")) << text.toStdString();

@@ -192,7 +192,7 @@ TEST(ExtractConfig, EngineSetUpFromTheSettings) {
         s.Encoding = c.encoding;
         s.Mask = QStringLiteral("*.pas  *.inc\t*.rc");
         TXGetText x(QStringLiteral("gen"));
-        ConfigureExtraction(x, s, dir.path(), {QStringLiteral("/opt/wm"), QStringLiteral("Wordmill 3.3"), 1});
+        ConfigureExtraction(x, s, dir.path(), {QStringLiteral("/opt/wm"), QStringLiteral("Wordmill 3.3")});
         EXPECT_EQ(x.CodePage, c.codePage) << c.encoding;
         EXPECT_EQ(x.AllowNonAscii, c.allowNonAscii) << c.encoding;
         EXPECT_EQ(x.filemasks(), (QStringList{"*.inc", "*.pas", "*.rc"}));
@@ -202,7 +202,6 @@ TEST(ExtractConfig, EngineSetUpFromTheSettings) {
         EXPECT_EQ(x.ExePath, QStringLiteral("/opt/wm/"));
         EXPECT_EQ(x.Generator, QStringLiteral("Wordmill 3.3"));
         EXPECT_EQ(x.defaultDomain, QStringLiteral("default"));
-        EXPECT_EQ(x.LinePauseMs, 1);
     }
 
     TProjectSettings files;

@@ -27,14 +27,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -104,6 +107,7 @@ protected:
         if (!lastDir.isEmpty()) WriteBytes(iniName, "[Config]\nLastDir=" + lastDir.toUtf8() + "\n");
         auto w = Window();
         w->show();
+        w->WaitForLanguageStatus();
         return w;
     }
     void ClickRow(TfrmTransMain& w, int row, QItemSelectionModel::SelectionFlags flags) {
@@ -147,7 +151,8 @@ TEST_F(TransMainTest, FirstRunAsksForTheProjectAndClosesWhenCancelled) {
                                                       w->btStatus})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(w->btAssemble->isEnabled()) << "single-folder mode";
-    EXPECT_EQ(w->btEditIgnore->isEnabled(), !w->TextEditor.isEmpty());
+    EXPECT_TRUE(w->btEditIgnore->isEnabled());
+    EXPECT_TRUE(editorDialogs.isEmpty()) << "the text editor is looked up when it is first needed";
 }
 
 TEST_F(TransMainTest, FirstRunThroughTheDirectoryDialog) {
@@ -268,7 +273,12 @@ TEST_F(TransMainTest, CloseBoxKeepsTheProjectSettingsQuitWritesThem) {
     EXPECT_EQ(program.ReadInteger(QStringLiteral("Config"), QStringLiteral("Height"), 0), 640);
     {
         auto w = Shown(QString());
-        EXPECT_EQ(w->size(), QSize(900, 640)) << "the window comes back as it was left";
+        // As it was left, as far as the work area leaves room for it and its title bar (the offscreen
+        // screen is small).
+        const QSize room = w->screen()->availableGeometry().size() - QSize(40, 70);
+        EXPECT_EQ(w->size(), QSize(900, 640).boundedTo(room).expandedTo(w->minimumSize()))
+            << "the window comes back as it was left";
+        EXPECT_GE(w->y(), w->screen()->availableGeometry().top() + 30) << "room for the title bar";
         w->cbRecurse->setChecked(true);
         w->cbLanguage->setCurrentIndex(9);
         w->EndeBtn->click();
@@ -557,6 +567,49 @@ TEST_F(TransMainTest, IncompleteTranslationsAreCheckedAndDrawn) {
     EXPECT_EQ(w->LangModel->Count(), 2);
 }
 
+// Each language's completion, read off the GUI thread when the list is shown, a language is added
+// or its file changes, and drawn as a bar beside its name.
+TEST_F(TransMainTest, CompletionOfEachLanguage) {
+    WriteBytes(ProjectSettingsFile(project), "[wordmill]\nLanguageCount=2\nLanguage0=de\nLanguage1=fr\n");
+    const auto po = [&](const QString& code) { return project + QStringLiteral("/languages/%1/default.po").arg(code); };
+    QDir().mkpath(project + QStringLiteral("/languages/fr"));
+    QDir().mkpath(project + QStringLiteral("/languages/it"));
+    // Two of four translated, one of them fuzzy (as the statistics count them); the obsolete entry
+    // is not counted.
+    WriteBytes(po("fr"), kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n\n#, fuzzy\nmsgid \"b\"\nmsgstr \"B\"\n\n"
+                                     "msgid \"c\"\nmsgstr \"\"\n\nmsgid \"d\"\nmsgstr \"\"\n\n#~ msgid \"e\"\n#~ msgstr \"E\"\n");
+    WriteBytes(po("it"), kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n");
+    auto w = Shown(project);
+    w->resize(900, 700);
+    EXPECT_EQ(w->LangModel->At(0).Completion, -1) << "no file: no bar";
+    EXPECT_EQ(w->LangModel->At(1).Completion, 50);
+    EXPECT_TRUE(w->LangModel->HasBits(1, lwIncomplete));
+
+    w->cbLanguage->setCurrentIndex(w->LanguageNames.indexOf(QStringLiteral("it - Italian")));
+    w->bbAdd->click();
+    w->WaitForLanguageStatus();
+    EXPECT_EQ(w->LangModel->At(2).Completion, 100);
+    EXPECT_FALSE(w->LangModel->HasBits(2, lwIncomplete));
+
+    // The bar: its left part filled, its right part not, for half of the entries.
+    const QRect row = w->lbLang->visualRect(w->LangModel->index(1));
+    const QRect bar = CompletionBarRect(row, w->lbLang->screen());
+    const QImage image = w->lbLang->viewport()->grab().toImage();
+    const QColor base = w->lbLang->palette().color(QPalette::Base);
+    EXPECT_NE(image.pixelColor(bar.left() + 3, bar.center().y()), base);
+    EXPECT_EQ(image.pixelColor(bar.right() - 3, bar.center().y()), base);
+
+    // A change of the file from outside is noticed.
+    WriteBytes(po("fr"), kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n");
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && w->LangModel->At(1).Completion != 100;
+         QThread::msleep(20)) {
+        QApplication::processEvents();
+        w->WaitForLanguageStatus();
+    }
+    EXPECT_EQ(w->LangModel->At(1).Completion, 100);
+    EXPECT_FALSE(w->LangModel->HasBits(1, lwIncomplete));
+}
+
 TEST_F(TransMainTest, ImportOfTheLanguageListAsksAgainWhenTheFolderHasNoSettings) {
     const QString empty = Folder(QStringLiteral("empty"));
     const QString source = Folder(QStringLiteral("source"));
@@ -623,19 +676,38 @@ TEST_F(TransMainExtract, TemplateWithWarningsThenTheOverwriteQuestion) {
     EXPECT_EQ(w->laProgress->text(), QStringLiteral("Template was created"));
 }
 
+// The run reads the sources on a worker thread and waits at the overwrite question; meanwhile
+// the window shows the files done of the files found, the button reads "Cancel", and the merge
+// and embed buttons are off. The user cancels with the button, or closes the window.
 TEST_F(TransMainExtract, TheSameButtonCancelsAndClosingCancelsFirst) {
+    WriteBytes(Template(), "old");
     auto w = Shown(project);
-    QTimer::singleShot(0, w->btExtract, &QPushButton::click);
-    w->btExtract->click();
-    EXPECT_EQ(LogLines(*w).last(), QStringLiteral("Canceled by user"));
-    EXPECT_FALSE(QFileInfo::exists(Template()));
-    EXPECT_EQ(w->XGetText, nullptr);
-
-    QTimer::singleShot(0, w.get(), &QWidget::close);
-    w->btExtract->click();
-    EXPECT_EQ(LogLines(*w).last(), QStringLiteral("Canceled by user"));
-    EXPECT_FALSE(w->isVisible()) << "the window closes once the run has ended";
-    EXPECT_FALSE(QFileInfo::exists(Template()));
+    for (const bool closing : {false, true}) {
+        QStringList seen;
+        const TMsgAnswerer previous = SetMsgAnswerer([&](const TMsgQuestion&) {
+            seen << w->btExtract->text() << w->pbProgress->text()
+                 << QString::number(w->pbProgress->isVisible())
+                 << QString::number(w->btMerge->isEnabled()) << QString::number(w->btAssemble->isEnabled())
+                 << QString::number(w->btCopy->isEnabled());
+            if (closing)
+                w->close();
+            else
+                w->btExtract->click();
+            return QMessageBox::Yes;
+        });
+        w->btExtract->click();
+        SetMsgAnswerer(previous);
+        EXPECT_EQ(seen, (QStringList{"Cancel", "3 of 3 files", "1", "0", "0", "0"})) << closing;
+        EXPECT_EQ(LogLines(*w).last(), QStringLiteral("Canceled by user"));
+        EXPECT_EQ(w->laProgress->text(), QStringLiteral("Canceled by user"));
+        EXPECT_EQ(ReadBytes(Template()), "old") << "a cancel during the question keeps the template";
+        EXPECT_EQ(w->XGetText, nullptr);
+        EXPECT_EQ(w->btExtract->text(), QStringLiteral("Create template from project sources"));
+        EXPECT_FALSE(w->pbProgress->isVisible());
+        EXPECT_TRUE(w->btMerge->isEnabled());
+        EXPECT_TRUE(w->btAssemble->isEnabled());
+        EXPECT_EQ(w->isVisible(), !closing) << "the window closes once the run has ended";
+    }
 }
 
 }  // namespace
@@ -737,36 +809,52 @@ TEST_F(TransMainEdit, StatisticsMarkTheEntry) {
 }
 
 TEST_F(TransMainEdit, TextEditorLookupAndEditIgnores) {
-    {
-        // Nothing found: the selection dialog starts in the program folder; cancelled, no "Edit ignores".
-        auto w = Shown(project);
-        EXPECT_EQ(editorDialogs, QStringList{w->ProgPath});
-        EXPECT_FALSE(w->btEditIgnore->isEnabled());
-        EXPECT_TRUE(w->TextEditor.isEmpty());
-    }
-    editorDialogs.clear();
+    // PATH holds none of the usual editors, whatever the machine has.
+    xdg.env.Set("PATH", xdg.Path(QStringLiteral("bin")).toUtf8());
     const QString opened = xdg.Path(QStringLiteral("opened"));
     const QString editor = xdg.Script("bin/text editor", "echo \"$1\" >> \"" + opened.toUtf8() + "\"\n");
-    editorAnswer = editor;
-    {
+    const QString why = QStringLiteral(
+        "No text editor was found to open ignore.po and the template: neither the desktop names one for "
+        "text files nor is one of the usual ones installed.\n\nSelect the program of a text editor?");
+    struct Case {
+        const char* title;
+        QMessageBox::StandardButton answer;  // to the question why
+        QString chosen;                      // in the file dialog
+        int fileDialogs;
+    };
+    const Case cases[] = {{"the question declined", QMessageBox::No, editor, 0},
+                          {"the file dialog cancelled", QMessageBox::Yes, QString(), 1},
+                          {"an editor chosen", QMessageBox::Yes, editor, 1}};
+    for (const Case& c : cases) {
         auto w = Shown(project);
-        EXPECT_EQ(w->TextEditor, editor);
-        EXPECT_TRUE(w->btEditIgnore->isEnabled());
+        EXPECT_TRUE(w->btEditIgnore->isEnabled()) << c.title;
+        editorDialogs.clear();
+        editorAnswer = c.chosen;
+        TScriptedAnswers answers({c.answer});
+        w->btEditIgnore->click();
+        ASSERT_EQ(answers.Questions().size(), 1) << c.title;
+        EXPECT_EQ(answers.Questions()[0].Text, why);
+        EXPECT_EQ(editorDialogs, c.fileDialogs ? QStringList{w->ProgPath} : QStringList()) << c.title;
+        EXPECT_EQ(w->TextEditor, c.answer == QMessageBox::Yes ? c.chosen : QString()) << c.title;
     }
     // The choice is kept in the settings and used as it is from then on.
     editorDialogs.clear();
     editorAnswer.clear();
     auto w = Window();
     w->show();
-    EXPECT_TRUE(editorDialogs.isEmpty());
     EXPECT_EQ(w->TextEditor, editor);
+    TScriptedAnswers none;
     w->btEditIgnore->click();
+    EXPECT_TRUE(none.Questions().isEmpty());
+    EXPECT_TRUE(editorDialogs.isEmpty());
+    // Both clicks with an editor opened both files; neither start is waited for.
     QByteArray lines;
-    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && lines.count('\n') < 2; QThread::msleep(20))
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && lines.count('\n') < 4; QThread::msleep(20))
         lines = QFileInfo::exists(opened) ? ReadBytes(opened) : QByteArray();
     QList<QByteArray> files = lines.trimmed().split('\n');
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (QList<QByteArray>{(project + "/default.po").toUtf8(), (project + "/ignore.po").toUtf8()}));
+    const QByteArray po = (project + "/default.po").toUtf8(), ignore = (project + "/ignore.po").toUtf8();
+    EXPECT_EQ(files, (QList<QByteArray>{po, po, ignore, ignore}));
 }
 
 TEST_F(TransMainEdit, MergeWithTheBoxCheckedEditsInsteadOfCompiling) {
@@ -795,3 +883,57 @@ TEST_F(TransMainEdit, MergeWithTheBoxCheckedEditsInsteadOfCompiling) {
     EXPECT_EQ(w->ProjectDir(), other);
     EXPECT_EQ(ReadBytes(Po("fr")), fr);
 }
+
+// A merge of several languages runs one language at a time on a worker thread; the bar names the
+// language and how many there are, and the merge button, now "Cancel", stops before the next one.
+TEST_F(TransMainEdit, MergeOfSeveralLanguagesShowsWhichOneAndCanBeCanceled) {
+    WriteBytes(project + QStringLiteral("/default.po"), kPoHeader + "msgid \"a\"\nmsgstr \"\"\n");
+    auto w = Shown(project);
+    w->cbPoEdit->setChecked(true);
+    const QByteArray fr = ReadBytes(Po("fr"));
+    WriteBytes(hold, "");
+    QStringList seen;
+    QTimer::singleShot(0, w.get(), [&] {
+        seen << w->pbProgress->text() << w->btMerge->text() << QString::number(w->btExtract->isEnabled());
+        w->btMerge->click();
+        QFile::remove(hold);
+    });
+    w->btSelAll->click();
+    w->btMerge->click();
+    EXPECT_EQ(seen, (QStringList{"Language 1 of 2: German", "Cancel", "0"}));
+    EXPECT_TRUE(ReadBytes(Po("de")).contains("msgstr \"A\"")) << "the language in progress is finished";
+    EXPECT_EQ(ReadBytes(Po("fr")), fr);
+    EXPECT_EQ(LogLines(*w).mid(LogLines(*w).size() - 2), (QStringList{"Canceled by user", ""}));
+    EXPECT_EQ(w->laProgress->text(), QStringLiteral("Canceled by user"));
+    EXPECT_EQ(w->btMerge->text(), QStringLiteral("Merge translations with template"));
+    EXPECT_FALSE(w->pbProgress->isVisible());
+    EXPECT_TRUE(w->btExtract->isEnabled());
+}
+
+namespace {
+
+// The focus chain of the window, from the project box on, as Tab walks it.
+QStringList TabChain(QWidget& window, QWidget* start, int steps) {
+    QApplication::setActiveWindow(&window);
+    start->setFocus(Qt::TabFocusReason);
+    QStringList names;
+    for (int i = 0; i < steps && QApplication::focusWidget(); ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        names << focused->objectName();
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focused, &tab);
+    }
+    return names;
+}
+
+TEST_F(TransMainTest, TabReachesTheTextDomainAndTheSimilarityBoxHasALabel) {
+    auto w = Shown(project);
+    const QStringList chain = TabChain(*w, w->cbProjDir, 40);
+    EXPECT_TRUE(chain.contains(QStringLiteral("rbDefault"))) << chain.join(u' ').toStdString();
+    w->rbOther->setChecked(true);
+    EXPECT_TRUE(TabChain(*w, w->rbOther, 3).contains(QStringLiteral("OutputName")));
+    EXPECT_EQ(w->laSimLength->text(), QStringLiteral("Similarity measure:"));
+    EXPECT_EQ(w->laSimLength->buddy(), static_cast<QWidget*>(w->udSimLength));
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -73,6 +74,37 @@ void FitToWorkArea(int& x, int& y, int width, int height) {
     if (x < left) x = left + ScaleValue(20, screen);
     if (y + height > bottom) y = bottom - height - ScaleValue(30, screen);
     if (y < top) y = top + ScaleValue(20, screen);
+}
+
+void PlaceWindow(QWidget* window, std::optional<QPoint> stored, const QWidget* around) {
+    if (!window) return;
+    const QWidget* parent = around ? around->window() : nullptr;
+    const QScreen* screen = stored ? ScreenNearest(*stored)
+                            : parent ? parent->screen()
+                                     : (window->screen() ? window->screen() : QGuiApplication::primaryScreen());
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    // Before the first show the frame is not known yet: its title bar is allowed for.
+    const int title = window->isVisible() ? 0 : ScaleValue(30, screen);
+    const int margin = ScaleValue(20, screen);
+    QSize size = OuterSize(window);
+    const QSize most(area.width() - 2 * margin, area.height() - 2 * margin - title);
+    if (size.width() > most.width() || size.height() > most.height()) {
+        size = size.boundedTo(most);
+        window->resize(size);
+    }
+    QPoint at;
+    if (stored) {
+        at = *stored;
+    } else {
+        const QRect centre = parent && parent->isVisible() ? parent->frameGeometry() : area;
+        at = QPoint(centre.x() + (centre.width() - size.width()) / 2,
+                    centre.y() + (centre.height() - size.height() - title) / 2);
+    }
+    at.setX(std::clamp(at.x(), area.left(), area.x() + area.width() - size.width()));
+    // Whichever corner the window system takes the position for, the title bar stays on the screen.
+    at.setY(std::clamp(at.y(), area.top() + title, area.y() + area.height() - size.height()));
+    window->move(at);
 }
 
 void SetDialogPosition(QWidget* form, QPoint pos, bool above) {

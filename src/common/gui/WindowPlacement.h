@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 class QFontMetrics;
 class QScreen;
@@ -20,6 +21,11 @@ int ScaleValue(int n, const QScreen* monitor = nullptr);
 // Moves (X, Y) so that a window of the given size lies inside the work area of the monitor
 // nearest to (X, Y), keeping a margin from the edge it was pushed off.
 void FitToWorkArea(int& x, int& y, int width, int height);
+
+// Places Window before it is shown: at Stored (the top-left corner of its frame), or, with none
+// stored, centred on Around's window (on the screen when there is none). A window larger than
+// the work area is made to fit it, and every window is kept whole inside it, title bar included.
+void PlaceWindow(QWidget* window, std::optional<QPoint> stored, const QWidget* around = nullptr);
 
 // Puts Form's top-left corner at Pos (raised by its height when Above), kept inside the work
 // area; a negative coordinate in Pos centres Form on the main window instead.

@@ -12,6 +12,7 @@
 #include "common/gui/ToolControls.h"
 #include "common/gui/TranslateComponent.h"
 #include "common/gui/WindowPlacement.h"
+#include "dialogs/ModalRunner.h"
 #include "dialogs/DialogPrompter.h"
 #include "dialogs/HelpViewer.h"
 #include "dialogs/PathDisplay.h"
@@ -93,7 +94,7 @@ QToolButton* MakeOpenButton(QWidget* parent, const QString& name) {
 
 TfrmMain::TfrmMain(const QStringList& args, QWidget* parent) : QWidget(parent) {
     RunOpenDialog = [](QFileDialog& dialog) {
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return RunModal(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     CreateControls();
     FormCreate(args);
@@ -142,7 +143,7 @@ void TfrmMain::CreateControls() {
     laStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     bbSave = MakeGlyphButton(this, QStringLiteral("bbSave"), QStyle::SP_DialogSaveButton,
-                             _("Import translations and save edited file"));
+                             _("Import translations and save edited file"), _("Import and save"));
     btnHelp = MakeGlyphButton(this, QStringLiteral("btnHelp"), QStyle::SP_MessageBoxQuestion,
                               _("Show program help"));
     bbInfo = MakeGlyphButton(this, QStringLiteral("bbInfo"), QStyle::SP_MessageBoxInformation,

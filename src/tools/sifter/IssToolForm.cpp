@@ -10,6 +10,7 @@
 #include "common/gui/ToolControls.h"
 #include "common/gui/TranslateComponent.h"
 #include "common/gui/WindowPlacement.h"
+#include "dialogs/ModalRunner.h"
 #include "dialogs/HelpViewer.h"
 #include "dialogs/PathDisplay.h"
 #include "tools/sifter/IssTools.h"
@@ -56,7 +57,7 @@ QComboBox* MakeHistoryBox(QWidget* parent, const QString& name) {
 
 TIssToolForm::TIssToolForm(const TTexts& texts, QWidget* parent) : QWidget(parent), texts_(texts) {
     RunOpenDialog = [](QFileDialog& dialog) {
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return RunModal(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     CreateControls(texts);
 }
@@ -160,8 +161,12 @@ void TIssToolForm::InitWindow(const QString& programTitle) {
 
 IniFile TIssToolForm::ReadWindowSettings(const QString& filesSection) {
     IniFile ini(IniName);
-    move(ini.ReadInteger(kConfigSection, QStringLiteral("Left"), x()),
-         ini.ReadInteger(kConfigSection, QStringLiteral("Top"), y()));
+    const QString left = QStringLiteral("Left"), top = QStringLiteral("Top");
+    std::optional<QPoint> stored;
+    if (ini.ValueExists(kConfigSection, left) && ini.ValueExists(kConfigSection, top))
+        stored = QPoint(ini.ReadInteger(kConfigSection, left, 0), ini.ReadInteger(kConfigSection, top, 0));
+    // Where it was left, else in the middle of the screen; whole on the screen either way.
+    PlaceWindow(this, stored);
     LoadHistory(ini, filesSection, edFile, false);
     LoadHistory(ini, kLanguagesSection, edLanguage, false);
     return ini;
