@@ -118,6 +118,9 @@ void TLanguageListModel::SetBits(int row, quint32 mask, bool on) {
 void TLanguageListModel::SetErrorMark(int row, bool flag) {
     if (entries_[row].HasErrors == flag) return;
     entries_[row].HasErrors = flag;
+    Q_EMIT dataChanged(index(row), index(row));
+}
+
 void TLanguageListModel::SetCompletion(int row, int percent) {
     if (entries_[row].Completion == percent) return;
     entries_[row].Completion = percent;

@@ -52,10 +52,13 @@ bool HasCheckErrors(const TPoEntryList& list, const QString& poFile) {
     return !CheckCatalogue(list, poFile, formats).empty();
 }
 
-bool IsIncomplete(const QString& poFile) {
+bool IsIncomplete(const QString& poFile, QString* refused) {
     if (!QFileInfo(poFile).isFile()) return false;
     TPoEntryList list;
-    if (list.LoadFromFile(poFile) != 0) return false;
+    if (list.LoadFromFile(poFile) != 0) {
+        if (refused) *refused = PoLoadErrorText(poFile, list.LoadError());
+        return false;
+    }
     for (const TPoEntry* entry = list.FindFirst(); entry; entry = list.FindNext(entry)) {
         if (entry->MsgId.isEmpty() || entry->MsgId.startsWith(QStringLiteral("#*"))) continue;
         if (entry->IsUntranslated() || entry->Fuzzy) return true;

@@ -27,7 +27,7 @@ QString ExecutablesFolder(const QString& projectDir, const QString& copyPath);
 // Whether a translation still has work in it: an entry (not the header, not an obsolete block)
 // that is untranslated or fuzzy. False when the file does not exist or the reader stops at a
 // line; a catalogue error (a duplicate msgid, an unreadable file) leaves as EPoError.
-bool IsIncomplete(const QString& poFile);
+bool IsIncomplete(const QString& poFile, QString* refused = nullptr);
 // The translation has entries whose format strings no longer fit (the errors of the checks); a
 // missing or unreadable file has none.
 bool HasCheckErrors(const QString& poFile);

@@ -192,7 +192,8 @@ public:
     void SetIncompleteMark(int i, bool flag);
     // Reads the translation of Row (of every row) off the GUI thread and then shows its
     // incomplete mark and completion; the file is watched for changes from then on.
-    void ReadLanguageStatus(int row);
+    // missingIsIncomplete: a translation not made yet counts as work to do (a language just added).
+    void ReadLanguageStatus(int row, bool missingIsIncomplete = false);
     void ReadLanguageStatus();
     // Waits until the reads started so far have been shown.
     void WaitForLanguageStatus();

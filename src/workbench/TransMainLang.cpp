@@ -74,7 +74,7 @@ void TfrmTransMain::bbAddClick() {
     cbLanguage->setCurrentIndex(index);
     const int row = LanguageEditor().Add(LanguageNames.value(index), index);
     // Until its first merge a new language has no translation: it shows as work to do.
-    ReadLanguageStatus(row);
+    ReadLanguageStatus(row, true);
     lbLangClick();
 }
 
@@ -132,26 +132,31 @@ void TfrmTransMain::bbImportClick() {
 }
 
 void TfrmTransMain::btUpdateClick() {
+    // A translation the reader refuses has no mark; the check says why.
+    QStringList refused;
     try {
-        for (int i = 0; i < LangModel->Count(); ++i)
-            SetIncompleteMark(i, IsIncomplete(TranslationFile(TranslationDir(i), DomainName())));
+        for (int i = 0; i < LangModel->Count(); ++i) {
+            QString problem;
+            SetIncompleteMark(i, IsIncomplete(TranslationFile(TranslationDir(i), DomainName()), &problem));
+            if (!problem.isEmpty()) refused << problem;
+        }
     } catch (const std::exception& e) {
-        ErrorDialog(QString::fromUtf8(e.what()));
+        refused << QString::fromUtf8(e.what());
     }
+    if (!refused.isEmpty()) ErrorDialog(refused.join(QStringLiteral("\n")));
     ReadLanguageStatus();
     lbLang->viewport()->update();
 }
 
-void TfrmTransMain::ReadLanguageStatus(int row) {
+void TfrmTransMain::ReadLanguageStatus(int row, bool missingIsIncomplete) {
     const TEditTarget target = EditTargetOf(row);
     if (target.File.isEmpty()) return;
     if (QFileInfo::exists(target.File) && !statusWatch_->files().contains(target.File))
         statusWatch_->addPath(target.File);
     QPointer<TfrmTransMain> self(this);
     // A catalogue of many megabytes takes a while to read: the window goes on meanwhile.
-    statusReads_->start([self, target] {
-        // A language not merged yet has no translation: it is work to do.
-        bool incomplete = !QFileInfo::exists(target.File);
+    statusReads_->start([self, target, missingIsIncomplete] {
+        bool incomplete = missingIsIncomplete && !QFileInfo::exists(target.File);
         bool errors = false;
         int percent = -1;
         try {

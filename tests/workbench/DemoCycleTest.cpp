@@ -115,7 +115,7 @@ TEST_F(DemoCycle, SampleFromSourcesToDeployedCatalogues) {
     EXPECT_TRUE(out.contains(u"  Marked fuzzy because their format specifiers no longer fit: 1\n")) << out.toStdString();
     EXPECT_TRUE(out.contains(u"--> no errors left\n")) << out.toStdString();
     EXPECT_TRUE(QString::fromUtf8(ReadBytes(esPo)).contains(
-        u"#, fuzzy, object-pascal-format\r\nmsgid \"Cannot save %s\"\r\nmsgstr \"No se puede guardar\""));
+        u"#, fuzzy, object-pascal-format\nmsgid \"Cannot save %s\"\nmsgstr \"No se puede guardar\""));
 
     // The deployed catalogue holds the German text, and the program beside it says it.
     const auto de = testsupport::Run(QStringLiteral("msgunfmt"),

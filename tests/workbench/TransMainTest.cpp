@@ -497,6 +497,7 @@ TEST_F(TransMainTest, LanguageBoxTakesAnyLanguageCode) {
         }
         ASSERT_EQ(w->LangModel->Count(), before + 1);
         EXPECT_EQ(w->LangModel->At(before).Text, QString::fromUtf8(c.entry));
+        w->WaitForLanguageStatus();  // the translation is looked for off the window's thread
         EXPECT_TRUE(w->LangModel->HasBits(before, lwIncomplete)) << "not merged yet";
         EXPECT_EQ(w->cbLanguage->currentText(), QString::fromUtf8(c.entry));
     }
@@ -558,12 +559,14 @@ TEST_F(TransMainTest, IncompleteTranslationsAreCheckedAndDrawn) {
     EXPECT_FALSE(w->LangModel->HasBits(1, lwIncomplete));
     EXPECT_NE(pixelOf(1), kIncompleteSelectedBack);
 
-    // A duplicated msgid is the catalogue's error: shown, and the list stays.
+    // A duplicated msgid is refused by the reader: the check names the file and the line, and the list stays.
     WriteBytes(fr, kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"a\"\nmsgstr \"B\"\n");
     TScriptedAnswers answers;
     w->btUpdate->click();
     ASSERT_EQ(answers.Questions().size(), 1);
     EXPECT_EQ(answers.Questions()[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(answers.Questions()[0].Text.contains(QStringLiteral("Error in line 7 of file \"%1\"").arg(fr)))
+        << answers.Questions()[0].Text.toStdString();
     EXPECT_EQ(w->LangModel->Count(), 2);
 }
 
