@@ -57,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TPoEntryList list;
     std::vector<TPoEntry> added;
+    // The header goes in first, as in the file written below: msgids that begin with a line break
+    // are counted beside it the same way in both lists.
+    TPoEntry header;
+    header.MsgStr = QStringLiteral("Content-Type: text/plain; charset=") + format.Charset + u'\n';
+    list.AddEntry(header);
     while (in.remaining_bytes() > 0 && added.size() < 64) {
         TPoEntry e;
         if (in.ConsumeBool()) e.MsgCtxt = Text(in, charset);
@@ -81,13 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         list.AddEntry(e);
         added.push_back(e);
     }
-    {
+    try {
         TPoWriter writer(file, format);
-        TPoEntry header;
-        header.MsgStr = QStringLiteral("Content-Type: text/plain; charset=") + format.Charset + u'\n';
         writer.Put(header);
         for (const TPoEntry& e : added) writer.Put(e);
         writer.Commit();
+    } catch (const EPoError&) {
+        // A character the charset's converter will not write (the filter above asks a converter of
+        // its own) is refused, never written as another one: nothing to read back.
+        return 0;
     }
 
     TPoEntryList again;

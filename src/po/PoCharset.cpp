@@ -217,20 +217,27 @@ qsizetype TCharset::Encode(QStringView s, QByteArray& out, bool crLf) {
                 crlfText.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
                 text = crlfText;
             }
+            // The error flag of a converter stays set from an earlier text until it is reset.
+            encoder_->resetState();
             const QByteArray bytes = encoder_->encode(text);
             if (!encoder_->hasError()) {
                 out += bytes;
                 return -1;
             }
-            // Character by character to name the first one that does not fit.
+            // Character by character to name the first one that does not fit. Some converters fail
+            // on a whole text whose every character they can hold: then the characters one by one
+            // are the text.
+            QByteArray each;
             for (qsizetype i = 0; i < s.size(); ++i) {
                 const qsizetype len = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
                 QStringEncoder probe(name_.constData());
-                (void)probe.encode(s.sliced(i, len));
+                if (crLf && s[i] == u'\n') each += probe.encode(u"\r");
+                each += probe.encode(s.sliced(i, len));
                 if (probe.hasError()) return i;
                 i += len - 1;
             }
-            return 0;
+            out += each;
+            return -1;
         }
         case Kind::Unknown:
             break;
