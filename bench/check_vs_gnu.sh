@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # wordmill-cli check against GNU msgfmt -c on the same catalogue: the time of each, and whether both
 # name the same entries for their format strings (msgfmt names a line inside the entry, check its
 # msgstr line: both are mapped to the entry's msgid line).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # A crafted binary form: lists nested DEPTH deep around as many one-byte values as fill SIZE bytes,
 # each of which becomes a line of the text form, indented by its depth. The cost of a form must stay
 # in proportion to its size: the reader refuses nesting beyond its bound (an error naming the file

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Speed and memory of wordmill-cli embed on a large executable against copying the same file.
 # A 200 MB executable with the marker near its end gets 40 real .mo files (the compiled catalogues
 # Debian packages install under /usr/share/locale). The embed writes a whole new executable beside

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The Pascal scanner must cost time in proportion to the length of a line: a generated unit whose
 # calls of _ (about 4 MB of them, each with a string of its own) stand on one line is extracted,
 # and the same calls one per line; the one-line form should stay within 2x of the other.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Correctness on real sources: every resource string that the Free Pascal compiler recorded for the
 # units of the corpus (its .rsj tables) and that the extraction's rules keep (ASCII, not blank, not a
 # plain integer) must be a msgid of the template that wordmill-cli extract writes for those sources.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Speed of the extraction on real Pascal sources. No GNU tool reads Pascal, so the anchors are the I/O
 # floor (cat of the same files) and a lexer over the same bytes (xgettext -L C).
 # Targets: wordmill-cli no slower than xgettext -L C, and within 3x of cat.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the benchmark scripts: `measure LABEL COMMAND...` runs COMMAND five times under GNU time -v and
 # prints the median wall time (s) and the median peak resident memory (MiB). RUNS overrides the count.
 # The last medians are left in MEASURED_WALL and MEASURED_RSS_KB.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Speed and memory of merging a translation with its template, against msgmerge of GNU gettext, on the
 # merge pairs of make-po-corpus.sh (a real translation and its template with a tenth of the entries
 # dropped and a tenth altered): wordmill-cli merge --similar 5 against msgmerge (fuzzy matching), and

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Round trip of real catalogues: every PO file of the Lazarus sources (Debian lazarus-src) and every
 # catalogue of the PO corpus, contexts included, is loaded and saved in its own order
 # (wordmill-cli format). Then msgfmt -c must accept what was written, and GNU msgcat's sorted,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Load and save of real catalogues: wordmill-cli format against GNU msgcat, with cat as the I/O floor.
 # Then what contexts cost: huge/fr.union.po (with its msgctxt entries) against its .noctxt variant.
 # Targets there: at most 10 % more time and memory than without contexts; at least 4x faster than

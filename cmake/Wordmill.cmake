@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared helpers for the suite's CMake files.
 
 # wm_library(name [GUI] SOURCES ... LIBS ...): a static library of one src/ folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the fuzz targets share: a Qt application for the code under test and one scratch folder.
 #include <QCoreApplication>

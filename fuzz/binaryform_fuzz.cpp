@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Binary form reader: any bytes give text or EBinaryFormError, never a crash, a hang or a read past the end;
 // the text given line by line is the same text.
 #include "extract/BinaryForm.h"

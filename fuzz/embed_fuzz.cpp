@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The embedding engine on any executable bytes: it either refuses and leaves the file exactly as it
 // was, or patches every empty marker slot with the table's position and appends what the layout
 // says. Checked against a plain byte-by-byte search of the input.
 #include "FuzzSupport.h"
-#include "embed/assembleengine.h"
+#include "embed/AssembleEngine.h"
 
 #include <QDir>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the file list readers: as a list file (read, written back, read again:
 // the same items) and as the comma-separated list of the project settings (joined and split
 // again: the same items, none of them empty).

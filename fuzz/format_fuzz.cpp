@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary text to the format-string parsers and to the check of a translated entry: the
 // input is a Plural-Forms value, a msgid (with an optional plural part) and a translation (forms
 // apart by NUL), separated by 0x01 bytes; the first byte chooses the entry's flags.

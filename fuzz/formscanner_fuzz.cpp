@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the form scanner through a whole extraction run, as text or binary form.
 // The first byte chooses the file's extension, whether exclusion rules apply and whether the ignore
 // list is built and applied.
-#include "extract/xgettext.h"
+#include "extract/XGetText.h"
 
 #include "FuzzSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the INI reader as a settings file, then checks that writing the file
 // back reaches a fixed point: the second write reads back to the same sections and values and
 // writes the same bytes again.

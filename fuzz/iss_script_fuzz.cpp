@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the installer-script reader and the conversion to a Pascal unit, then
 // checks what every script must give: each message taken is a value of the section, and the
 // unit holds one line per message between its fixed header and footer.

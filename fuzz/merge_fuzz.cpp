@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Merges an arbitrary translation with an arbitrary template (the input split at the first line
 // "====", or used for both), with the options taken from the first byte, and reads the result back.
 #include "common/FileUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the MO reader through a real file, then looks up what it read.
 #include "common/MoFile.h"
 

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the Pascal and resource-script scanners through a whole extraction run:
 // the first byte chooses the kind of file, its code page and whether non-ASCII text is accepted.
-#include "extract/xgettext.h"
+#include "extract/XGetText.h"
 
 #include "FuzzSupport.h"
 

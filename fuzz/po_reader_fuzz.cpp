@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the PO reader through a file, as LoadFromFile reads real catalogues,
 // then writes what was read and reads that back: what the writer made must read again, in the same
 // charset and line-end style, with the same entries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds entries from arbitrary bytes (contexts, flags, plural forms, strings full of control
 // characters, carriage returns and hexadecimal digits), writes them in one of several charsets with
 // LF or CR LF line ends and reads the file back: every entry must come back as it was, and the file

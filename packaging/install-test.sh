@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix, moves the prefix and runs the command-line program from
 # there: its version, and a German message, which only the moved data folder can supply.
 #   packaging/install-test.sh BUILD_DIR

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the Debian package, checks its contents and dependencies, validates its desktop entries,
 # unpacks it into a temporary folder and runs the programs from there.
 #   packaging/package-test.sh BUILD_DIR PACKAGE_FILE_NAME
@@ -30,7 +31,7 @@ for f in ./usr/bin/wordmill-cli ./usr/bin/Wordmill ./usr/bin/Gleaner ./usr/bin/F
          ./usr/share/wordmill/Lang/languages.en ./usr/share/wordmill/manual.pdf \
          ./usr/share/applications/wordmill.desktop ./usr/share/applications/wordmill-gleaner.desktop \
          ./usr/share/applications/wordmill-ferrule.desktop ./usr/share/applications/wordmill-sifter.desktop \
-         ./usr/share/icons/hicolor/scalable/apps/wordmill.svg; do
+         ./usr/share/icons/hicolor/scalable/apps/wordmill.svg ./usr/share/doc/wordmill/copyright; do
     grep -q " $f\$" "$work/contents" || fail "$f missing from the package"
 done
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The whole translation cycle of a project without a window, as a build server runs it:
 #   scripts/demo-cycle.sh BINDIR PROJECT
 # BINDIR holds wordmill-cli; PROJECT is a project folder the cycle may change (a copy, or a

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Long random fuzzing, outside CI: scripts/fuzz.sh [SECONDS]  (default 300 per target)
 # Builds the sanitized fuzz targets, runs each for SECONDS from a random seed on a corpus that grows in
 # build-fuzz/corpus/<name>/, and keeps what it finds in build-fuzz/findings/. Every finding is to be fixed

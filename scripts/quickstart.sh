@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # One entry point for a fresh Debian 12 machine (root, or a user with sudo):
 #   scripts/quickstart.sh demo   install what is missing, build, then extract, merge, deploy and check the
 #                                translations of a copy of the sample project (scripts/demo-cycle.sh)

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Screenshots of the suite's windows and reusable dialogs under Xvfb, into docs/screenshots/, so the
 # README and the manual can be refreshed with one command (needs xvfb, xauth, imagemagick).
 #   scripts/screenshots.sh [BUILD_DIR]     (default: build; WINDOWS_ONLY=1 skips the shared dialogs)

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Refreshes the suite's own interface catalogues: extracts every text of src/ with xgettext
 # (keywords _, N_ and dgettext:2), then merges the template into each locale/<lang>/default.po,
 # keeping the translations already made. New texts come in untranslated, changed ones fuzzy:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The shape every wordmill-cli command shares.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The log and the prompter of the commands that print their status line and answer questions by
 // flags.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli check: the quality gate a build server runs on translations before a release.
 #include "cli/Commands.h"
 #include "common/StringUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli deploy: the workbench's "Copy mo files to binary folder of project" without its window.
 #include "cli/CliIo.h"
 #include "cli/Commands.h"

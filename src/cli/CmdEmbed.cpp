@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli embed: the embed command of the workbench, with flags instead of the two check lists.
 #include "cli/CliIo.h"
 #include "cli/Commands.h"
@@ -5,7 +6,7 @@
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "embed/EmbedCommand.h"
-#include "embed/assembleengine.h"
+#include "embed/AssembleEngine.h"
 
 #include <QFileInfo>
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli extract: the workbench's "Create template from project sources" without its window.
 #include "cli/Commands.h"
 #include "common/CommandIo.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "common/WmlVersion.h"
-#include "extract/xgettext.h"
+#include "extract/XGetText.h"
 #include "workbench/ExtractCommand.h"
 #include "workbench/ExtractConfig.h"
 #include "workbench/ProjectSettings.h"

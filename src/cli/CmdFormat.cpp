@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli format: read a PO file and write it back in the suite's layout.
 #include "cli/Commands.h"
 #include "common/FileUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli import: Gleaner without its window.
 #include "cli/CliIo.h"
 #include "cli/Commands.h"

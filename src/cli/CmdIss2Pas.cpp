@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli iss2pas: Sifter without its window.
 #include "cli/CliIo.h"
 #include "cli/Commands.h"

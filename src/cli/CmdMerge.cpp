@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli merge: the workbench's "Merge translation with template" without its window, for one
 // pair of files or for the languages of a project.
 #include "cli/CliIo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli po2iss: Ferrule without its window.
 #include "cli/CliIo.h"
 #include "cli/Commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli stats: the statistics of one translation, for build servers.
 #include "cli/Commands.h"
 #include "common/Translate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The table of wordmill-cli commands; each lives in a Cmd*.cpp file of its own.
 #include "cli/CliCommand.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli: every command of the suite without a window.
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/BackupReplace.h"
 
 #include "common/StringUtils.h"

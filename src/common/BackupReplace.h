@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Replacing a user's file by a new version, keeping the previous version.
 #include "common/CommandIo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a core command talks to instead of widgets: the window implements these with its memo,
 // status label and message boxes, wordmill-cli with stdout/stderr and flags, tests with recorders.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/FileUtils.h"
 
 #include "common/PathUtils.h"

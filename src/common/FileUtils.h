@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Files below the level of QFile: streams that report the system's error codes (errno values),
 // time stamps, copies that keep the time stamp, and replacing a file in one piece.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // History lists (most recent first) kept in settings files under the keys Ident0, Ident1, ...,
 // and lookups in name-value lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/IniFile.h"
 
 #include "common/FileUtils.h"

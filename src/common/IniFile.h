@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The in-memory INI object: the whole file is read when the object is made and written back in
 // one piece by UpdateFile. Sections and keys are compared without regard to case, their order is

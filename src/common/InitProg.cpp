@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/InitProg.h"
 
 #include "common/IniFile.h"

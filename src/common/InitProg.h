@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Start-up of every program: settings folder and start-up settings file, interface language,
 // text domains, version data and caption.

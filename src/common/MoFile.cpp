@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/MoFile.h"
 
 #include "common/StringUtils.h"

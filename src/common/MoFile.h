@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reader of compiled gettext catalogues (MO files), for the suite's own user interface.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // File and folder names as texts. Folders are separated by PathDelim only, and "." starts an
 // extension only after the last PathDelim. Nothing here touches the disk except

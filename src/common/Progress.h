@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one way a long command reports how far it is and learns that the user wants it to stop:
 // a cancellation token the core checks between steps, and a nestable progress object that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/SystemError.h"
 
 #include "common/StringUtils.h"

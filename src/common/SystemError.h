@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Texts for the operating system's error codes (errno values).
 #include <QString>

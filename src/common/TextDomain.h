@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text domain of a project and the names of the files that belong to it. Every command that
 // reads or writes a domain's files (extraction, merge, compile, copy, deploy, embed, statistics,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/Translate.h"
 
 #include "common/MoFile.h"

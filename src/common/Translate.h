@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The suite's own user-interface translation: English texts in the code are the msgids.
 // `_()` looks a text up in the default domain, `dgettext()` in a named one ("dialogs",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Names the programs of the suite share: settings folder, text domains, help topics.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/CharTableDlg.h"
 
 #include "common/Translate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A table of the 256 characters of one font for picking a character by sight or by its code.
 #include <QDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/DialogButtons.h"
 
 #include "common/Translate.h"

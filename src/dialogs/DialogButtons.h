@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The closing buttons of the suite's dialogs.
 #include <QString>

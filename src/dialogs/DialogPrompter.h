@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A window's prompter: the questions of a core command go to the suite's message boxes.
 #include "common/CommandIo.h"

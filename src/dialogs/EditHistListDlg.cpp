@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/EditHistListDlg.h"
 
 #include "common/StringUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tidying a history list: remove entries (several at once), edit one, move selected entries up
 // or down. The caller's list changes only when the user confirms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/FileListDlg.h"
 
 #include "common/FileUtils.h"

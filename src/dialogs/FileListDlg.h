@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Editing an ordered list of file names relative to a common folder. The list comes in and goes
 // out as one comma-separated text, or lives in a list file of its own (one name per line).

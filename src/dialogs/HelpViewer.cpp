@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/HelpViewer.h"
 
 #include "common/InitProg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The about box, the suite's help window and the manual.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/InpText.h"
 
 #include "common/Translate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A one-line text input with a history of earlier texts and, on request, the character table.
 #include <QDialog>

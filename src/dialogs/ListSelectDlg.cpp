@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/ListSelectDlg.h"
 
 #include "common/gui/WindowPlacement.h"

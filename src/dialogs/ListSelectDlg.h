@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A borderless pop-up list: the user clicks an entry, the caller hears its number, the list
 // closes (it also closes when it loses the focus).

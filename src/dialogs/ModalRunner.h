@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every modal run of a reusable dialog goes through RunModal, whose runner can be replaced: a
 // test (or a window's test) installs one that sets the dialog's controls, presses its buttons and

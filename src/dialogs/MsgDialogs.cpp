@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/MsgDialogs.h"
 
 #include "common/Translate.h"

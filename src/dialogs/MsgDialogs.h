@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The suite's message boxes. Every box goes through MessageDialog, whose answerer can be
 // replaced: a test installs answers and reads back every question asked, so no box blocks.

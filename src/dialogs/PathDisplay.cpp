@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/PathDisplay.h"
 
 #include "common/PathUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Showing long paths in little room, the file-dialog filters the callers write as
 // "name|mask;mask|name|mask", and centring a dialog on the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/SelectDlg.h"
 
 #include "common/Translate.h"

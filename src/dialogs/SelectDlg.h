@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A question with any number of named buttons, laid out in rows of three with the cancel button
 // always in the last column, and an optional check box.

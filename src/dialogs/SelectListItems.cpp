@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/SelectListItems.h"
 
 #include "common/Translate.h"

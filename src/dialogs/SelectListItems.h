@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A check list for choosing several entries of a list: each entry carries a value whose bit 0
 // says whether it is chosen.

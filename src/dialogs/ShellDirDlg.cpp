@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/ShellDirDlg.h"
 
 #include "common/History.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Choosing a folder: a folder tree below the desktop, the documents or the whole computer, an
 // optional list of the files in the folder, a folder field with a history, and commands to go

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/ShowText.h"
 
 #include "common/FileUtils.h"

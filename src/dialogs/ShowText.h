@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A viewer for a list of lines or a text file: fixed-pitch text with the caret's line in the
 // status line, and, as the caller chooses, printing, erasing the file, searching, copying and

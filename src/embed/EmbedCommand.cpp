@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "embed/EmbedCommand.h"
 
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
-#include "embed/assembleengine.h"
+#include "embed/AssembleEngine.h"
 #include "platform/Executables.h"
 
 #include <QFileInfo>

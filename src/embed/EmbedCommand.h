@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The embed command without a window: choose the translations below the folder of executables,
 // then the executables in it, and embed the chosen translations into each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "extract/BinaryForm.h"
 
 #include "common/StringUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reader of binary form streams: turns the streamed component tree of a binary form file into the
 // text form that form designers write, so the form scanner can read both kinds alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "extract/CSourceStep.h"
 
 #include "common/PathUtils.h"
@@ -5,8 +6,8 @@
 #include "common/StringUtils.h"
 #include "common/SystemError.h"
 #include "common/Translate.h"
-#include "extract/xgettext.h"
-#include "extract/xgettexttools.h"
+#include "extract/XGetText.h"
+#include "extract/XGetTextTools.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/ExecuteApp.h"
 

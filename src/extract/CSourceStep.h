@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // C and C++ sources are scanned by xgettext, which joins its findings to the default template.
 #include "extract/ScanSink.h"

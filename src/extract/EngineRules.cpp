@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The engine's seams to the exclusion rules, the ignore list and the form scanner.
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "extract/ExcludeRules.h"
-#include "extract/ignoredetector.h"
-#include "extract/xgettext.h"
+#include "extract/IgnoreDetector.h"
+#include "extract/XGetText.h"
 
 void TXGetText::LoadExcludeRules() {
     LoadExcludeRulesFile(*Excludes, BaseDirectory, OnProgress, OnWarning);

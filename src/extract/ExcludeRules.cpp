@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "extract/ExcludeRules.h"
 
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
-#include "extract/xgettexttools.h"
+#include "extract/XGetTextTools.h"
 
 #include <QDir>
 #include <QFileInfo>

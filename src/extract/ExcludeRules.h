@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The exclusion rules of one base directory, read from its "ggexclude.cfg": folders and files
 // that are not scanned, and form classes, instances and properties whose strings are left out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "extract/FormScanner.h"
 
 #include "common/StringUtils.h"
@@ -5,7 +6,7 @@
 #include "extract/BinaryForm.h"
 #include "extract/ExcludeRules.h"
 #include "extract/PascalScanner.h"
-#include "extract/xgettexttools.h"
+#include "extract/XGetTextTools.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The form scanner: string property values of text and binary form files (.dfm, .xfm, .lfm). It does
 // not parse the form grammar; it follows the indentation of each line.

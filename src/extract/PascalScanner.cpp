@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "extract/PascalScanner.h"
 
 #include "common/StringUtils.h"
 #include "common/Translate.h"
-#include "extract/xgettexttools.h"
+#include "extract/XGetTextTools.h"
 
 #include <QFileInfo>
 #include <cstring>

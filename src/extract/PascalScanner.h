@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Pascal scanner: a line-oriented heuristic, not a parser of the language. It finds the calls of
 // the translation functions, the declarations of resource strings and, inside scan-all regions, the

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "extract/ResourceScanner.h"
 
-#include "extract/xgettexttools.h"
+#include "extract/XGetTextTools.h"
 
 TResourceScanner::TResourceScanner(TScanSink& sink, const QString& defaultDomain, int codePage)
     : sink_(sink), defaultDomain_(defaultDomain), codePage_(codePage) {}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The resource script scanner: the first double-quoted text of every line of a ".rc" file.
 #include "extract/ScanSink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a scanner may tell the extraction engine while it reads one file. Each scanner keeps its own
 // state; the engine keeps the domains, the references and the callbacks of the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Warning kinds and callback types of the extraction engine, shared by its scanners and rule readers.
 #include <QString>

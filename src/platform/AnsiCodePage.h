@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The system's 8-bit (ANSI) code page and conversions between code pages and UTF-16.
 // Windows-1252 unless WORDMILL_ANSI_CODEPAGE names another Windows code-page number.

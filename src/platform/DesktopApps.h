@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The desktop's programs for a file: the freedesktop MIME associations (mimeapps.list and the
 // mimeinfo.cache files), the .desktop files they name, and their Exec= lines, which are split

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The process environment: variables and the user's interface language.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Executables.h"
 
 #include "platform/FileSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which files of a folder count as programs a translation table can be embedded into.
 #include <QString>

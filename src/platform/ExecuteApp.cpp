@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ExecuteApp.h"
 
 #include "platform/AnsiCodePage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Starts programs: console tools run hidden and waited for (xgettext, msgfmt), and programs started
 // on their own (editors, viewers), which go on running after this program ends.

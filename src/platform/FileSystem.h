@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file-system calls the suite's writers need below Qt: identity of a file, fresh exclusive
 // files that never follow a link, hard links, renames, and whether a process still runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the running program, its data and the user's folders are on this system.
 #include <QString>

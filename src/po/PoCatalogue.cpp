@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue: entries grouped by search key, key order, lookups and loading.
 #include "common/StringUtils.h"
 #include "common/Translate.h"

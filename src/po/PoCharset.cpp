@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The charsets of PO files: names from the header, decoding on reading, encoding on writing.
 #include "po/PoText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks of a translation, entry by entry.
 #include "po/PoCheck.h"
 

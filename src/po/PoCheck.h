@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The quality checks of a translation: format strings that no longer fit (errors, as GNU msgfmt -c
 // finds them) and slips a reviewer would catch (warnings). Each report names the entry's msgstr line,

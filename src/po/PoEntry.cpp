@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One entry, the header fields and the Soundex code.
 #include "po/PoParser.h"
 #include "po/PoText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Format strings: the two parsers, the comparison of a msgid with its translation, and the plural
 // distribution that decides how strictly a plural form is compared.
 #include "po/PoFormat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Format strings in catalogue entries: Object Pascal's Format() and C's printf(). A string is parsed
 // into the arguments it takes; a translation fits its msgid when it takes the same arguments with the

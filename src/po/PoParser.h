@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PO catalogue: one entry, the whole catalogue with its lookups, the reader and the writer.
 // In memory a plural msgid is the msgid, one NUL and the msgid_plural; plural translations are the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading PO text: a lexer over the bytes of a file and the grammar that turns its tokens into entries.
 #include "common/StringUtils.h"
 #include "common/Translate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Helpers shared by the catalogue, the reader and the writer; not part of the public interface.
 #include "po/PoParser.h"

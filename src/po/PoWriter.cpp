@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing PO text: escaping, line splitting, entries, whole catalogues and the template header.
 #include "common/FileUtils.h"
 #include "common/StringUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workbench/DeployCommand.h"
 
 #include "common/FileUtils.h"

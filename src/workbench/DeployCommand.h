@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Compiling translations to MO files and copying them beside a program's executables, without a
 // window.

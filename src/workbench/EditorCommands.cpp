@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workbench/EditorCommands.h"
 
 #include "common/PathUtils.h"

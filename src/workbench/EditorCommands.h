@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The external editors: the translation opens in the desktop's PO editor and is waited for; the
 // ignore catalogue and the template open in the text editor, not waited for.

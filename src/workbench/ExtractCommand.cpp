@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "workbench/ExtractCommand.h"
 
 #include "common/StringUtils.h"
 #include "common/Translate.h"
-#include "extract/xgettext.h"
-#include "extract/xgettexttools.h"
+#include "extract/XGetText.h"
+#include "extract/XGetTextTools.h"
 
 QStringList ExtractWarningLines(const QString& Msg, const QString& Line, int LineNumber) {
     QStringList parts = SplitTextLines(Msg);

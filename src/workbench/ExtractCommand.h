@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The template command's handlers of the engine's events: the log lines they write are the same
 // in the window and in wordmill-cli.

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "workbench/ExtractConfig.h"
 
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
-#include "extract/xgettext.h"
-#include "extract/xgettexttools.h"
+#include "extract/XGetText.h"
+#include "extract/XGetTextTools.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the template command sets up the extraction engine from the project settings.
 #include "workbench/ProjectSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workbench/LanguageCodes.h"
 
 #include "common/History.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Language codes beyond the shipped name lists: a project or the user may name any language by its
 // code, and the workbench gives it an entry "code - name" of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workbench/LanguageList.h"
 
 #include "common/History.h"

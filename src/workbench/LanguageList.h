@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The project's list of target languages: each entry a display text ("de - German") and a word
 // holding the index in the language-name list, the incomplete mark and three merge options.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Bringing a translation up to date with its template, without a window: the merge itself (old
 // translation + template -> new catalogue) and the whole command for one language of a project

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Counts of one translation file, shared by the statistics dialog and `wordmill-cli stats`.
 #include "po/PoParser.h"

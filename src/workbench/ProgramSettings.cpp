@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workbench/ProgramSettings.h"
 
 #include "common/History.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The workbench's own keys in section "Config" of its settings file: the last project, the
 // window's place and size, the chosen language and the text editor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workbench/ProjectLanguages.h"
 
 #include "workbench/LanguageList.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The languages of a project as the commands without a window pick them: by code.
 #include "workbench/ProjectSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workbench/ProjectLayout.h"
 
 #include "common/PathUtils.h"

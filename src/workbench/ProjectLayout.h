@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a project keeps its files: the template in the project folder, each language's
 // translation in a subfolder named by the translations pattern.

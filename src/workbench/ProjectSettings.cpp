@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "workbench/ProjectSettings.h"
 
 #include "common/History.h"
 #include "common/IniFile.h"
 #include "common/PathUtils.h"
 #include "common/TextDomain.h"
-#include "extract/xgettext.h"
-#include "extract/xgettexttools.h"
+#include "extract/XGetText.h"
+#include "extract/XGetTextTools.h"
 #include "workbench/LanguageCodes.h"
 
 #include <algorithm>

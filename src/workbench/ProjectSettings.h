@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The per-project settings of the workbench, kept in dxgettext.ini in the project directory.
 // Window-free: the window copies them to and from its controls, wordmill-cli uses them directly.

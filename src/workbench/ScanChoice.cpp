@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "workbench/ScanChoice.h"
 
 #include "common/PathUtils.h"
 #include "common/Translate.h"
-#include "extract/xgettexttools.h"
+#include "extract/XGetTextTools.h"
 
 namespace {
 

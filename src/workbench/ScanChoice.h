@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window offers for choosing the files to scan: mask presets, the file list's filter
 // and the folders picked for exclusion.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli end to end: exit statuses, messages and the files it writes.
 #include "TestSupport.h"
 

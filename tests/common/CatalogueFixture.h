@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Compiled catalogues for tests, made by the real msgfmt from PO text.
 #include <QByteArray>

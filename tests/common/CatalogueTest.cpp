@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The suite's German catalogue against the texts of the sources: every text the code passes
 // through _() or dgettext() must be in it, translated and not fuzzy.
 #include "TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window placement and scaling, combo-box histories and translating a widget tree.
 #include "CatalogueFixture.h"
 #include "TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Makes every write beyond Bytes fail (EFBIG) while it lives: a disk that fills up, for any
 // user, root included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/History.h"
 #include "common/IniFile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: options, settings file, language, folders and version texts.
 #include "ScopedEnv.h"
 #include "TestSupport.h"

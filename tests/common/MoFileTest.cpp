@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MO reader: catalogues compiled by msgfmt, both byte orders, and damaged files.
 #include "CatalogueFixture.h"
 #include "TestSupport.h"

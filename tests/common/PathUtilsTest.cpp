@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/PathUtils.h"
 
 #include <gtest/gtest.h>

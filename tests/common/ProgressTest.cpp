@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress channel: what a command's steps report through the log, nested or not.
 #include "RecordingIo.h"
 #include "common/Progress.h"

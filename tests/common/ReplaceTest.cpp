@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing files: fresh temporaries beside the target, links at the suite's own names replaced
 // and the user's links written through, backups, the version read, modes, stale temporaries.
 #include "common/FileUtils.h"

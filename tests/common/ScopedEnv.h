@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Environment variables set for one scope and put back afterwards, so that a test that needs a
 // language, a home or a settings folder of its own never depends on (or touches) the caller's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tiny program that runs the suite's start-up and prints what it settled, for the
 // end-to-end tests of the start-up options.
 #include "common/InitProg.h"

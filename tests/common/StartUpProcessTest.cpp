@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up options end to end: a program copied to a folder of its own, started with
 // options and settings files, under LANG=C.UTF-8.
 #include "ScopedEnv.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/StringUtils.h"
 #include "common/SystemError.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A test that works in a fresh folder of its own.
 #include <gtest/gtest.h>

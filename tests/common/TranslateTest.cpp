@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The translation runtime: language, domains and where catalogues are found.
 #include "CatalogueFixture.h"
 #include "TestSupport.h"

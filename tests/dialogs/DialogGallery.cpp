@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows one reusable dialog with sample content for a few seconds, for screenshots under a real
 // display: dialogs_gallery NAME [SECONDS] (see screenshots.sh beside this file).
 #include "common/Translate.h"

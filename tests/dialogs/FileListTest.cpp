@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file list dialog: splitting and joining the comma-separated list, list files, and the window.
 #include "TestSupport.h"
 #include "common/FileUtils.h"

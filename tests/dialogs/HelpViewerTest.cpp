@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window, the manual and the about box.
 #include "ManualAside.h"
 #include "TestSupport.h"

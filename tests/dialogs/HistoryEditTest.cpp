@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history editor's list moves, the text input with its history, and the character table.
 #include "TestSupport.h"
 #include "common/IniFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The build lays manual.pdf out beside the programs, where these tests run too. A test that needs it
 // absent moves it aside for its own duration; ctest runs the tests that touch it one at a time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes: the questions asked through the answerer, and the real box.
 #include "../common/ScopedEnv.h"
 #include "ManualAside.h"

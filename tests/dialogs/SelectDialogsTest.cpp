@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selection dialog's button layout and result, the pop-up list and the check list.
 #include "TestSupport.h"
 #include "common/Translate.h"

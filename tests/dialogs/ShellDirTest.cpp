@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory dialog: sizes, deleting trees, the history, and the window driven offscreen.
 #include "TestSupport.h"
 #include "common/IniFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text viewer: where the caret starts, the print layout, and the window offscreen.
 #include "TestSupport.h"
 #include "common/IniFile.h"

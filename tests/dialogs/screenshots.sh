@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Screenshots of the reusable dialogs under Xvfb into docs/screenshots/ (needs xvfb, imagemagick).
 #   tests/dialogs/screenshots.sh BUILD_DIR [NAME...]
 set -eu

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The embed command through the item selection dialog, as the workbench window runs it.
 #include "EmbedFolderTest.h"
 #include "RecordingIo.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/SelectListItems.h"
-#include "embed/gui/SelectListChooser.h"
+#include "workbench/gui/SelectListChooser.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>

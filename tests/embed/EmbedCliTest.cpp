@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli embed: the same command behind flags, its output and exit statuses.
 #include "EmbedFolderTest.h"
 

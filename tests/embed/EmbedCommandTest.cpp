@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The embed command with its two check lists answered by a recorder: what is offered, what is
 // embedded where, the log and the status line.
 #include "EmbedFolderTest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A folder of executables as the copy command leaves it: locale\de and locale\fr catalogues below
 // it and two programs, app.exe and tool.dll, each with one empty marker at kMarkerAt.

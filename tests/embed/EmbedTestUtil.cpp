@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EmbedTestUtil.h"
 
 namespace embedtest {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Executables made up for the tests, and a reader of the table written into them that follows the
 // layout the translation runtime expects, independent of the engine's own code.

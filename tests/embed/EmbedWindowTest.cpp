@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The embed button of the workbench window: enabled in single-folder mode only, and running the
 // command with the window's log, status label, message boxes and check lists.
 #include "EmbedFolderTest.h"
@@ -7,7 +8,7 @@
 #include "dialogs/ModalRunner.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/SelectListItems.h"
-#include "workbench/TransMain.h"
+#include "workbench/gui/TransMain.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // End to end: a Pascal program prepared for embedded translations is built, gets a German and a
 // French catalogue embedded by the engine, and then finds and reads them inside itself.
 #include "TestSupport.h"
-#include "embed/assembleengine.h"
+#include "embed/AssembleEngine.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

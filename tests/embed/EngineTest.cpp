@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The embedding engine: the layout it writes, where it finds markers, what it scans, and that a
 // failure leaves the executable exactly as it was.
 #include "../common/FileSizeLimit.h"
@@ -5,7 +6,7 @@
 #include "EmbedTestUtil.h"
 #include "TestSupport.h"
 #include "common/FileUtils.h"
-#include "embed/assembleengine.h"
+#include "embed/AssembleEngine.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 // C and C++ sources through a real xgettext, and the template header kept across that step.
 #include "EngineHarness.h"
 
 #include "extract/CSourceStep.h"
-#include "extract/xgettexttools.h"
+#include "extract/XGetTextTools.h"
 #include "platform/ExecuteApp.h"
 
 #include <QDir>

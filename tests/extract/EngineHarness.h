@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs the extraction engine over small source files in a temporary project folder.
 #include "TestSupport.h"
-#include "extract/xgettext.h"
+#include "extract/XGetText.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extraction run: the walk, the collection of strings, the templates and the ignore list.
 #include "EngineHarness.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "extract/ExcludeRules.h"
 
 #include "TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli extract on a copy of the sample project: the log, the templates, the options.
 #include "TestSupport.h"
 

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The form scanner: text and binary forms, property paths, the exclusion rules and the ignore list
 // as they meet form strings.
 #include "EngineHarness.h"
 #include "extract/FormScanner.h"
-#include "extract/xgettexttools.h"
+#include "extract/XGetTextTools.h"
 
 #include <QBuffer>
 #include <QFile>

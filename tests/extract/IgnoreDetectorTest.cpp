@@ -1,4 +1,5 @@
-#include "extract/ignoredetector.h"
+// SPDX-License-Identifier: MIT
+#include "extract/IgnoreDetector.h"
 
 #include "po/PoParser.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Pascal scanner on small units: which strings come out, with which comments and warnings.
 #include "EngineHarness.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resource scripts: the first quoted text of a line, with its escapes and the name before it.
 #include "EngineHarness.h"
 

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: MIT
 // The scanners' text helpers and the ANSI code page.
-#include "extract/xgettexttools.h"
+#include "extract/XGetTextTools.h"
 #include "platform/AnsiCodePage.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks the built manual: every chapter heading of the sources is listed in the contents with a page
 # number, that page really starts the chapter and carries that number in its footer, the pages are
 # many and the screenshots are in; and the layout program refuses bad input naming the file and line.

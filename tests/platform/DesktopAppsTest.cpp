@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's programs for a file: Exec= lines, the MIME associations, and the wait for a
 // real program started through them. Every case runs on XDG folders of its own.
 #include "TestSupport.h"

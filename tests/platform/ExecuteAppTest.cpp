@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running console tools: exit codes, the error output as lines, start failures and the bounded wait.
 #include "TestSupport.h"
 #include "common/SystemError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the suite meets the system: the user's language, folders and data files.
 #include "../common/ScopedEnv.h"
 #include "TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue: keys and sublists, duplicates, counting, lookups, the similarity index, the
 // header fields and loading.
 #include "PoTestUtil.h"

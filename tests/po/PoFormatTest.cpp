@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Format strings against GNU's verdict: every table is written as one catalogue, checked by the real
 // msgfmt -c and by CheckCatalogue, and both must name the same entries with the same message.
 #include "PoTestUtil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader against GNU msgcat: every input here is read as msgcat reads it (msgcat of the input and
 // of what we write agree), or refused where msgcat refuses it, with the line.
 #include "TestSupport.h"

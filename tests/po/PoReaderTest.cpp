@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader: line classes, keywords, escapes, errors with their line numbers, and the file side
 // (byte order mark, line ends, bytes that are not UTF-8, block boundaries).
 #include "PoTestUtil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writer: escaping, line splitting, entry layout, whole catalogues, the template header, and
 // files that GNU msgfmt accepts.
 #include "../common/FileSizeLimit.h"

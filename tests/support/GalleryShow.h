@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screenshot galleries: every modal run shows its dialog at the top left for a while, then
 // cancels it, so scripts/screenshots.sh can take the picture in between.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The settings file of the program a window test has started, in the test's own settings folder.
 #include "common/InitProg.h"

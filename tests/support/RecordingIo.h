@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A log and a prompter that remember what a command said and asked, with set answers.
 #include "common/CommandIo.h"

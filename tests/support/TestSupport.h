@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small helpers shared by the tests: temporary folders, fixture paths, whole-file reads and writes.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A test's own XDG folders (config, data and their system counterparts) below one temporary
 // folder, so nothing of the machine's MIME associations or editors shows through; with helpers

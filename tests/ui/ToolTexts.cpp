@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A companion tool's window and its open dialog: no text they show was written into the code
 // untranslated. Built once per tool (WM_TOOL_HEADER, WM_TOOL_NAME, WM_TOOL_FILE_BUTTON,
 // WM_TOOL_DATA: the objects that show the user's files).

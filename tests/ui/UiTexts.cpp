@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "UiTexts.h"
 
 #include "TestSupport.h"

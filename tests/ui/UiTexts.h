@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Finds texts of a window that never went through the interface translation. The window is
 // built in a made-up language whose catalogue gives every text of the sources back with a

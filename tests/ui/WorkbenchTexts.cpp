@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The workbench window, its statistics dialog, the help window and every shared dialog: no
 // text they show was written into the code untranslated.
 #include "ProgramSettingsFile.h"
@@ -15,8 +16,8 @@
 #include "dialogs/SelectListItems.h"
 #include "dialogs/ShellDirDlg.h"
 #include "dialogs/ShowText.h"
-#include "workbench/PoStatDlg.h"
-#include "workbench/TransMain.h"
+#include "workbench/gui/PoStatDlg.h"
+#include "workbench/gui/TransMain.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

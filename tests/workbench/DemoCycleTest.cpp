@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quick start's cycle (scripts/demo-cycle.sh) with the built programs on a copy of the sample
 // project: template, merged translations, compiled catalogues deployed where a program reads them,
 // the statistics of each language with the incomplete one named, and the sample itself untouched.

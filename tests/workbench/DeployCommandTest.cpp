@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiling and copying MO files: the byte-order mark, when the compiler runs, single and multiple
 // deployment, and the counts and texts of the copy command.
 #include "RecordingIo.h"

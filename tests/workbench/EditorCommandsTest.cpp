@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor commands on a test's own MIME associations and programs.
 #include "RecordingIo.h"
 #include "TestSupport.h"

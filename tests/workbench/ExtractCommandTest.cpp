@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The template command's log: the lines a run writes, and the overwrite question.
 #include "TestSupport.h"
 #include "RecordingIo.h"
-#include "extract/xgettext.h"
+#include "extract/XGetText.h"
 #include "workbench/ExtractCommand.h"
 #include "workbench/ExtractConfig.h"
 #include "workbench/ProjectSettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli merge and deploy end to end: usage, the file-to-file merge, and a project's merge,
 // compile and deployment.
 #include "TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Merging a translation with its template: what each kind of match writes, that the result is a
 // catalogue the compiler takes, and that every failure leaves the old translation as it was.
 #include "RecordingIo.h"

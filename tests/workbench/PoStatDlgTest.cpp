@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The statistics dialog in-process: what it shows for a file, the errors it reports, what it
 // tells its caller, and where it keeps its place.
 #include "TestSupport.h"
@@ -5,7 +6,7 @@
 #include "dialogs/ModalRunner.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/ShowText.h"
-#include "workbench/PoStatDlg.h"
+#include "workbench/gui/PoStatDlg.h"
 
 #include <gtest/gtest.h>
 #include <QDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workbench/PoStatistics.h"
 
 #include "TestSupport.h"

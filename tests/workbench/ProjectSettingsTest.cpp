@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // dxgettext.ini read and written as the workbench does, and the engine set up from it.
 #include "TestSupport.h"
-#include "extract/xgettext.h"
+#include "extract/XGetText.h"
 #include "workbench/ExtractConfig.h"
 #include "workbench/ProjectSettings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The workbench window in-process: settings in, controls clicked, dialogs answered, files and
 // log lines out.
 #include "TestSupport.h"
@@ -11,10 +12,10 @@
 #include "dialogs/ModalRunner.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/ShellDirDlg.h"
-#include "workbench/PoStatDlg.h"
+#include "workbench/gui/PoStatDlg.h"
 #include "workbench/ProjectLayout.h"
-#include "workbench/TransMain.h"
-#include "workbench/TransMainDraw.h"
+#include "workbench/gui/TransMain.h"
+#include "workbench/gui/TransMainDraw.h"
 
 #include <gtest/gtest.h>
 #include <QAction>

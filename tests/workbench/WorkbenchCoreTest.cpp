@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The workbench's rules without its window: project layout, language list, program settings and
 // the choices offered for scanning.
 #include "TestSupport.h"
 #include "common/History.h"
 #include "common/IniFile.h"
-#include "extract/xgettexttools.h"
+#include "extract/XGetTextTools.h"
 #include "po/PoParser.h"
 #include "workbench/LanguageList.h"
 #include "workbench/ProgramSettings.h"

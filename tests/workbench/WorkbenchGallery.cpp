@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows one of the workbench's own windows for a few seconds, for screenshots under a real display:
 // workbench_gallery stats PO|help [TOPIC]|about [SECONDS] (see scripts/screenshots.sh).
 #include "common/InitProg.h"
@@ -5,7 +6,7 @@
 #include "common/WmlVersion.h"
 #include "dialogs/HelpViewer.h"
 #include "dialogs/ModalRunner.h"
-#include "workbench/PoStatDlg.h"
+#include "workbench/gui/PoStatDlg.h"
 
 #include "GalleryShow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wm_makemanual: turns the manual's Markdown chapters into one PDF with a title page, a table of
 // contents with page numbers and numbered pages, using nothing but Qt's own text layout and PDF output.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/gui/BackgroundRun.h"
 
 #include <QCoreApplication>

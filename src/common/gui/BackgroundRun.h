@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Long commands run on a worker thread while the window goes on handling its events: the log
 // and the questions of the command are handed to the window's thread, in the order they come.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The start of every windowed program, before its application object exists.
 #include <QString>

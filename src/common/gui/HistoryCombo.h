@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // History lists shown in combo boxes: the list forms of common/History.h on a box's items.
 // MaxCount -1 stands for the number of items the box's drop-down shows.

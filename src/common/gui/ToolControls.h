@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The buttons with pictures of the small tools' windows.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/gui/TranslateComponent.h"
 
 #include "common/Translate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Translating a window: every user-visible text of a widget tree is looked up in the current
 // language once the widgets are built (English texts are the msgids). Font names are never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Placing windows on the screen and scaling what Qt's own high-DPI scaling leaves alone.
 // Pixel constants are written at 96 dots per inch and scaled with ScaleValue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/ferrule/FerruleCore.h"
 
 #include "common/BackupReplace.h"

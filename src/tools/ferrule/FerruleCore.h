@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ferrule's work without a window: the translations of a PO file made from a Sifter unit, written
 // back as CustomMessages lines of an installer script in the order of the unit's lines.

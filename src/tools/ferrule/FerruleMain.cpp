@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/ferrule/FerruleMain.h"
 
 #include "common/IniFile.h"

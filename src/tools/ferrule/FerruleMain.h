@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ferrule's window: the PO file and the language prefix to write, the output file. The work
 // itself is FerruleCore's.

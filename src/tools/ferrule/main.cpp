@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ferrule: the translations of a PO file as CustomMessages lines of an installer script.
 #include "common/gui/GuiStartUp.h"
 #include "tools/ferrule/FerruleMain.h"

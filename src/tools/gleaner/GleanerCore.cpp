@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/gleaner/GleanerCore.h"
 
 #include "common/BackupReplace.h"

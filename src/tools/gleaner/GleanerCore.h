@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Gleaner's work without a window: load the edited and the import catalogue, copy translations
 // into the untranslated entries, and save the edited file keeping its previous version.

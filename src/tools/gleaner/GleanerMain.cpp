@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/gleaner/GleanerMain.h"
 
 #include "common/CommandIo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Gleaner's window: two history lists naming the edited file and the import file, and the
 // import button. The work itself is GleanerCore's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gleaner: fills the untranslated entries of one PO file from another.
 #include "common/gui/GuiStartUp.h"
 #include "tools/gleaner/GleanerMain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/sifter/IssScript.h"
 
 #include "common/FileUtils.h"

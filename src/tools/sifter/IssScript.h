@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An installer script read the way its sections are read as settings: lines, sections and
 // name=value pairs, nothing of the script's own language.

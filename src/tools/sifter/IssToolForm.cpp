@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/sifter/IssToolForm.h"
 
 #include "common/IniFile.h"

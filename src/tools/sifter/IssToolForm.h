@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window both installer-message tools share: a title, a file with its history and open
 // button, the language prefix with its history, the output name with a button that proposes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/sifter/IssTools.h"
 
 #include "common/InitProg.h"

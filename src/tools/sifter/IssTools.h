@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What Sifter and Ferrule share: their command line and the section they move messages through.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/sifter/SifterCore.h"
 
 #include "common/FileUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sifter's work without a window: the messages of one language from the CustomMessages of an
 // installer script, written as a Pascal unit of resource strings, one per line.

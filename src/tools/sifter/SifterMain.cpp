@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/sifter/SifterMain.h"
 
 #include "common/IniFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sifter's window: the script and the language to take, the unit to write. The work itself is
 // SifterCore's.

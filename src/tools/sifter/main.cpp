@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sifter: the CustomMessages of one language of an installer script as a Pascal unit.
 #include "common/gui/GuiStartUp.h"
 #include "tools/sifter/SifterMain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ferrule without a window: which entries become lines, their order, the file names, and how the
 // output replaces the previous one.
 #include "RecordingIo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ferrule's window in-process: the prefix from the command line and the folder, switching the
 // language, the file the box shows converted, settings out.
 #include "ProgramSettingsFile.h"

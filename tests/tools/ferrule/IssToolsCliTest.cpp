@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli iss2pas and po2iss end to end, and the whole road of an installer's messages:
 // script, unit, template, translation, script lines.
 #include "TestSupport.h"

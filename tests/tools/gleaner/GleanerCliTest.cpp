@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wordmill-cli import end to end: exit statuses, messages and the files left in the folder.
 #include "TestSupport.h"
 

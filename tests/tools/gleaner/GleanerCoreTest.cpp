@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The import without a window: what is copied, what never is, and how the file is replaced.
 #include "RecordingIo.h"
 #include "common/FileUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gleaner's window in-process: settings file and argument in, dialogs answered, files and settings out.
 #include "ProgramSettingsFile.h"
 #include "TestSupport.h"

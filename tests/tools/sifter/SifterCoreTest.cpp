@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sifter without a window: how the script is read, which messages are taken, the unit written.
 #include "RecordingIo.h"
 #include "TestSupport.h"

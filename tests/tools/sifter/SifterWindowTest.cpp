@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sifter's window in-process: command line and settings in, the file the box shows converted,
 // settings out.
 #include "ProgramSettingsFile.h"

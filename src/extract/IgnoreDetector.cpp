@@ -1,6 +1,7 @@
-#include "extract/ignoredetector.h"
+// SPDX-License-Identifier: MIT
+#include "extract/IgnoreDetector.h"
 
-#include "extract/xgettexttools.h"
+#include "extract/XGetTextTools.h"
 #include "po/PoParser.h"
 
 #include <QFile>

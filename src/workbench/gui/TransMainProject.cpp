@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The workbench window's project: its settings in and out, switching projects, and the
 // template and embed commands.
 #include "common/CommandIo.h"
@@ -13,13 +14,13 @@
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/SelectListItems.h"
 #include "embed/EmbedCommand.h"
-#include "embed/gui/SelectListChooser.h"
-#include "extract/xgettext.h"
+#include "workbench/gui/SelectListChooser.h"
+#include "extract/XGetText.h"
 #include "workbench/ExtractCommand.h"
 #include "workbench/ExtractConfig.h"
 #include "workbench/ProjectLayout.h"
-#include "workbench/TransMain.h"
-#include "workbench/WindowLog.h"
+#include "workbench/gui/TransMain.h"
+#include "workbench/gui/WindowLog.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

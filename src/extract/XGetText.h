@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The extraction engine: walks a project, scans its sources and writes one PO template per text
 // domain. A caller makes one engine, sets its public fields, adds base directories and file masks,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small text helpers of the source scanners. Positions are 0-based; -1 means "not found".
 #include <QByteArray>

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // Wordmill: the translation workbench.
 #include "common/gui/GuiStartUp.h"
-#include "workbench/TransMain.h"
+#include "workbench/gui/TransMain.h"
 
 #include <QApplication>
 

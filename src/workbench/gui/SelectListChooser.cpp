@@ -1,4 +1,5 @@
-#include "embed/gui/SelectListChooser.h"
+// SPDX-License-Identifier: MIT
+#include "workbench/gui/SelectListChooser.h"
 
 #include "dialogs/SelectListItems.h"
 

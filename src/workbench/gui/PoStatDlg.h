@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The statistics of one translation file: its header fields and its counts. The caller learns
 // whether the translation is incomplete and marks its language entry accordingly.

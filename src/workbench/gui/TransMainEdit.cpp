@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The workbench window's statistics and external editors: "Show statistics", "Edit translation"
 // (also a double click on a language), "Edit ignores" and the text editor's lookup.
 #include "common/StringUtils.h"
@@ -5,10 +6,10 @@
 #include "dialogs/ModalRunner.h"
 #include "dialogs/MsgDialogs.h"
 #include "workbench/EditorCommands.h"
-#include "workbench/PoStatDlg.h"
+#include "workbench/gui/PoStatDlg.h"
 #include "workbench/ProjectLayout.h"
-#include "workbench/TransMain.h"
-#include "workbench/WindowLog.h"
+#include "workbench/gui/TransMain.h"
+#include "workbench/gui/WindowLog.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

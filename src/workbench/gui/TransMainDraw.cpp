@@ -1,4 +1,5 @@
-#include "workbench/TransMainDraw.h"
+// SPDX-License-Identifier: MIT
+#include "workbench/gui/TransMainDraw.h"
 
 #include "common/gui/WindowPlacement.h"
 #include "workbench/LanguageList.h"

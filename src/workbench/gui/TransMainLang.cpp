@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The workbench window's language list: editing, import, the incomplete check and the
 // per-language options.
 #include "common/PathUtils.h"
@@ -8,7 +9,7 @@
 #include "dialogs/MsgDialogs.h"
 #include "workbench/LanguageCodes.h"
 #include "workbench/ProjectLayout.h"
-#include "workbench/TransMain.h"
+#include "workbench/gui/TransMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The embed command's check lists shown in the item selection dialog.
 #include "embed/EmbedCommand.h"

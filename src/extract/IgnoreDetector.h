@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The likely-ignore detector: judges whether an extracted string is meant for translators or is a
 // component name, font name, format mask, field name, SQL text, file name and the like.

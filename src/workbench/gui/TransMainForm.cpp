@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 // The workbench window's controls and their layout.
 #include "common/PathUtils.h"
 #include "common/Translate.h"
 #include "dialogs/FileListDlg.h"
 #include "dialogs/ListSelectDlg.h"
 #include "dialogs/ShellDirDlg.h"
-#include "workbench/PoStatDlg.h"
-#include "workbench/TransMain.h"
-#include "workbench/TransMainDraw.h"
+#include "workbench/gui/PoStatDlg.h"
+#include "workbench/gui/TransMain.h"
+#include "workbench/gui/TransMainDraw.h"
 
 #include <QAction>
 #include <QButtonGroup>

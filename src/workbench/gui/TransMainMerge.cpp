@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The workbench window's merge and copy commands: the language selection and the options of the
 // window handed to the commands beside it.
 #include "common/InitProg.h"
@@ -11,8 +12,8 @@
 #include "workbench/LanguageList.h"
 #include "workbench/MergeCommand.h"
 #include "workbench/ProjectLayout.h"
-#include "workbench/TransMain.h"
-#include "workbench/WindowLog.h"
+#include "workbench/gui/TransMain.h"
+#include "workbench/gui/WindowLog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the language list and the box of available languages draw their items.
 #include <QColor>

@@ -1,4 +1,5 @@
-#include "workbench/PoStatDlg.h"
+// SPDX-License-Identifier: MIT
+#include "workbench/gui/PoStatDlg.h"
 
 #include "common/IniFile.h"
 #include "common/StringUtils.h"

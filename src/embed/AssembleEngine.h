@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Appends files (normally the .mo files of a locale tree) to a finished executable, appends a table
 // that names them, and writes the table's position after the marker the translation runtime

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The workbench window: the project, the options of the template, merge and deployment, the
 // language list, the log and the command buttons. Its handlers gather the controls' state and

@@ -1,4 +1,5 @@
-#include "embed/assembleengine.h"
+// SPDX-License-Identifier: MIT
+#include "embed/AssembleEngine.h"
 
 #include "common/FileUtils.h"
 #include "common/PathUtils.h"

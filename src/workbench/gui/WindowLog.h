@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The workbench window's log for its commands.
 #include "common/CommandIo.h"

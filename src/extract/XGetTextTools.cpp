@@ -1,4 +1,5 @@
-#include "extract/xgettexttools.h"
+// SPDX-License-Identifier: MIT
+#include "extract/XGetTextTools.h"
 
 #include "common/StringUtils.h"
 #include "common/Translate.h"

@@ -1,4 +1,5 @@
-#include "workbench/TransMain.h"
+// SPDX-License-Identifier: MIT
+#include "workbench/gui/TransMain.h"
 
 #include "common/History.h"
 #include "common/IniFile.h"
@@ -18,11 +19,11 @@
 #include "dialogs/ListSelectDlg.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/ShellDirDlg.h"
-#include "extract/xgettext.h"
+#include "extract/XGetText.h"
 #include "platform/ExecuteApp.h"
 #include "platform/Folders.h"
 #include "workbench/ExtractConfig.h"
-#include "workbench/PoStatDlg.h"
+#include "workbench/gui/PoStatDlg.h"
 #include "workbench/ProgramSettings.h"
 #include "workbench/ScanChoice.h"
 

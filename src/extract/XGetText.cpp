@@ -1,4 +1,5 @@
-#include "extract/xgettext.h"
+// SPDX-License-Identifier: MIT
+#include "extract/XGetText.h"
 
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
@@ -9,7 +10,7 @@
 #include "extract/FormScanner.h"
 #include "extract/PascalScanner.h"
 #include "extract/ResourceScanner.h"
-#include "extract/xgettexttools.h"
+#include "extract/XGetTextTools.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/ExecuteApp.h"
 #include "po/PoFormat.h"
