@@ -24,7 +24,7 @@ int RunFormat(const QStringList& args) {
     if (!RequireInputFile(in)) return ecFailed;
     // Taken before reading: a file another program writes meanwhile is not replaced.
     const platform::FileStamp read = platform::StampOf(in);
-    TPoEntryList list;
+    TPoEntryList& list = CatalogueUntilExit();
     // --force reads bytes that are not valid in the file's charset as U+FFFD and writes them so.
     if (list.LoadFromFile(in, force) != 0) {
         Err(PoLoadErrorText(in, list.LoadError()));

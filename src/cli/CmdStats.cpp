@@ -11,7 +11,7 @@ int RunStats(const QStringList& args) {
     const QStringList files = reader.Positional();
     if (files.size() != 1) throw UsageError{_("Exactly one PO file is needed.")};
     if (!RequireInputFile(files.first())) return ecFailed;
-    TPoEntryList list;
+    TPoEntryList& list = CatalogueUntilExit();
     TPoStatistics s;
     try {
         s = ReadStatistics(list, files.first());

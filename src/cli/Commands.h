@@ -6,6 +6,8 @@
 #include "workbench/ProjectLanguages.h"
 
 #include <QList>
+
+class TPoEntryList;
 #include <span>
 
 namespace cli {
@@ -37,6 +39,10 @@ struct TCliProject {
 QString CliProjectDir(const QString& dir);
 TCliProject LoadCliProject(const QString& dir, const QString& codes);
 TCompileEnv CliCompileEnv();
+
+// A catalogue kept until the program ends. A command that reads one catalogue and then exits gains
+// nothing from freeing it entry by entry; a large one takes a good part of the run to free.
+TPoEntryList& CatalogueUntilExit();
 
 // Start-up shared with the windowed programs (language, settings file); consumes its options.
 void StartUp(QStringList& args);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The catalogue: entries grouped by search key, key order, lookups and loading.
+// The catalogue: entries by identity, key order, lookups and loading.
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "po/PoParser.h"
@@ -28,21 +28,25 @@ const KeyCollation& Collation() {
     return c;
 }
 
-int CompareCodeUnits(const QString& a, const QString& b) {
+int CompareCodeUnits(QStringView a, QStringView b) {
     const std::u16string_view x(reinterpret_cast<const char16_t*>(a.utf16()), size_t(a.size()));
     const std::u16string_view y(reinterpret_cast<const char16_t*>(b.utf16()), size_t(b.size()));
     return x.compare(y);
 }
 
-int CompareKeys(const QString& a, const QString& b) {
+int CompareKeys(QStringView a, QStringView b) {
     const KeyCollation& c = Collation();
     if (!c.plain)
         if (const int r = c.collator.compare(a, b)) return r;
     return CompareCodeUnits(a, b);
 }
 
-[[noreturn]] void ThrowEmptySublist() {
-    throw EPoError(_("Internal error in TPoEntryList data structure. Sublist for searchkey was empty."));
+// The identity's hash: the msgid's, mixed with the context's when there is one (no context and the
+// empty context hash apart).
+size_t IdentityHash(const std::optional<QString>& ctxt, QStringView msgId) {
+    size_t h = qHash(msgId);
+    if (ctxt) h ^= qHash(QStringView(*ctxt)) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+    return h;
 }
 
 }  // namespace
@@ -51,51 +55,47 @@ TPoEntryList::TPoEntryList() = default;
 TPoEntryList::~TPoEntryList() = default;
 
 void TPoEntryList::Clear() {
-    recs_.clear();
-    slots_.clear();
     store_.clear();
-    entryCount_ = 0;
+    slots_.clear();
+    emptyKeyEntries_ = 0;
+    emptyKeyHeaderFirst_ = false;
     order_.clear();
     rank_.clear();
-    orderedRecs_ = 0;
-    soundRecs_ = 0;
+    keyStarts_.clear();
+    ordered_ = 0;
+    soundEntries_ = 0;
     soundBuilt_ = false;
     soundIndex_.clear();
 }
 
-int TPoEntryList::FindKey(QStringView key, size_t hash) const {
+QStringView TPoEntryList::KeyOf(const TPoEntry& e) {
+    const qsizetype lf = e.MsgId.indexOf(u'\n');
+    return lf < 0 ? QStringView(e.MsgId) : QStringView(e.MsgId).first(lf);
+}
+
+int TPoEntryList::FindIndex(const std::optional<QString>& ctxt, QStringView msgId, size_t hash) const {
     if (slots_.empty()) return -1;
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
-        if (slot.rec < 0) return -1;
-        if (slot.hash == quint32(hash) && recs_[size_t(slot.rec)].key == key) return slot.rec;
+        if (slot.index < 0) return -1;
+        if (slot.hash == quint32(hash)) {
+            const TPoEntry& e = store_[size_t(slot.index)];
+            if (e.MsgId == msgId && e.MsgCtxt == ctxt) return slot.index;
+        }
     }
 }
 
-void TPoEntryList::InsertKey(int rec) {
-    auto place = [this](int r) {
-        const size_t hash = recs_[size_t(r)].hash;
-        const size_t mask = slots_.size() - 1;
+void TPoEntryList::Rehash(size_t slots) {
+    slots_.assign(slots, Slot{0, -1});
+    const size_t mask = slots - 1;
+    for (size_t k = 0; k < store_.size(); ++k) {
+        const TPoEntry& e = store_[k];
+        const size_t hash = IdentityHash(e.MsgCtxt, e.MsgId);
         size_t i = hash & mask;
-        while (slots_[i].rec >= 0) i = (i + 1) & mask;
-        slots_[i] = Slot{quint32(hash), r};
-    };
-    if (recs_.size() * 2 <= slots_.size()) return place(rec);
-    slots_.assign(std::max<size_t>(64, slots_.size() * 2), Slot{0, -1});
-    for (size_t r = 0; r < recs_.size(); ++r) place(int(r));
-}
-
-int TPoEntryList::FindRec(const QString& msgId) const {
-    const qsizetype lf = msgId.indexOf(u'\n');
-    const QStringView key = lf < 0 ? QStringView(msgId) : QStringView(msgId).first(lf);
-    return FindKey(key, qHash(key));
-}
-
-TPoEntry* TPoEntryList::FirstOf(int rec) const {
-    const KeyRec& r = recs_[size_t(rec)];
-    if (r.entries.isEmpty()) ThrowEmptySublist();
-    return r.entries.first();
+        while (slots_[i].index >= 0) i = (i + 1) & mask;
+        slots_[i] = Slot{quint32(hash), qint32(k)};
+    }
 }
 
 void TPoEntryList::AddEntry(TPoEntry& entry) {
@@ -104,134 +104,136 @@ void TPoEntryList::AddEntry(TPoEntry& entry) {
 }
 
 void TPoEntryList::Add(TPoEntry&& entry) {
-    const qsizetype lf = entry.MsgId.indexOf(u'\n');
-    const QStringView key = lf < 0 ? QStringView(entry.MsgId) : QStringView(entry.MsgId).first(lf);
-    const size_t hash = qHash(key);
-    int r = FindKey(key, hash);
-    if (r >= 0) {
-        for (const TPoEntry* e : recs_[size_t(r)].entries)
-            if (e->SameIdentity(entry.MsgCtxt, entry.MsgId))
-                throw EPoError(SafeFormat(_("This list of translations cannot handle MsgId duplicates. "
-                                            "Please remove the duplicate of \"%s\"."),
-                                          {entry.MsgId}));
-    } else {
-        r = int(recs_.size());
-        KeyRec& rec = recs_.emplace_back();
-        rec.key = lf < 0 ? entry.MsgId : entry.MsgId.left(lf);  // shares the msgid's text when it is the key
-        rec.hash = hash;
-        InsertKey(r);
-    }
-    if (key.isEmpty() && !entry.MsgCtxt) FHeader.GetFromString(entry.MsgStr);
+    const size_t hash = IdentityHash(entry.MsgCtxt, entry.MsgId);
+    if (FindIndex(entry.MsgCtxt, entry.MsgId, hash) >= 0)
+        throw EPoError(SafeFormat(_("This list of translations cannot handle MsgId duplicates. "
+                                    "Please remove the duplicate of \"%s\"."),
+                                  {entry.MsgId}));
+    const size_t index = store_.size();
+    if ((index + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
+    if (entry.IsHeader()) FHeader.GetFromString(entry.MsgStr);
+    if (!entry.MsgCtxt && KeyOf(entry).isEmpty() && emptyKeyEntries_++ == 0) emptyKeyHeaderFirst_ = entry.IsHeader();
     TPoEntry& stored = store_.emplace_back();
     stored = std::move(entry);
-    recs_[size_t(r)].entries.append(&stored);
-    ++entryCount_;
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i].index >= 0) i = (i + 1) & mask;
+    slots_[i] = Slot{quint32(hash), qint32(index)};
+    if (soundBuilt_) AddToSoundIndex(int(index));
 }
 
 TPoEntry* TPoEntryList::FindEntry(const std::optional<QString>& MsgCtxt, const QString& MsgId) const {
-    const int r = FindRec(MsgId);
-    if (r >= 0)
-        for (TPoEntry* e : recs_[size_t(r)].entries)
-            if (e->SameIdentity(MsgCtxt, MsgId)) return e;
-    return nullptr;
+    const int i = FindIndex(MsgCtxt, MsgId, IdentityHash(MsgCtxt, MsgId));
+    return i < 0 ? nullptr : &store_[size_t(i)];
 }
 
 int TPoEntryList::TotalEntries() const {
-    // Only the empty key can hold the header, and its sublist is left out when the header comes first
-    // in it (msgids beginning with LF go with it). Entries with a context are counted all the same.
-    const int r = FindKey(QStringView(), qHash(QStringView()));
-    if (r < 0) return entryCount_;
-    int withoutContext = 0;
-    bool headerFirst = false;
-    for (const TPoEntry* e : recs_[size_t(r)].entries) {
-        if (e->MsgCtxt) continue;
-        if (withoutContext++ == 0) headerFirst = e->IsHeader();
-    }
-    return headerFirst ? entryCount_ - withoutContext : entryCount_;
+    // Only the empty key can hold the header, and its entries are left out when the header came first
+    // among them (msgids beginning with LF go with it). Entries with a context are counted all the same.
+    const int total = int(store_.size());
+    return emptyKeyHeaderFirst_ ? total - emptyKeyEntries_ : total;
 }
 
-bool TPoEntryList::RecLess(int a, int b) const {
-    return CompareKeys(recs_[size_t(a)].key, recs_[size_t(b)].key) < 0;
+bool TPoEntryList::KeyLess(int a, int b) const {
+    if (const int r = CompareKeys(KeyOf(store_[size_t(a)]), KeyOf(store_[size_t(b)]))) return r < 0;
+    return a < b;
 }
 
-void TPoEntryList::SortRecs(std::vector<int>& recs) const {
+void TPoEntryList::SortByKey(std::vector<int>& indices) const {
     const KeyCollation& c = Collation();
-    if (recs.size() < 2) return;
-    if (c.plain || recs.size() < 64) {
-        std::sort(recs.begin(), recs.end(), [this](int a, int b) { return RecLess(a, b); });
+    if (indices.size() < 2) return;
+    if (c.plain || indices.size() < 64) {
+        std::sort(indices.begin(), indices.end(), [this](int a, int b) { return KeyLess(a, b); });
         return;
     }
-    // Sort keys are made once per key; comparing them is far cheaper than collating each pair.
+    // Sort keys are made once per entry; comparing them is far cheaper than collating each pair.
     std::vector<QCollatorSortKey> sortKeys;
-    sortKeys.reserve(recs.size());
-    for (const int r : recs) sortKeys.push_back(c.collator.sortKey(recs_[size_t(r)].key));
-    std::vector<int> perm(recs.size());
+    sortKeys.reserve(indices.size());
+    for (const int i : indices) sortKeys.push_back(c.collator.sortKey(KeyOf(store_[size_t(i)]).toString()));
+    std::vector<int> perm(indices.size());
     std::iota(perm.begin(), perm.end(), 0);
-    std::sort(perm.begin(), perm.end(), [&](int i, int j) {
-        if (const int d = sortKeys[size_t(i)].compare(sortKeys[size_t(j)])) return d < 0;
-        return CompareCodeUnits(recs_[size_t(recs[size_t(i)])].key, recs_[size_t(recs[size_t(j)])].key) < 0;
+    std::sort(perm.begin(), perm.end(), [&](int x, int y) {
+        if (const int d = sortKeys[size_t(x)].compare(sortKeys[size_t(y)])) return d < 0;
+        const int a = indices[size_t(x)], b = indices[size_t(y)];
+        if (const int d = CompareCodeUnits(KeyOf(store_[size_t(a)]), KeyOf(store_[size_t(b)]))) return d < 0;
+        return a < b;
     });
-    std::vector<int> sorted(recs.size());
-    for (size_t k = 0; k < perm.size(); ++k) sorted[k] = recs[size_t(perm[k])];
-    recs.swap(sorted);
+    std::vector<int> sorted(indices.size());
+    for (size_t k = 0; k < perm.size(); ++k) sorted[k] = indices[size_t(perm[k])];
+    indices.swap(sorted);
 }
 
 void TPoEntryList::EnsureOrder() const {
-    if (orderedRecs_ == recs_.size()) return;
-    const size_t added = recs_.size() - orderedRecs_;
-    if (order_.empty() || (added > 32 && added > recs_.size() / 16)) {
-        order_.resize(recs_.size());
+    if (ordered_ == store_.size()) return;
+    const size_t added = store_.size() - ordered_;
+    if (order_.empty() || (added > 32 && added > store_.size() / 16)) {
+        order_.resize(store_.size());
         std::iota(order_.begin(), order_.end(), 0);
-        SortRecs(order_);
+        SortByKey(order_);
     } else {
-        for (size_t r = orderedRecs_; r < recs_.size(); ++r) {
-            const auto pos = std::upper_bound(order_.begin(), order_.end(), int(r),
-                                              [this](int a, int b) { return RecLess(a, b); });
-            order_.insert(pos, int(r));
+        for (size_t i = ordered_; i < store_.size(); ++i) {
+            const auto pos = std::upper_bound(order_.begin(), order_.end(), int(i),
+                                              [this](int a, int b) { return KeyLess(a, b); });
+            order_.insert(pos, int(i));
         }
     }
-    rank_.resize(recs_.size());
-    for (size_t k = 0; k < order_.size(); ++k) rank_[size_t(order_[k])] = int(k);
-    orderedRecs_ = recs_.size();
+    rank_.resize(store_.size());
+    keyStarts_.clear();
+    for (size_t k = 0; k < order_.size(); ++k) {
+        rank_[size_t(order_[k])] = int(k);
+        if (k == 0 || KeyOf(store_[size_t(order_[k])]) != KeyOf(store_[size_t(order_[k - 1])]))
+            keyStarts_.push_back(int(k));
+    }
+    ordered_ = store_.size();
 }
 
 TPoEntry* TPoEntryList::FindFirst() const {
     EnsureOrder();
-    return order_.empty() ? nullptr : FirstOf(order_.front());
+    return order_.empty() ? nullptr : &store_[size_t(order_.front())];
 }
 
 TPoEntry* TPoEntryList::FindNext(const TPoEntry* po) const {
     if (!po) return nullptr;
-    const int r = FindRec(po->MsgId);
-    if (r < 0) return nullptr;
-    const auto& entries = recs_[size_t(r)].entries;
-    const auto it = std::find(entries.begin(), entries.end(), po);
-    if (it == entries.end()) throw EPoError(_("Error: Specified TPoEntry was not found in list."));
-    if (it + 1 != entries.end()) return *(it + 1);
+    const int i = FindIndex(po->MsgCtxt, po->MsgId, IdentityHash(po->MsgCtxt, po->MsgId));
+    if (i < 0) return nullptr;
+    if (&store_[size_t(i)] != po) throw EPoError(_("Error: Specified TPoEntry was not found in list."));
     EnsureOrder();
-    const size_t next = size_t(rank_[size_t(r)]) + 1;
-    return next < order_.size() ? FirstOf(order_[next]) : nullptr;
+    const size_t next = size_t(rank_[size_t(i)]) + 1;
+    return next < order_.size() ? &store_[size_t(order_[next])] : nullptr;
 }
 
 TPoEntry* TPoEntryList::Items(int Index) const {
-    if (Index < 0 || size_t(Index) >= recs_.size()) return nullptr;
+    if (Index < 0) return nullptr;
     EnsureOrder();
-    return FirstOf(order_[size_t(Index)]);
+    if (size_t(Index) >= keyStarts_.size()) return nullptr;
+    return &store_[size_t(order_[size_t(keyStarts_[size_t(Index)])])];
+}
+
+void TPoEntryList::AddToSoundIndex(int index) const {
+    // Entries added after the load join the key of theirs that is in the index; keys of their own
+    // take no part.
+    const QStringView key = KeyOf(store_[size_t(index)]);
+    const auto it = soundIndex_.find(PoSoundex(key, soundMeasure_).toCaseFolded());
+    if (it != soundIndex_.end() && it->key == key) it->entries.push_back(index);
 }
 
 void TPoEntryList::EnsureSoundIndex() const {
     if (soundBuilt_) return;
     soundBuilt_ = true;
-    // The code maps to the key itself, so keys added later cannot shift what it points at; among
-    // keys with one code the first in key order wins.
-    for (int r = 0; r < soundRecs_; ++r) {
-        const QString code = PoSoundex(recs_[size_t(r)].key, soundMeasure_).toCaseFolded();
-        const auto it = soundIndex_.find(code);
-        if (it == soundIndex_.end())
-            soundIndex_.insert(code, r);
-        else if (RecLess(r, *it))
-            *it = r;
+    // Among keys with one code the first in key order wins.
+    for (int i = 0; i < soundEntries_; ++i) {
+        const QStringView key = KeyOf(store_[size_t(i)]);
+        const QString code = PoSoundex(key, soundMeasure_).toCaseFolded();
+        auto it = soundIndex_.find(code);
+        if (it == soundIndex_.end()) {
+            soundIndex_.insert(code, SoundKey{key.toString(), {i}});
+        } else if (it->key == key) {
+            it->entries.push_back(i);
+        } else if (CompareKeys(key, it->key) < 0) {
+            *it = SoundKey{key.toString(), {i}};
+        }
     }
+    for (int i = soundEntries_; i < int(store_.size()); ++i) AddToSoundIndex(i);
 }
 
 TPoEntry* TPoEntryList::FindSoundEntry(const std::optional<QString>& MsgCtxt, const QString& MsgId) const {
@@ -239,8 +241,10 @@ TPoEntry* TPoEntryList::FindSoundEntry(const std::optional<QString>& MsgCtxt, co
     if (soundIndex_.isEmpty()) return nullptr;
     const auto it = soundIndex_.constFind(PoSoundex(MsgId, FSimMeasure).toCaseFolded());
     if (it == soundIndex_.constEnd()) return nullptr;
-    for (TPoEntry* e : recs_[size_t(*it)].entries)
+    for (const int i : it->entries) {
+        TPoEntry* e = &store_[size_t(i)];
         if (e->MsgCtxt == MsgCtxt && !e->IsUntranslated()) return e;
+    }
     return nullptr;
 }
 
@@ -283,7 +287,7 @@ int TPoEntryList::LoadFromFile(const QString& filename, bool replaceInvalid) {
     format_ = reader.Format();
     FLoaded = loadError_.Line == 0;
     if (FLoaded) {
-        soundRecs_ = int(recs_.size());
+        soundEntries_ = int(store_.size());
         soundMeasure_ = FSimMeasure;
     }
     return loadError_.Line;

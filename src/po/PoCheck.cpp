@@ -193,12 +193,14 @@ std::vector<TCheckReport> CheckCatalogue(const TPoEntryList& list, const QString
     // One message with another number of forms than the header names makes msgfmt give up the
     // distribution for the whole file: every plural form is then compared leniently.
     bool distribution = plurals.Valid();
-    for (const TPoEntry* e = list.FindFirst(); e && distribution; e = list.FindNext(e))
+    for (int i = 0; i < list.StoredCount() && distribution; ++i) {
+        const TPoEntry* e = list.Stored(i);
         if (Checked(*e) && e->MsgId.contains(QChar(0)) && e->MsgStr.count(QChar(0)) + 1 != plurals.Forms())
             distribution = false;
+    }
     TEntryChecker checker(fileName, only, reports);
-    for (const TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e))
-        if (Checked(*e)) checker.Check(*e, distribution ? &plurals : nullptr);
+    for (int i = 0; i < list.StoredCount(); ++i)
+        if (Checked(*list.Stored(i))) checker.Check(*list.Stored(i), distribution ? &plurals : nullptr);
     std::stable_sort(reports.begin(), reports.end(),
                      [](const TCheckReport& a, const TCheckReport& b) { return a.Line < b.Line; });
     return reports;

@@ -231,6 +231,11 @@ public:
     TPoEntry* FindNext(const TPoEntry* po) const;
     void UpdateHeader(TPoEntry& pe);
 
+    // The entries in the order they were added (a loaded file's order), the header and blocks included;
+    // walking them needs no key order.
+    int StoredCount() const { return int(store_.size()); }
+    TPoEntry* Stored(int index) const { return &store_[size_t(index)]; }
+
     // The first entry of the Index-th key in key order; nullptr outside.
     TPoEntry* Items(int Index) const;
     int TotalEntries() const;
@@ -266,41 +271,48 @@ private:
         size_t size_ = 0;
     };
 
-    struct KeyRec {
-        QString key;
-        size_t hash = 0;
-        QVarLengthArray<TPoEntry*, 1> entries;  // in the order added
-    };
-
+    // The search key of an entry: its msgid up to the first line feed.
+    static QStringView KeyOf(const TPoEntry& e);
     void Add(TPoEntry&& entry);
-    int FindRec(const QString& msgId) const;
-    int FindKey(QStringView key, size_t hash) const;
-    void InsertKey(int rec);
+    // The position in store_ of the entry with this identity, or -1.
+    int FindIndex(const std::optional<QString>& ctxt, QStringView msgId, size_t hash) const;
+    void Rehash(size_t slots);
     void EnsureOrder() const;
-    void SortRecs(std::vector<int>& recs) const;
-    bool RecLess(int a, int b) const;
+    void SortByKey(std::vector<int>& indices) const;
+    bool KeyLess(int a, int b) const;
     void EnsureSoundIndex() const;
-    TPoEntry* FirstOf(int rec) const;
+    void AddToSoundIndex(int index) const;
 
     Blocks<TPoEntry> store_;  // owns the entries, in the order added
-    Blocks<KeyRec> recs_;     // one per search key, in the order the keys came
+    // Open-addressing hash of store_ positions by identity (context and msgid): one probe sequence
+    // finds an entry or the place for a new one.
     struct Slot {
         quint32 hash;
-        qint32 rec;  // -1 = free
+        qint32 index;  // -1 = free
     };
-    std::vector<Slot> slots_;  // open-addressing hash of recs_ positions by key
-    int entryCount_ = 0;
+    std::vector<Slot> slots_;
+    // Entries without context whose msgid begins with a line feed or is empty, and whether the
+    // header came first among them (TotalEntries leaves them out then).
+    int emptyKeyEntries_ = 0;
+    bool emptyKeyHeaderFirst_ = false;
 
-    // Key order, built when first needed and kept up to date lazily.
+    // Key order, built only when asked for and kept up to date lazily: store_ positions sorted by
+    // key, entries of one key in the order added.
     mutable std::vector<int> order_;
-    mutable std::vector<int> rank_;  // recs_ position -> position in order_
-    mutable size_t orderedRecs_ = 0;
+    mutable std::vector<int> rank_;       // store_ position -> position in order_
+    mutable std::vector<int> keyStarts_;  // positions in order_ where a key begins
+    mutable size_t ordered_ = 0;          // entries of store_ that order_ holds
 
-    // Similarity index over the keys present at the end of the last successful load.
-    int soundRecs_ = 0;
+    // Similarity index over the keys present at the end of the last successful load: the code leads
+    // to the first of its keys in key order and to that key's entries.
+    struct SoundKey {
+        QString key;
+        std::vector<int> entries;
+    };
+    int soundEntries_ = 0;
     int soundMeasure_ = 0;
     mutable bool soundBuilt_ = false;
-    mutable QHash<QString, int> soundIndex_;  // case-folded code -> recs_ position
+    mutable QHash<QString, SoundKey> soundIndex_;  // case-folded code -> key
 
     int FSimMeasure = 5;
     TPoHeader FHeader;

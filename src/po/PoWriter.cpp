@@ -342,19 +342,25 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TRep
     TPoEntry* header = FindEntry(QString());
     auto isHashHash = [](const QString& s) { return s.startsWith(u"##"); };
     std::vector<const TPoEntry*> body;
-    body.reserve(size_t(entryCount_));
+    std::vector<int> hashHash;
+    body.reserve(store_.size());
     if (OrgOrder) {
         // Key order would only decide among equal numbers; the order of adding does that as well.
-        for (size_t i = 0; i < store_.size(); ++i)
-            if (!store_[i].IsHeader() && !isHashHash(store_[i].MsgId)) body.push_back(&store_[i]);
-        std::stable_sort(body.begin(), body.end(),
-                         [](const TPoEntry* a, const TPoEntry* b) { return a->IdEntry < b->IdEntry; });
+        for (size_t i = 0; i < store_.size(); ++i) {
+            if (isHashHash(store_[i].MsgId))
+                hashHash.push_back(int(i));
+            else if (!store_[i].IsHeader())
+                body.push_back(&store_[i]);
+        }
+        auto byNumber = [](const TPoEntry* a, const TPoEntry* b) { return a->IdEntry < b->IdEntry; };
+        if (!std::is_sorted(body.begin(), body.end(), byNumber)) std::stable_sort(body.begin(), body.end(), byNumber);
         // Comments that stood before the header, belonging to no message, stay there.
         auto loose = [](const TPoEntry* e) { return e->MsgId.startsWith(u"#*") && e->HistCommentList.isEmpty(); };
-        while (header && !body.empty() && body.front()->IdEntry < header->IdEntry && loose(body.front())) {
-            writer.Put(*body.front());
-            body.erase(body.begin());
-        }
+        size_t first = 0;
+        while (header && first < body.size() && body[first]->IdEntry < header->IdEntry && loose(body[first]))
+            writer.Put(*body[first++]);
+        body.erase(body.begin(), body.begin() + qsizetype(first));
+        SortByKey(hashHash);
     }
     if (header) {
         if (HdChanged) UpdateHeader(*header);
@@ -362,19 +368,16 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TRep
     }
     if (!OrgOrder) {
         EnsureOrder();
-        for (const int r : order_)
-            for (const TPoEntry* e : recs_[size_t(r)].entries)
-                if (!e->IsHeader() && !isHashHash(e->MsgId)) body.push_back(e);
+        for (const int i : order_) {
+            const TPoEntry& e = store_[size_t(i)];
+            if (isHashHash(e.MsgId))
+                hashHash.push_back(i);
+            else if (!e.IsHeader())
+                body.push_back(&e);
+        }
     }
     for (const TPoEntry* e : body) writer.Put(*e);
-
-    std::vector<int> hashRecs;
-    for (size_t r = 0; r < recs_.size(); ++r)
-        if (isHashHash(recs_[r].key)) hashRecs.push_back(int(r));
-    SortRecs(hashRecs);
-    for (const int r : hashRecs)
-        for (const TPoEntry* e : recs_[size_t(r)].entries)
-            if (isHashHash(e->MsgId)) writer.Put(*e);
+    for (const int i : hashHash) writer.Put(store_[size_t(i)]);
     writer.Commit();
 }
 

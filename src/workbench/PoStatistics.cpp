@@ -9,7 +9,9 @@
 
 TPoStatistics CountStatistics(TPoEntryList& list) {
     TPoStatistics s;
-    for (TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po)) {
+    // Counting needs no order: the entries are walked as stored.
+    for (int i = 0; i < list.StoredCount(); ++i) {
+        const TPoEntry* po = list.Stored(i);
         if (po->IsHeader() || po->MsgId.startsWith(QLatin1String("#*"))) continue;
         ++s.Entries;
         if (po->IsUntranslated())

@@ -60,7 +60,8 @@ bool IsIncomplete(const QString& poFile, QString* refused) {
         if (refused) *refused = PoLoadErrorText(poFile, list.LoadError());
         return false;
     }
-    for (const TPoEntry* entry = list.FindFirst(); entry; entry = list.FindNext(entry)) {
+    for (int i = 0; i < list.StoredCount(); ++i) {
+        const TPoEntry* entry = list.Stored(i);
         if (entry->MsgId.isEmpty() || entry->MsgId.startsWith(QStringLiteral("#*"))) continue;
         if (entry->IsUntranslated() || entry->Fuzzy) return true;
     }

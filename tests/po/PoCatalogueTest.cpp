@@ -187,6 +187,28 @@ TEST(PoCatalogue, ContextAndMsgIdTogetherAreTheIdentity) {
     EXPECT_EQ(list.TotalEntries(), 6);
 }
 
+TEST(PoCatalogue, MsgIdsBeginningWithALineFeed) {
+    // They all share the empty key with the header: each is its own identity all the same, found,
+    // refused when repeated and counted as the header's key group.
+    TPoEntryList list;
+    TPoEntry header = Entry(QString(), QStringLiteral("Language: de\n"));
+    list.AddEntry(header);
+    for (int i = 0; i < 3000; ++i) Add(list, QStringLiteral("\nhelp %1").arg(i), QStringLiteral("x"));
+    EXPECT_EQ(list.FindEntry(QStringLiteral("\nhelp 2999"))->MsgStr, "x");
+    EXPECT_EQ(list.FindEntry(QStringLiteral("\nhelp 3000")), nullptr);
+    EXPECT_THROW(Add(list, QStringLiteral("\nhelp 7")), EPoError);
+    EXPECT_EQ(list.TotalEntries(), 0);  // the header came first in the empty key
+    Add(list, QStringLiteral("a"));
+    EXPECT_EQ(list.TotalEntries(), 1);
+    // Only the header itself feeds the header fields, not a message that shares its key.
+    TPoEntry message = Entry(QStringLiteral("\nLanguage"), QStringLiteral("Language: fr\n"));
+    list.AddEntry(message);
+    EXPECT_EQ(list.Header(hiLanguage), "de");
+    // The key group keeps the order of adding, the header first.
+    EXPECT_EQ(list.Items(0), list.FindEntry(QString()));
+    EXPECT_EQ(list.FindNext(list.FindEntry(QStringLiteral("\nhelp 0")))->MsgId, "\nhelp 1");
+}
+
 TEST(PoCatalogue, CountingAndNumbering) {
     TPoEntryList list;
     TPoEntry header = Entry(QString(), QStringLiteral("Language: de\n"));
