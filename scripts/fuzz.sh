@@ -11,7 +11,7 @@ cd "$here"
 seconds=${1:-300}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DWM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+sh scripts/configure-sanitized.sh
 cmake --build build-fuzz -j "$jobs" --target fuzz_all
 mkdir -p build-fuzz/findings
 status=0

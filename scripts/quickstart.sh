@@ -36,10 +36,9 @@ build() {
     cmake --build build -j "$jobs"
 }
 
-# The same build instrumented with AddressSanitizer and UndefinedBehaviorSanitizer (clang), which also
-# holds the libFuzzer targets.
+# The same build instrumented with the sanitizers, which also holds the libFuzzer targets.
 sanitized_build() {
-    CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DWM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    sh scripts/configure-sanitized.sh
     cmake --build build-fuzz -j "$jobs"
 }
 
