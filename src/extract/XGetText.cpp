@@ -350,11 +350,12 @@ void KeepTemplateFlags(const QString& fileName, TXGTDomain& d) {
     for (const TXGTDomain::Item& item : d.order) {
         const TPoEntry* was = old.FindEntry(item.entry->MsgCtxt, item.entry->MsgId);
         if (!was || was->Flags.isEmpty()) continue;
-        QStringList& flags = item.entry->Flags;
+        QStringList flags = item.entry->Flags;
         if (std::any_of(was->Flags.begin(), was->Flags.end(), [&](const QString& f) { return f.endsWith(pascal); }))
             flags.removeAll(pascal);
         for (const QString& f : was->Flags)
             if (!flags.contains(f)) flags << f;
+        item.entry->Flags = flags;
     }
 }
 

@@ -55,6 +55,10 @@ bool ProcessRuns(qint64 pid);
 // True when the descriptor is a terminal, which would act on control characters it is sent.
 bool IsTerminal(int fd);
 
+// Tells the system that the whole pages of a read-only file mapping between Begin and Begin + Size
+// will not be read again: they leave the process's resident memory (the file's cache keeps them).
+void ReleaseReadPages(const void* begin, qint64 size);
+
 // The names of the entries directly in Folder (files, links and folders), unsorted.
 QStringList FolderEntries(const QString& folder);
 

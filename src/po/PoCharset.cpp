@@ -140,6 +140,9 @@ TCharset::TCharset(const QString& name) : name_(Normalized(name)) {
 
 qsizetype TCharset::Decode(const char* bytes, qsizetype n, QString& out) {
     const uchar* s = reinterpret_cast<const uchar*>(bytes);
+    // Room for one character per byte, allocated exactly: growing by resize would round the
+    // allocation up, and the text keeps that room for as long as the catalogue holds it.
+    out.reserve(out.size() + n);
     switch (kind_) {
         case Kind::Utf8: {
             const qsizetype old = out.size();

@@ -23,6 +23,7 @@
 #include <QVarLengthArray>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -37,11 +38,66 @@ public:
     QString Message;
 };
 
+// A list of comment lines or flags that costs one pointer while it is empty, as it nearly always
+// is: an entry of a large catalogue would otherwise spend most of its size on empty lists. Reads as
+// a QStringList.
+class TPoLines {
+public:
+    TPoLines() = default;
+    TPoLines(const QStringList& lines) { *this = lines; }
+    TPoLines(std::initializer_list<QString> lines) { *this = QStringList(lines); }
+    TPoLines(const TPoLines& other) { *this = other.List(); }
+    TPoLines(TPoLines&&) noexcept = default;
+    TPoLines& operator=(const TPoLines& other) { return *this = other.List(); }
+    TPoLines& operator=(TPoLines&&) noexcept = default;
+    TPoLines& operator=(const QStringList& lines) {
+        if (lines.isEmpty())
+            lines_.reset();
+        else if (lines_)
+            *lines_ = lines;
+        else
+            lines_ = std::make_unique<QStringList>(lines);
+        return *this;
+    }
+
+    const QStringList& List() const {
+        static const QStringList none;
+        return lines_ ? *lines_ : none;
+    }
+    operator const QStringList&() const { return List(); }
+    bool isEmpty() const { return !lines_ || lines_->isEmpty(); }
+    qsizetype size() const { return lines_ ? lines_->size() : 0; }
+    const QString& operator[](qsizetype i) const { return List()[i]; }
+    QStringList::const_iterator begin() const { return List().begin(); }
+    QStringList::const_iterator end() const { return List().end(); }
+    bool contains(QStringView line) const { return List().contains(line); }
+    QString join(QStringView separator) const { return List().join(separator); }
+    QString join(QChar separator) const { return List().join(separator); }
+
+    void append(const QString& line) { Lines().append(line); }
+    void prepend(const QString& line) { Lines().prepend(line); }
+    TPoLines& operator<<(const QString& line) {
+        Lines().append(line);
+        return *this;
+    }
+    void clear() { lines_.reset(); }
+
+    friend bool operator==(const TPoLines& a, const TPoLines& b) { return a.List() == b.List(); }
+    friend bool operator==(const TPoLines& a, const QStringList& b) { return a.List() == b; }
+
+private:
+    QStringList& Lines() {
+        if (!lines_) lines_ = std::make_unique<QStringList>();
+        return *lines_;
+    }
+    std::unique_ptr<QStringList> lines_;
+};
+
 class TPoEntry {
 public:
-    QStringList UserCommentList;  // "# " lines
-    QStringList AutoCommentList;  // every other "#" line except "#," and "#~"
-    QStringList HistCommentList;  // "#~" lines
+    TPoLines UserCommentList;  // "# " lines
+    TPoLines AutoCommentList;  // every other "#" line except "#," and "#~"
+    TPoLines HistCommentList;  // "#~" lines
     qint32 IdEntry = -1;          // sequence number; -1 = not yet numbered
     qint32 IdLine = 0;            // line of the msgid keyword in the file read; 0 = not set
     qint32 StrLine = 0;           // line of the first msgstr keyword in the file read; 0 = not set
@@ -51,7 +107,7 @@ public:
     bool Merged = false;
     bool Fuzzy = false;
     // The flags of the "#," lines other than fuzzy, each once, in the order first met.
-    QStringList Flags;
+    TPoLines Flags;
 
     void Assign(const TPoEntry& po) { *this = po; }
     void Clear();

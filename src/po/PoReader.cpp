@@ -2,6 +2,7 @@
 // Reading PO text: a lexer over the bytes of a file and the grammar that turns its tokens into entries.
 #include "common/StringUtils.h"
 #include "common/Translate.h"
+#include "platform/FileSystem.h"
 #include "po/PoParser.h"
 #include "po/PoText.h"
 
@@ -64,6 +65,10 @@ struct TPoReader::Impl {
     QByteArray owned;
     const char* s = nullptr;
     qsizetype n = 0;
+    // A mapped file's pages already read are handed back as the reading goes on: a large catalogue
+    // would otherwise hold the whole file in memory beside its entries.
+    bool mapped = false;
+    qsizetype released = 0;
 
     // Lexer
     qsizetype pos = 0;
@@ -132,6 +137,7 @@ TPoReader::TPoReader(const QString& fileName, bool replaceInvalid) : d(std::make
         if (uchar* mapped = d->file.map(0, size)) {
             d->s = reinterpret_cast<const char*>(mapped);
             d->n = qsizetype(size);
+            d->mapped = true;
         } else {
             d->owned = d->file.readAll();
             if (d->owned.size() != size)
@@ -160,6 +166,12 @@ TPoReader::TPoReader(const QByteArray& bytes, const QString& fileName, bool repl
 TPoReader::~TPoReader() = default;
 
 TPoEntry* TPoReader::ReadNextEntry() {
+    // Between entries nothing before the position is referred to any more.
+    constexpr qsizetype kReleaseStep = 8 << 20;
+    if (d->mapped && d->pos - d->released >= kReleaseStep) {
+        platform::ReleaseReadPages(d->s + d->released, d->pos - d->released);
+        d->released = d->pos;
+    }
     return d->Read();
 }
 const TPoFileFormat& TPoReader::Format() const {
