@@ -6,6 +6,7 @@
 #include "po/PoText.h"
 
 #include <QCollator>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -43,10 +44,14 @@ int CompareKeys(QStringView a, QStringView b) {
 
 // The identity's hash: the msgid's, mixed with the context's when there is one (no context and the
 // empty context hash apart).
-size_t IdentityHash(const std::optional<QString>& ctxt, QStringView msgId) {
+size_t IdentityHash(const QString* ctxt, QStringView msgId) {
     size_t h = qHash(msgId);
     if (ctxt) h ^= qHash(QStringView(*ctxt)) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
     return h;
+}
+
+const QString* ContextOf(const std::optional<QString>& ctxt) {
+    return ctxt ? &*ctxt : nullptr;
 }
 
 }  // namespace
@@ -73,7 +78,7 @@ QStringView TPoEntryList::KeyOf(const TPoEntry& e) {
     return lf < 0 ? QStringView(e.MsgId) : QStringView(e.MsgId).first(lf);
 }
 
-int TPoEntryList::FindIndex(const std::optional<QString>& ctxt, QStringView msgId, size_t hash) const {
+int TPoEntryList::FindIndex(const QString* ctxt, QStringView msgId, size_t hash) const {
     if (slots_.empty()) return -1;
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -81,20 +86,22 @@ int TPoEntryList::FindIndex(const std::optional<QString>& ctxt, QStringView msgI
         if (slot.index < 0) return -1;
         if (slot.hash == quint32(hash)) {
             const TPoEntry& e = store_[size_t(slot.index)];
-            if (e.MsgId == msgId && e.MsgCtxt == ctxt) return slot.index;
+            const QString* c = e.MsgCtxt.Get();
+            if (e.MsgId == msgId && (c ? ctxt && *c == *ctxt : !ctxt)) return slot.index;
         }
     }
 }
 
 void TPoEntryList::Rehash(size_t slots) {
-    slots_.assign(slots, Slot{0, -1});
+    // The slots keep each identity's hash: moving them needs neither the texts nor the entries.
+    std::vector<Slot> old(slots, Slot{0, -1});
+    old.swap(slots_);
     const size_t mask = slots - 1;
-    for (size_t k = 0; k < store_.size(); ++k) {
-        const TPoEntry& e = store_[k];
-        const size_t hash = IdentityHash(e.MsgCtxt, e.MsgId);
-        size_t i = hash & mask;
+    for (const Slot& slot : old) {
+        if (slot.index < 0) continue;
+        size_t i = slot.hash & mask;
         while (slots_[i].index >= 0) i = (i + 1) & mask;
-        slots_[i] = Slot{quint32(hash), qint32(k)};
+        slots_[i] = slot;
     }
 }
 
@@ -104,8 +111,8 @@ void TPoEntryList::AddEntry(TPoEntry& entry) {
 }
 
 void TPoEntryList::Add(TPoEntry&& entry) {
-    const size_t hash = IdentityHash(entry.MsgCtxt, entry.MsgId);
-    if (FindIndex(entry.MsgCtxt, entry.MsgId, hash) >= 0)
+    const size_t hash = IdentityHash(entry.MsgCtxt.Get(), entry.MsgId);
+    if (FindIndex(entry.MsgCtxt.Get(), entry.MsgId, hash) >= 0)
         throw EPoError(SafeFormat(_("This list of translations cannot handle MsgId duplicates. "
                                     "Please remove the duplicate of \"%s\"."),
                                   {entry.MsgId}));
@@ -123,7 +130,7 @@ void TPoEntryList::Add(TPoEntry&& entry) {
 }
 
 TPoEntry* TPoEntryList::FindEntry(const std::optional<QString>& MsgCtxt, const QString& MsgId) const {
-    const int i = FindIndex(MsgCtxt, MsgId, IdentityHash(MsgCtxt, MsgId));
+    const int i = FindIndex(ContextOf(MsgCtxt), MsgId, IdentityHash(ContextOf(MsgCtxt), MsgId));
     return i < 0 ? nullptr : &store_[size_t(i)];
 }
 
@@ -194,7 +201,7 @@ TPoEntry* TPoEntryList::FindFirst() const {
 
 TPoEntry* TPoEntryList::FindNext(const TPoEntry* po) const {
     if (!po) return nullptr;
-    const int i = FindIndex(po->MsgCtxt, po->MsgId, IdentityHash(po->MsgCtxt, po->MsgId));
+    const int i = FindIndex(po->MsgCtxt.Get(), po->MsgId, IdentityHash(po->MsgCtxt.Get(), po->MsgId));
     if (i < 0) return nullptr;
     if (&store_[size_t(i)] != po) throw EPoError(_("Error: Specified TPoEntry was not found in list."));
     EnsureOrder();
@@ -268,6 +275,12 @@ int TPoEntryList::LoadFromFile(const QString& filename, bool replaceInvalid) {
     loadError_ = TPoLoadError();
     format_ = TPoFileFormat();
     TPoReader reader(filename, replaceInvalid);
+    // Room for the entries a file of this size holds (real catalogues take 100 to 200 bytes for
+    // one), so a large file is not rehashed again and again while it is read.
+    const qint64 expected = QFileInfo(filename).size() / 128;
+    size_t slots = 64;
+    while (qint64(slots) < expected * 2) slots *= 2;
+    if (slots > slots_.size()) Rehash(slots);
     qint32 number = 0;
     try {
         while (TPoEntry* e = reader.ReadNextEntry()) {

@@ -93,6 +93,59 @@ private:
     std::unique_ptr<QStringList> lines_;
 };
 
+// An entry's context: none, or a text (which may be empty). Reads as a std::optional<QString> but
+// costs one pointer, as most entries have none.
+class TPoContext {
+public:
+    TPoContext() = default;
+    TPoContext(std::nullopt_t) {}
+    TPoContext(const QString& text) : text_(std::make_unique<QString>(text)) {}
+    TPoContext(const std::optional<QString>& context) { *this = context; }
+    TPoContext(const TPoContext& other) { *this = other; }
+    TPoContext(TPoContext&&) noexcept = default;
+    TPoContext& operator=(TPoContext&&) noexcept = default;
+    TPoContext& operator=(const TPoContext& other) {
+        if (this != &other) text_ = other.text_ ? std::make_unique<QString>(*other.text_) : nullptr;
+        return *this;
+    }
+    TPoContext& operator=(std::nullopt_t) {
+        text_.reset();
+        return *this;
+    }
+    TPoContext& operator=(const QString& text) {
+        text_ = std::make_unique<QString>(text);
+        return *this;
+    }
+    TPoContext& operator=(const std::optional<QString>& context) {
+        text_ = context ? std::make_unique<QString>(*context) : nullptr;
+        return *this;
+    }
+
+    bool has_value() const { return bool(text_); }
+    explicit operator bool() const { return bool(text_); }
+    const QString& operator*() const { return *text_; }
+    QString& operator*() { return *text_; }
+    const QString* operator->() const { return text_.get(); }
+    const QString* Get() const { return text_.get(); }
+    void reset() { text_.reset(); }
+    QString& emplace() {
+        text_ = std::make_unique<QString>();
+        return *text_;
+    }
+    operator std::optional<QString>() const { return text_ ? std::optional<QString>(*text_) : std::nullopt; }
+
+    friend bool operator==(const TPoContext& a, const TPoContext& b) {
+        return a.text_ ? b.text_ && *a.text_ == *b.text_ : !b.text_;
+    }
+    friend bool operator==(const TPoContext& a, const std::optional<QString>& b) {
+        return a.text_ ? b && *a.text_ == *b : !b;
+    }
+    friend bool operator==(const TPoContext& a, const QString& b) { return a.text_ && *a.text_ == b; }
+
+private:
+    std::unique_ptr<QString> text_;
+};
+
 class TPoEntry {
 public:
     TPoLines UserCommentList;  // "# " lines
@@ -101,7 +154,7 @@ public:
     qint32 IdEntry = -1;          // sequence number; -1 = not yet numbered
     qint32 IdLine = 0;            // line of the msgid keyword in the file read; 0 = not set
     qint32 StrLine = 0;           // line of the first msgstr keyword in the file read; 0 = not set
-    std::optional<QString> MsgCtxt;  // std::nullopt: no context (not the same as an empty one)
+    TPoContext MsgCtxt;  // std::nullopt: no context (not the same as an empty one)
     QString MsgId;
     QString MsgStr;
     bool Merged = false;
@@ -331,7 +384,7 @@ private:
     static QStringView KeyOf(const TPoEntry& e);
     void Add(TPoEntry&& entry);
     // The position in store_ of the entry with this identity, or -1.
-    int FindIndex(const std::optional<QString>& ctxt, QStringView msgId, size_t hash) const;
+    int FindIndex(const QString* ctxt, QStringView msgId, size_t hash) const;
     void Rehash(size_t slots);
     void EnsureOrder() const;
     void SortByKey(std::vector<int>& indices) const;
