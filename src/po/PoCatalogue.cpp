@@ -196,17 +196,23 @@ void TPoEntryList::EnsureOrder() const {
 
 TPoEntry* TPoEntryList::FindFirst() const {
     EnsureOrder();
+    walked_ = 0;
     return order_.empty() ? nullptr : &store_[size_t(order_.front())];
 }
 
 TPoEntry* TPoEntryList::FindNext(const TPoEntry* po) const {
     if (!po) return nullptr;
-    const int i = FindIndex(po->MsgCtxt.Get(), po->MsgId, IdentityHash(po->MsgCtxt.Get(), po->MsgId));
-    if (i < 0) return nullptr;
-    if (&store_[size_t(i)] != po) throw EPoError(_("Error: Specified TPoEntry was not found in list."));
     EnsureOrder();
-    const size_t next = size_t(rank_[size_t(i)]) + 1;
-    return next < order_.size() ? &store_[size_t(order_[next])] : nullptr;
+    // A walk from FindFirst asks for the entry it was given last: no lookup needed.
+    size_t at = walked_;
+    if (at >= order_.size() || &store_[size_t(order_[at])] != po) {
+        const int i = FindIndex(po->MsgCtxt.Get(), po->MsgId, IdentityHash(po->MsgCtxt.Get(), po->MsgId));
+        if (i < 0) return nullptr;
+        if (&store_[size_t(i)] != po) throw EPoError(_("Error: Specified TPoEntry was not found in list."));
+        at = size_t(rank_[size_t(i)]);
+    }
+    walked_ = at + 1;
+    return walked_ < order_.size() ? &store_[size_t(order_[walked_])] : nullptr;
 }
 
 TPoEntry* TPoEntryList::Items(int Index) const {

@@ -411,6 +411,7 @@ private:
     mutable std::vector<int> rank_;       // store_ position -> position in order_
     mutable std::vector<int> keyStarts_;  // positions in order_ where a key begins
     mutable size_t ordered_ = 0;          // entries of store_ that order_ holds
+    mutable size_t walked_ = 0;           // position in order_ of the entry FindFirst/FindNext gave last
 
     // Similarity index over the keys present at the end of the last successful load: the code leads
     // to the first of its keys in key order and to that key's entries.
