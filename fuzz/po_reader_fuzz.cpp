@@ -20,9 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!FuzzWriteFile(in, data, size)) return 0;
     TPoEntryList list;
     if (list.LoadFromFile(in) != 0) return 0;
-    // A real msgid that begins with "#*" reads back as a block of lines: a known limit of the model.
-    for (TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e))
-        if (e->IdLine > 0 && e->MsgId.startsWith(u"#*")) return 0;
     for (TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e)) list.FindSoundEntry(e->MsgId);
     list.SaveToFile(out, true);
     TPoEntryList again;
@@ -37,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     for (TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e)) {
+        if (e->Block) continue;  // kept as lines; the count above covers them
         const TPoEntry* r = again.FindEntry(e->MsgCtxt, e->MsgId);
         if (!r || r->MsgStr != e->MsgStr) {
             std::fprintf(stderr, "entry of line %d differs after writing\n", e->IdLine);

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         // Obsolete blocks keep their text in comment lines, not in msgid and msgstr; the header is
         // written first below.
-        if (e.MsgId.startsWith(u"#*") || e.IsHeader()) continue;
+        if (e.Block || e.IsHeader()) continue;
         if (list.IsEntry(e.MsgCtxt, e.MsgId)) continue;
         list.AddEntry(e);
         added.push_back(e);

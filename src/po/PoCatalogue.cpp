@@ -44,8 +44,8 @@ int CompareKeys(QStringView a, QStringView b) {
 
 // The identity's hash: the msgid's, mixed with the context's when there is one (no context and the
 // empty context hash apart).
-size_t IdentityHash(const QString* ctxt, QStringView msgId) {
-    size_t h = qHash(msgId);
+size_t IdentityHash(const QString* ctxt, QStringView msgId, bool block = false) {
+    size_t h = qHash(msgId, block ? 0x5bd1e995U : 0U);
     if (ctxt) h ^= qHash(QStringView(*ctxt)) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
     return h;
 }
@@ -78,7 +78,7 @@ QStringView TPoEntryList::KeyOf(const TPoEntry& e) {
     return lf < 0 ? QStringView(e.MsgId) : QStringView(e.MsgId).first(lf);
 }
 
-int TPoEntryList::FindIndex(const QString* ctxt, QStringView msgId, size_t hash) const {
+int TPoEntryList::FindIndex(const QString* ctxt, QStringView msgId, bool block, size_t hash) const {
     if (slots_.empty()) return -1;
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -87,7 +87,7 @@ int TPoEntryList::FindIndex(const QString* ctxt, QStringView msgId, size_t hash)
         if (slot.hash == quint32(hash)) {
             const TPoEntry& e = store_[size_t(slot.index)];
             const QString* c = e.MsgCtxt.Get();
-            if (e.MsgId == msgId && (c ? ctxt && *c == *ctxt : !ctxt)) return slot.index;
+            if (e.MsgId == msgId && e.Block == block && (c ? ctxt && *c == *ctxt : !ctxt)) return slot.index;
         }
     }
 }
@@ -111,8 +111,8 @@ void TPoEntryList::AddEntry(TPoEntry& entry) {
 }
 
 void TPoEntryList::Add(TPoEntry&& entry) {
-    const size_t hash = IdentityHash(entry.MsgCtxt.Get(), entry.MsgId);
-    if (FindIndex(entry.MsgCtxt.Get(), entry.MsgId, hash) >= 0)
+    const size_t hash = IdentityHash(entry.MsgCtxt.Get(), entry.MsgId, entry.Block);
+    if (FindIndex(entry.MsgCtxt.Get(), entry.MsgId, entry.Block, hash) >= 0)
         throw EPoError(SafeFormat(_("This list of translations cannot handle MsgId duplicates. "
                                     "Please remove the duplicate of \"%s\"."),
                                   {entry.MsgId}));
@@ -130,7 +130,7 @@ void TPoEntryList::Add(TPoEntry&& entry) {
 }
 
 TPoEntry* TPoEntryList::FindEntry(const std::optional<QString>& MsgCtxt, const QString& MsgId) const {
-    const int i = FindIndex(ContextOf(MsgCtxt), MsgId, IdentityHash(ContextOf(MsgCtxt), MsgId));
+    const int i = FindIndex(ContextOf(MsgCtxt), MsgId, false, IdentityHash(ContextOf(MsgCtxt), MsgId));
     return i < 0 ? nullptr : &store_[size_t(i)];
 }
 
@@ -206,7 +206,8 @@ TPoEntry* TPoEntryList::FindNext(const TPoEntry* po) const {
     // A walk from FindFirst asks for the entry it was given last: no lookup needed.
     size_t at = walked_;
     if (at >= order_.size() || &store_[size_t(order_[at])] != po) {
-        const int i = FindIndex(po->MsgCtxt.Get(), po->MsgId, IdentityHash(po->MsgCtxt.Get(), po->MsgId));
+        const int i = FindIndex(po->MsgCtxt.Get(), po->MsgId, po->Block,
+                                IdentityHash(po->MsgCtxt.Get(), po->MsgId, po->Block));
         if (i < 0) return nullptr;
         if (&store_[size_t(i)] != po) throw EPoError(_("Error: Specified TPoEntry was not found in list."));
         at = size_t(rank_[size_t(i)]);

@@ -180,7 +180,7 @@ namespace {
 
 // msgfmt takes an entry whose first form is empty as untranslated, and leaves fuzzy ones out.
 bool Checked(const TPoEntry& e) {
-    return !e.IsHeader() && !e.MsgId.startsWith(u"#*") && !e.Fuzzy && !e.MsgStr.isEmpty() &&
+    return !e.IsHeader() && !e.Block && !e.Fuzzy && !e.MsgStr.isEmpty() &&
            e.MsgStr.front() != QChar(0);
 }
 

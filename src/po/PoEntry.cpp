@@ -15,6 +15,7 @@ void TPoEntry::Clear() {
     IdLine = 0;
     StrLine = 0;
     Fuzzy = false;
+    Block = false;
     Merged = false;
 }
 

@@ -2,9 +2,10 @@
 #pragma once
 // The PO catalogue: one entry, the whole catalogue with its lookups, the reader and the writer.
 // In memory a plural msgid is the msgid, one NUL and the msgid_plural; plural translations are the
-// forms joined by single NULs. A msgid beginning with "#*" is a block kept as its lines: an obsolete
-// entry ("#~" lines) or comments that belong to no message; one beginning with "##" is written after
-// every other entry.
+// forms joined by single NULs. A block (Block set) is kept as its lines: an obsolete entry ("#~"
+// lines) or comments that belong to no message; the reader numbers blocks with msgids "#*1", "#*2"...
+// which only order them among the keys, as a block is never a message, whatever its msgid. A message
+// whose msgid begins with "##" is written after every other entry.
 //
 // Contexts: an entry is identified by its context (msgctxt) and its msgid together. "No context" and
 // "the empty context" are two different identities, as in the GNU tools and in compiled catalogues,
@@ -159,6 +160,9 @@ public:
     QString MsgStr;
     bool Merged = false;
     bool Fuzzy = false;
+    // Kept as its lines (HistCommentList), not as a message: an obsolete entry, or comments that
+    // belong to no message.
+    bool Block = false;
     // The flags of the "#," lines other than fuzzy, each once, in the order first met.
     TPoLines Flags;
 
@@ -324,7 +328,8 @@ public:
     void AddEntry(TPoEntry& entry);
     // The entry with this msgid and no context.
     TPoEntry* FindEntry(const QString& MsgId) const { return FindEntry(std::nullopt, MsgId); }
-    // The entry with this context and msgid; std::nullopt looks for the entry without context.
+    // The message with this context and msgid; std::nullopt looks for the one without context. Blocks
+    // are not messages and are never found.
     TPoEntry* FindEntry(const std::optional<QString>& MsgCtxt, const QString& MsgId) const;
     bool IsEntry(const QString& MsgId) const { return FindEntry(MsgId) != nullptr; }
     bool IsEntry(const std::optional<QString>& MsgCtxt, const QString& MsgId) const {
@@ -384,7 +389,7 @@ private:
     static QStringView KeyOf(const TPoEntry& e);
     void Add(TPoEntry&& entry);
     // The position in store_ of the entry with this identity, or -1.
-    int FindIndex(const QString* ctxt, QStringView msgId, size_t hash) const;
+    int FindIndex(const QString* ctxt, QStringView msgId, bool block, size_t hash) const;
     void Rehash(size_t slots);
     void EnsureOrder() const;
     void SortByKey(std::vector<int>& indices) const;

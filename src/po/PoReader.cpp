@@ -444,6 +444,7 @@ TPoEntry* TPoReader::Impl::Finish() {
         entry.IdLine = idLine;
         entry.StrLine = strLine;
     } else {
+        entry.Block = true;
         entry.MsgId = QStringLiteral("#*") + QString::number(++blockCount);
         for (const Line& l : hist) entry.HistCommentList.append(DecodeLine(l));
     }

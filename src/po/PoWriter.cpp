@@ -164,7 +164,7 @@ void AppendEntry(QString& out, const TPoEntry& e, bool writeComments, QString& s
     }
     // Previous-msgid lines must follow the flag line, or the file is no longer valid PO.
     if (writeComments) AppendComments(out, e.AutoCommentList, CommentPart::Previous, scratch);
-    if (e.MsgId.startsWith(u"#*")) {
+    if (e.Block) {
         AppendComments(out, e.HistCommentList, CommentPart::All, scratch);
     } else {
         if (e.MsgCtxt) AppendPoString(out, u"msgctxt", *e.MsgCtxt, false, scratch);
@@ -340,14 +340,14 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
 void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TReplaceOptions& replace) {
     TPoWriter writer(filename, format_, replace);
     TPoEntry* header = FindEntry(QString());
-    auto isHashHash = [](const QString& s) { return s.startsWith(u"##"); };
+    auto isHashHash = [](const TPoEntry& e) { return !e.Block && e.MsgId.startsWith(u"##"); };
     std::vector<const TPoEntry*> body;
     std::vector<int> hashHash;
     body.reserve(store_.size());
     if (OrgOrder) {
         // Key order would only decide among equal numbers; the order of adding does that as well.
         for (size_t i = 0; i < store_.size(); ++i) {
-            if (isHashHash(store_[i].MsgId))
+            if (isHashHash(store_[i]))
                 hashHash.push_back(int(i));
             else if (!store_[i].IsHeader())
                 body.push_back(&store_[i]);
@@ -355,7 +355,7 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TRep
         auto byNumber = [](const TPoEntry* a, const TPoEntry* b) { return a->IdEntry < b->IdEntry; };
         if (!std::is_sorted(body.begin(), body.end(), byNumber)) std::stable_sort(body.begin(), body.end(), byNumber);
         // Comments that stood before the header, belonging to no message, stay there.
-        auto loose = [](const TPoEntry* e) { return e->MsgId.startsWith(u"#*") && e->HistCommentList.isEmpty(); };
+        auto loose = [](const TPoEntry* e) { return e->Block && e->HistCommentList.isEmpty(); };
         size_t first = 0;
         while (header && first < body.size() && body[first]->IdEntry < header->IdEntry && loose(body[first]))
             writer.Put(*body[first++]);
@@ -370,7 +370,7 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TRep
         EnsureOrder();
         for (const int i : order_) {
             const TPoEntry& e = store_[size_t(i)];
-            if (isHashHash(e.MsgId))
+            if (isHashHash(e))
                 hashHash.push_back(i);
             else if (!e.IsHeader())
                 body.push_back(&e);

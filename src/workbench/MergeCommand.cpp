@@ -36,7 +36,7 @@ QString MessageKey(const std::optional<QString>& ctxt, QStringView singular) {
     return key;
 }
 bool IsObsoleteBlock(const TPoEntry& e) {
-    return e.MsgId.startsWith(u"#*");
+    return e.Block;
 }
 
 // The message an obsolete block holds, read from its "#~" lines as PO text, so that a msgid wrapped
@@ -278,7 +278,7 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
             } else {
                 TPoEntry F = *e;
                 AppendObsoleteLines(F);
-                F.MsgId = QStringLiteral("#*") + F.MsgId;
+                F.Block = true;
                 out.Put(F, false);
             }
             ++n.Obsolete;

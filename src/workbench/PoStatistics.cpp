@@ -12,7 +12,7 @@ TPoStatistics CountStatistics(TPoEntryList& list) {
     // Counting needs no order: the entries are walked as stored.
     for (int i = 0; i < list.StoredCount(); ++i) {
         const TPoEntry* po = list.Stored(i);
-        if (po->IsHeader() || po->MsgId.startsWith(QLatin1String("#*"))) continue;
+        if (po->IsHeader() || po->Block) continue;
         ++s.Entries;
         if (po->IsUntranslated())
             ++s.Untranslated;

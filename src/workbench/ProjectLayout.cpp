@@ -62,7 +62,7 @@ bool IsIncomplete(const QString& poFile, QString* refused) {
     }
     for (int i = 0; i < list.StoredCount(); ++i) {
         const TPoEntry* entry = list.Stored(i);
-        if (entry->MsgId.isEmpty() || entry->MsgId.startsWith(QStringLiteral("#*"))) continue;
+        if (entry->MsgId.isEmpty() || entry->Block) continue;
         if (entry->IsUntranslated() || entry->Fuzzy) return true;
     }
     return false;

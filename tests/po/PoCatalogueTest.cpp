@@ -398,7 +398,8 @@ TEST(PoCatalogue, LoadFailures) {
     EXPECT_EQ(list.LoadError().Reason, DuplicateMessage(QStringLiteral("a")));
     EXPECT_FALSE(list.Loaded());
     EXPECT_NE(list.FindEntry(QString()), nullptr);
-    EXPECT_NE(list.FindEntry(QStringLiteral("#*1")), nullptr);  // the comment is a block of its own
+    EXPECT_TRUE(list.Stored(1)->Block);  // the comment is a block of its own
+    EXPECT_EQ(list.FindEntry(QStringLiteral("#*1")), nullptr);  // which is no message
     testsupport::WriteBytes(name, "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"b\"\nmsgstr \"caf\xe9\"\n");
     EXPECT_EQ(list.LoadFromFile(name), 5);
     EXPECT_EQ(list.LoadError().Reason, "invalid byte sequence for the charset UTF-8");
@@ -427,7 +428,8 @@ TEST(PoCatalogue, LoadReplacesContentsAndNumbersInFileOrder) {
     EXPECT_FALSE(f.list.InvalidBytes());
     EXPECT_EQ(f.list.FindEntry(QString())->IdEntry, 0);
     EXPECT_EQ(f.list.FindEntry(QStringLiteral("z"))->IdEntry, 1);
-    EXPECT_EQ(f.list.FindEntry(QStringLiteral("#*1"))->IdEntry, 2);
+    EXPECT_TRUE(f.list.Stored(2)->Block);
+    EXPECT_EQ(f.list.Stored(2)->IdEntry, 2);
     EXPECT_EQ(f.list.FindEntry(QStringLiteral("a"))->IdEntry, 3);
     EXPECT_EQ(f.list.FindEntry(QStringLiteral("a"))->IdLine, 9);
 
@@ -440,4 +442,26 @@ TEST(PoCatalogue, LoadReplacesContentsAndNumbersInFileOrder) {
     EXPECT_EQ(f.list.Header(hiLanguage), "");
     EXPECT_FALSE(f.list.HdChanged);
     EXPECT_FALSE(f.list.InvalidBytes());
+}
+
+TEST(PoCatalogue, MessagesThatLookLikeBlocksStayMessages) {
+    // A msgid may begin with "#*" or read like a block's number: it is a message all the same, is
+    // found, counted and written as one, beside the file's real obsolete entry.
+    const QByteArray text =
+        "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n"
+        "msgid \"#*1\"\nmsgstr \"Stern eins\"\n\n"
+        "msgid \"#* bullet\"\nmsgstr \"\"\n\n"
+        "#~ msgid \"old\"\n#~ msgstr \"alt\"\n\n";
+    Loaded f(text);
+    ASSERT_EQ(f.result, 0);
+    EXPECT_EQ(f.list.FindEntry(QStringLiteral("#*1"))->MsgStr, "Stern eins");
+    EXPECT_FALSE(f.list.FindEntry(QStringLiteral("#*1"))->Block);
+    EXPECT_TRUE(f.list.Stored(3)->Block);
+    EXPECT_EQ(f.list.Stored(3)->MsgId, "#*1");  // the block's own number, another identity
+    EXPECT_EQ(f.list.TotalEntries(), 3);
+
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.po"));
+    f.list.SaveToFile(out, true);
+    EXPECT_EQ(testsupport::ReadBytes(out), text);
 }

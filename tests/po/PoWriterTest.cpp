@@ -176,6 +176,7 @@ TEST(PoWriter, EntryLayout) {
         QStringList{"#| msgid \"old\"", "#. extracted", "#: ref:1", "#| msgid_plural \"olds\""};
     commented.UserCommentList = QStringList{"# first", "# second"};
     TPoEntry obsolete = Entry(QStringLiteral("#*1"), QString());
+    obsolete.Block = true;
     obsolete.HistCommentList = QStringList{"#~ msgid \"x\"", "#~ msgstr \"y\""};
     obsolete.UserCommentList = QStringList{"# dropped without comments"};
     TPoEntry header = Entry(QString(), QStringLiteral("Project-Id-Version: demo\nLanguage: de\n"));
@@ -382,8 +383,15 @@ TEST(PoCatalogueFile, SavedCatalogueKeepsOrderCommentsAndPassesMsgfmt) {
     TPoEntryList again;
     ASSERT_EQ(again.LoadFromFile(out), 0);
     ASSERT_EQ(again.TotalEntries(), list.TotalEntries());
+    // Blocks are no messages: they are found by their number among the blocks.
+    auto counterpart = [&again](const TPoEntry* e) -> const TPoEntry* {
+        if (!e->Block) return again.FindEntry(e->MsgId);
+        for (int i = 0; i < again.StoredCount(); ++i)
+            if (again.Stored(i)->Block && again.Stored(i)->MsgId == e->MsgId) return again.Stored(i);
+        return nullptr;
+    };
     for (TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e)) {
-        const TPoEntry* r = again.FindEntry(e->MsgId);
+        const TPoEntry* r = counterpart(e);
         ASSERT_NE(r, nullptr) << e->MsgId.toStdString();
         EXPECT_EQ(r->MsgStr, e->MsgStr);
         EXPECT_EQ(r->Fuzzy, e->Fuzzy);

@@ -48,11 +48,10 @@ int ImportTranslations(TPoEntryList& edited, const TPoEntryList& source) {
     int count = 0;
     for (TPoEntry* po = edited.FindFirst(); po; po = edited.FindNext(po)) {
         // A plural entry whose forms are all empty is as untranslated as an empty msgstr.
-        if (po->IsHeader() || !po->IsUntranslated()) continue;
+        if (po->IsHeader() || po->Block || !po->IsUntranslated()) continue;
         // The same msgid under another context may mean something else: only the same context counts.
         const TPoEntry* found = source.FindEntry(po->MsgCtxt, po->MsgId);
-        // Only a text counts: an empty match, or an obsolete block (msgid "#*" and its number, its
-        // text in its comment lines), gives the entry nothing.
+        // Only a text counts: an empty match gives the entry nothing.
         if (!found || found->IsUntranslated()) continue;
         po->MsgStr = found->MsgStr;
         // A guess stays a guess: an unreviewed translation must not be compiled as a final one.

@@ -85,7 +85,9 @@ TEST_F(GleanerCore, ImportFillsOnlyUntranslatedEntries) {
         EXPECT_EQ(po->MsgStr, c.msgStr) << c.msgId.toStdString();
         EXPECT_EQ(po->Fuzzy, c.fuzzy) << c.msgId.toStdString();
     }
-    const TPoEntry* obsolete = saved.FindEntry(QStringLiteral("#*1"));
+    const TPoEntry* obsolete = nullptr;
+    for (int i = 0; i < saved.StoredCount() && !obsolete; ++i)
+        if (saved.Stored(i)->Block) obsolete = saved.Stored(i);
     ASSERT_NE(obsolete, nullptr);
     EXPECT_EQ(obsolete->HistCommentList.join(u'\n'), QStringLiteral("#~ msgid \"Old\"\n#~ msgstr \"Alt\""));
     EXPECT_EQ(saved.Header(hiProjectId), QStringLiteral("sample"));
