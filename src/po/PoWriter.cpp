@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -68,6 +69,11 @@ Unit* EscapeTo(Unit* o, QStringView s) {
     const qsizetype n = s.size();
     bool afterNumeric = false;
     for (qsizetype i = 0; i < n; ++i) {
+        // Runs of plain ASCII, the bulk of most texts, go out as they are.
+        if (!afterNumeric) {
+            while (i < n && u[i] >= 0x20 && u[i] < 0x80 && u[i] != u'"' && u[i] != u'\\') *o++ = Unit(u[i++]);
+            if (i == n) break;
+        }
         const char16_t c = u[i];
         if (c >= 0x20 && c != u'"' && c != u'\\' && !(afterNumeric && isHexDigit(c))) {
             if constexpr (sizeof(Unit) == 1)
@@ -139,9 +145,15 @@ public:
     Utf8Out(QByteArray& out, bool crLf) : out_(out), crLf_(crLf) {
         p_ = end_ = out_.data() + out_.size();
     }
-    ~Utf8Out() { out_.resize(p_ - out_.constData()); }
+    ~Utf8Out() { out_.resize(Size()); }
     Utf8Out(const Utf8Out&) = delete;
     Utf8Out& operator=(const Utf8Out&) = delete;
+
+    // The bytes written so far, and their number.
+    const char* Data() const { return out_.constData(); }
+    qsizetype Size() const { return p_ - out_.constData(); }
+    // Starts again at the beginning of the buffer, keeping its room.
+    void Clear() { p_ = out_.data(); }
 
     void Text(QStringView s) {
         const char16_t* const u = s.utf16();
@@ -207,6 +219,7 @@ enum class CommentPart { All, ExceptPrevious, Previous };
 // The list's lines joined with LF and trimmed, then one LF; nothing for an empty result.
 template <class Out>
 void PutComments(Out& out, const QStringList& list, CommentPart part, QString& scratch) {
+    if (list.isEmpty()) return;
     scratch.resize(0);
     for (const QString& line : list) {
         if (part != CommentPart::All && line.startsWith(u"#|") != (part == CommentPart::Previous)) continue;
@@ -372,6 +385,8 @@ struct TPoWriter::Impl {
     bool crLf;
     std::unique_ptr<AtomicFile> file;
     QByteArray out;
+    // Writes UTF-8 straight into out, which stays at its full room between entries.
+    std::optional<Utf8Out> utf8;
     QString text, scratch;
 
     void Check(int error) const {
@@ -379,9 +394,15 @@ struct TPoWriter::Impl {
             throw EPoError(SafeFormat(_("Cannot create file \"%s\". %s"),
                                       {QFileInfo(fileName).absoluteFilePath(), SystemErrorText(error)}));
     }
-    // Hands the bytes to the file once they fill the buffer.
-    void Flush() {
-        if (out.size() < kFlushSize) return;
+    // Hands the bytes to the file once they fill the buffer, or all of them when all is true.
+    void Flush(bool all = false) {
+        if (utf8) {
+            if (!all && utf8->Size() < kFlushSize) return;
+            Check(file->Write(utf8->Data(), utf8->Size()));
+            utf8->Clear();
+            return;
+        }
+        if (!all && out.size() < kFlushSize) return;
         Check(file->Write(out.constData(), out.size()));
         out.resize(0);
     }
@@ -394,6 +415,11 @@ TPoWriter::TPoWriter(const QString& fileName, const TPoFileFormat& format, const
     : d(std::make_unique<Impl>(fileName, format)) {
     if (!d->charset.Valid())
         throw EPoError(SafeFormat(_("the charset \"%s\" is not known"), {format.Charset}));
+    if (d->charset.IsUtf8()) {
+        // Room for one buffer's worth and the entry that fills it.
+        d->out.reserve(kFlushSize + kFlushSize / 4);
+        d->utf8.emplace(d->out, d->crLf);
+    }
     // Written beside the target and renamed over it: a full disk or a crash never leaves a catalogue
     // cut in the middle.
     try {
@@ -410,12 +436,9 @@ void TPoWriter::SetSourceName(const QString& name) {
 }
 
 void TPoWriter::Put(const TPoEntry& entry, bool writeComments) {
-    if (d->charset.IsUtf8()) {
+    if (d->utf8) {
         // UTF-8 holds every character: no text to check, so straight into the bytes.
-        {
-            Utf8Out out(d->out, d->crLf);
-            PutEntry(out, entry, writeComments, d->scratch);
-        }
+        PutEntry(*d->utf8, entry, writeComments, d->scratch);
         d->Flush();
         return;
     }
@@ -436,8 +459,7 @@ void TPoWriter::Put(const TPoEntry& entry, bool writeComments) {
 }
 
 void TPoWriter::Commit() {
-    d->Check(d->file->Write(d->out.constData(), d->out.size()));
-    d->out.resize(0);
+    d->Flush(true);
     d->Check(d->file->Commit());
 }
 
