@@ -12,39 +12,81 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
 constexpr int kLineWidth = 70;
 constexpr qsizetype kFlushSize = 1 << 20;
 
-// Writes the escaped form of s at o, at most four code units per character; returns the new end.
+// Writes the UTF-8 of the character at u[i] (of n code units) at p and returns the new end; a
+// surrogate pair moves i to its second half, a lone surrogate becomes U+FFFD. At most three bytes
+// per code unit.
+inline char* PutUtf8(char* p, const char16_t* u, qsizetype& i, qsizetype n) {
+    char32_t c = u[i];
+    if (c < 0x80) {
+        *p++ = char(c);
+        return p;
+    }
+    if (c < 0x800) {
+        *p++ = char(0xC0 | (c >> 6));
+        *p++ = char(0x80 | (c & 0x3F));
+        return p;
+    }
+    if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
+        c = QChar::surrogateToUcs4(char16_t(c), u[++i]);
+        *p++ = char(0xF0 | (c >> 18));
+        *p++ = char(0x80 | ((c >> 12) & 0x3F));
+        *p++ = char(0x80 | ((c >> 6) & 0x3F));
+        *p++ = char(0x80 | (c & 0x3F));
+        return p;
+    }
+    if (QChar::isSurrogate(c)) c = 0xFFFD;
+    *p++ = char(0xE0 | (c >> 12));
+    *p++ = char(0x80 | ((c >> 6) & 0x3F));
+    *p++ = char(0x80 | (c & 0x3F));
+    return p;
+}
+
+// Writes the escaped form of s at o, at most four units per character; returns the new end. Unit is
+// char16_t for text, or char for UTF-8 bytes (escapes are ASCII, other characters are encoded).
 // GNU tools read "\x" with every hexadecimal digit that follows, so after a numeric escape a
 // hexadecimal digit gets a numeric escape of its own and any other character goes out plain: a
 // backslash before it would make "\a", "\n" or the like of it.
-char16_t* EscapeTo(char16_t* o, QStringView s) {
+template <class Unit>
+Unit* EscapeTo(Unit* o, QStringView s) {
     static const char digits[] = "0123456789ABCDEF";
     auto hex = [&o](char16_t c) {
-        *o++ = u'\\';
-        *o++ = u'x';
-        *o++ = char16_t(digits[(c >> 4) & 0xF]);
-        *o++ = char16_t(digits[c & 0xF]);
+        *o++ = Unit('\\');
+        *o++ = Unit('x');
+        *o++ = Unit(digits[(c >> 4) & 0xF]);
+        *o++ = Unit(digits[c & 0xF]);
     };
     auto isHexDigit = [](char16_t c) {
         return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
     };
+    const char16_t* const u = s.utf16();
+    const qsizetype n = s.size();
     bool afterNumeric = false;
-    for (const QChar ch : s) {
-        const char16_t c = ch.unicode();
+    for (qsizetype i = 0; i < n; ++i) {
+        // Runs of plain ASCII, the bulk of most texts, go out as they are.
+        if (!afterNumeric) {
+            while (i < n && u[i] >= 0x20 && u[i] < 0x80 && u[i] != u'"' && u[i] != u'\\') *o++ = Unit(u[i++]);
+            if (i == n) break;
+        }
+        const char16_t c = u[i];
         if (c >= 0x20 && c != u'"' && c != u'\\' && !(afterNumeric && isHexDigit(c))) {
-            *o++ = c;
+            if constexpr (sizeof(Unit) == 1)
+                o = PutUtf8(o, u, i, n);
+            else
+                *o++ = c;
             afterNumeric = false;
             continue;
         }
         switch (c) {
             case 0:
-                *o++ = u'\\';
-                *o++ = u'0';
+                *o++ = Unit('\\');
+                *o++ = Unit('0');
                 afterNumeric = true;
                 break;
             case 0x07:
@@ -56,9 +98,9 @@ char16_t* EscapeTo(char16_t* o, QStringView s) {
             case u'\r':
             case u'"':
             case u'\\': {
-                static const char16_t letters[] = u"abtnvfr";
-                *o++ = u'\\';
-                *o++ = c < 0x20 ? letters[c - 0x07] : c;
+                static const char letters[] = "abtnvfr";
+                *o++ = Unit('\\');
+                *o++ = c < 0x20 ? Unit(letters[c - 0x07]) : Unit(c);
                 afterNumeric = false;
                 break;
             }
@@ -71,26 +113,103 @@ char16_t* EscapeTo(char16_t* o, QStringView s) {
     return o;
 }
 
-// Room for the escaped form of n characters, two quotes and a line end.
-char16_t* EscapeBuffer(QString& buffer, qsizetype n) {
-    buffer.resize(n * 4 + 3);
-    return reinterpret_cast<char16_t*>(buffer.data());
-}
+// PO text as UTF-16 with LF line ends, for the charset's encoder to turn into bytes afterwards.
+class TextOut {
+public:
+    explicit TextOut(QString& out) : out_(out) {}
+    void Text(QStringView s) { out_ += s; }
+    void Ascii(QLatin1StringView s) { out_ += s; }
+    void Ascii(char c) { out_ += QLatin1Char(c); }
+    // The chunk escaped between quotes, then a line end.
+    void Quoted(QStringView chunk) {
+        const qsizetype old = out_.size();
+        out_.resize(old + chunk.size() * 4 + 3);
+        char16_t* const begin = reinterpret_cast<char16_t*>(out_.data()) + old;
+        char16_t* o = begin;
+        *o++ = u'"';
+        o = EscapeTo(o, chunk);
+        *o++ = u'"';
+        *o++ = u'\n';
+        out_.resize(old + (o - begin));
+    }
 
-void AppendPoString(QString& out, QStringView keyword, QStringView text, bool emptyFirst, QString& scratch) {
-    out += keyword;
-    out += u' ';
-    if (emptyFirst) out += u"\"\"\n";
+private:
+    QString& out_;
+};
+
+// PO text as UTF-8 bytes, escaped and encoded in one pass straight into the output buffer, each LF
+// as CR LF when crLf. The buffer grows ahead of the writing, to its capacity or twice its size, and
+// gets its true size back when this ends.
+class Utf8Out {
+public:
+    Utf8Out(QByteArray& out, bool crLf) : out_(out), crLf_(crLf) {
+        p_ = end_ = out_.data() + out_.size();
+    }
+    ~Utf8Out() { out_.resize(Size()); }
+    Utf8Out(const Utf8Out&) = delete;
+    Utf8Out& operator=(const Utf8Out&) = delete;
+
+    // The bytes written so far, and their number.
+    const char* Data() const { return out_.constData(); }
+    qsizetype Size() const { return p_ - out_.constData(); }
+    // Starts again at the beginning of the buffer, keeping its room.
+    void Clear() { p_ = out_.data(); }
+
+    void Text(QStringView s) {
+        const char16_t* const u = s.utf16();
+        const qsizetype n = s.size();
+        Room(n * 3);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (u[i] == u'\n' && crLf_) *p_++ = '\r';
+            p_ = PutUtf8(p_, u, i, n);
+        }
+    }
+    void Ascii(QLatin1StringView s) {
+        Room(s.size() * 2);
+        for (const char c : s) Put(c);
+    }
+    void Ascii(char c) {
+        Room(2);
+        Put(c);
+    }
+    // The chunk escaped between quotes, then a line end.
+    void Quoted(QStringView chunk) {
+        Room(chunk.size() * 4 + 4);
+        *p_++ = '"';
+        p_ = EscapeTo(p_, chunk);
+        *p_++ = '"';
+        Put('\n');
+    }
+
+private:
+    void Put(char c) {
+        if (c == '\n' && crLf_) *p_++ = '\r';
+        *p_++ = c;
+    }
+    void Room(qsizetype k) {
+        if (end_ - p_ >= k) return;
+        const qsizetype used = p_ - out_.constData();
+        const qsizetype capacity = out_.capacity();
+        out_.resize(used + k <= capacity ? capacity : std::max(used + k, 2 * capacity));
+        p_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+
+    QByteArray& out_;
+    bool crLf_;
+    char* p_;
+    char* end_;
+};
+
+template <class Out>
+void PutPoString(Out& out, QStringView keyword, QStringView text, bool emptyFirst) {
+    out.Text(keyword);
+    out.Ascii(' ');
+    if (emptyFirst) out.Ascii(QLatin1StringView("\"\"\n"));
     QStringView rest = text;
     do {
         const int n = FindLineBreak(rest, kLineWidth);
-        char16_t* const begin = EscapeBuffer(scratch, n);
-        char16_t* o = begin;
-        *o++ = u'"';
-        o = EscapeTo(o, rest.first(n));
-        *o++ = u'"';
-        *o++ = u'\n';
-        out += QStringView(begin, o - begin);
+        out.Quoted(rest.first(n));
         rest = rest.sliced(n);
     } while (!rest.isEmpty());
 }
@@ -98,7 +217,9 @@ void AppendPoString(QString& out, QStringView keyword, QStringView text, bool em
 enum class CommentPart { All, ExceptPrevious, Previous };
 
 // The list's lines joined with LF and trimmed, then one LF; nothing for an empty result.
-void AppendComments(QString& out, const QStringList& list, CommentPart part, QString& scratch) {
+template <class Out>
+void PutComments(Out& out, const QStringList& list, CommentPart part, QString& scratch) {
+    if (list.isEmpty()) return;
     scratch.resize(0);
     for (const QString& line : list) {
         if (part != CommentPart::All && line.startsWith(u"#|") != (part == CommentPart::Previous)) continue;
@@ -107,73 +228,36 @@ void AppendComments(QString& out, const QStringList& list, CommentPart part, QSt
     }
     const QStringView text = po_detail::TrimControl(scratch);
     if (text.isEmpty()) return;
-    out += text;
-    out += u'\n';
+    out.Text(text);
+    out.Ascii('\n');
 }
 
-}  // namespace
-
-namespace po_detail {
-
-void AppendUtf8(QByteArray& out, QStringView s, bool crLf) {
-    const qsizetype old = out.size();
-    out.resize(old + s.size() * 3);
-    char* p = out.data() + old;
-    const char16_t* u = s.utf16();
-    const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = u[i];
-        if (c < 0x80) {
-            if (c == u'\n' && crLf) *p++ = '\r';
-            *p++ = char(c);
-            continue;
-        }
-        if (c < 0x800) {
-            *p++ = char(0xC0 | (c >> 6));
-            *p++ = char(0x80 | (c & 0x3F));
-            continue;
-        }
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
-            c = QChar::surrogateToUcs4(char16_t(c), u[++i]);
-            *p++ = char(0xF0 | (c >> 18));
-            *p++ = char(0x80 | ((c >> 12) & 0x3F));
-            *p++ = char(0x80 | ((c >> 6) & 0x3F));
-            *p++ = char(0x80 | (c & 0x3F));
-            continue;
-        }
-        if (QChar::isSurrogate(c)) c = 0xFFFD;
-        *p++ = char(0xE0 | (c >> 12));
-        *p++ = char(0x80 | ((c >> 6) & 0x3F));
-        *p++ = char(0x80 | (c & 0x3F));
-    }
-    out.resize(p - out.constData());
-}
-
-void AppendEntry(QString& out, const TPoEntry& e, bool writeComments, QString& scratch) {
+template <class Out>
+void PutEntry(Out& out, const TPoEntry& e, bool writeComments, QString& scratch) {
     if (writeComments) {
-        AppendComments(out, e.UserCommentList, CommentPart::All, scratch);
-        AppendComments(out, e.AutoCommentList, CommentPart::ExceptPrevious, scratch);
+        PutComments(out, e.UserCommentList, CommentPart::All, scratch);
+        PutComments(out, e.AutoCommentList, CommentPart::ExceptPrevious, scratch);
     }
     if (e.Fuzzy || !e.Flags.isEmpty()) {
-        out += e.Fuzzy ? u"#, fuzzy" : u"#";
+        out.Ascii(QLatin1StringView(e.Fuzzy ? "#, fuzzy" : "#"));
         for (const QString& flag : e.Flags) {
-            out += u", ";
-            out += flag;
+            out.Ascii(QLatin1StringView(", "));
+            out.Text(flag);
         }
-        out += u'\n';
+        out.Ascii('\n');
     }
     // Previous-msgid lines must follow the flag line, or the file is no longer valid PO.
-    if (writeComments) AppendComments(out, e.AutoCommentList, CommentPart::Previous, scratch);
+    if (writeComments) PutComments(out, e.AutoCommentList, CommentPart::Previous, scratch);
     if (e.Block) {
-        AppendComments(out, e.HistCommentList, CommentPart::All, scratch);
+        PutComments(out, e.HistCommentList, CommentPart::All, scratch);
     } else {
-        if (e.MsgCtxt) AppendPoString(out, u"msgctxt", *e.MsgCtxt, false, scratch);
+        if (e.MsgCtxt) PutPoString(out, u"msgctxt", *e.MsgCtxt, false);
         const qsizetype nul = e.MsgId.indexOf(QChar(0));
         if (nul >= 0) {
-            AppendPoString(out, u"msgid", QStringView(e.MsgId).first(nul), false, scratch);
-            AppendPoString(out, u"msgid_plural", QStringView(e.MsgId).sliced(nul + 1), false, scratch);
+            PutPoString(out, u"msgid", QStringView(e.MsgId).first(nul), false);
+            PutPoString(out, u"msgid_plural", QStringView(e.MsgId).sliced(nul + 1), false);
         } else {
-            AppendPoString(out, u"msgid", e.MsgId, false, scratch);
+            PutPoString(out, u"msgid", e.MsgId, false);
         }
         if (nul >= 0 || e.MsgStr.contains(QChar(0))) {
             const QStringView forms(e.MsgStr);
@@ -181,16 +265,28 @@ void AppendEntry(QString& out, const TPoEntry& e, bool writeComments, QString& s
             for (int k = 0;; ++k) {
                 const qsizetype end = forms.indexOf(QChar(0), start);
                 const QString keyword = QStringLiteral("msgstr[") + QString::number(k) + u']';
-                AppendPoString(out, keyword, forms.sliced(start, (end < 0 ? forms.size() : end) - start),
-                               false, scratch);
+                PutPoString(out, keyword, forms.sliced(start, (end < 0 ? forms.size() : end) - start), false);
                 if (end < 0) break;
                 start = end + 1;
             }
         } else {
-            AppendPoString(out, u"msgstr", e.MsgStr, e.MsgId.isEmpty(), scratch);
+            PutPoString(out, u"msgstr", e.MsgStr, e.MsgId.isEmpty());
         }
     }
-    out += u'\n';
+    out.Ascii('\n');
+}
+
+}  // namespace
+
+namespace po_detail {
+
+void AppendUtf8(QByteArray& out, QStringView s, bool crLf) {
+    Utf8Out(out, crLf).Text(s);
+}
+
+void AppendEntry(QString& out, const TPoEntry& e, bool writeComments, QString& scratch) {
+    TextOut text(out);
+    PutEntry(text, e, writeComments, scratch);
 }
 
 void WriteAll(QIODevice& device, const QByteArray& bytes) {
@@ -200,8 +296,8 @@ void WriteAll(QIODevice& device, const QByteArray& bytes) {
 }  // namespace po_detail
 
 QString EscapePoString(QStringView s, bool Quote) {
-    QString out;
-    char16_t* const begin = EscapeBuffer(out, s.size());
+    QString out(s.size() * 4 + 2, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
     char16_t* o = begin;
     if (Quote) *o++ = u'"';
     o = EscapeTo(o, s);
@@ -213,15 +309,24 @@ QString EscapePoString(QStringView s, bool Quote) {
 int FindLineBreak(QStringView s, int width) {
     const qsizetype len = s.size();
     const qsizetype r = std::min<qsizetype>(len, width);
-    // A line feed beyond the first r characters cannot end this chunk.
-    const qsizetype p = s.first(r).indexOf(u'\n') + 1;  // 1-based, 0 when there is none
-    if (p >= 3 && p < r) return int(p);
-    qsizetype b = 0;
-    for (qsizetype i = r; i >= 1; --i) {
-        const QChar c = s[i - 1];
-        if (c == u'\n') return int(i);
-        if (b == 0 && c == u' ') b = i;
+    // One pass over the first r characters (a line feed beyond them cannot end this chunk) finds
+    // the first and the last line feed and the last blank; 1-based positions, 0 for none.
+    const char16_t* const u = s.utf16();
+    qsizetype firstLf = 0, lastLf = 0, b = 0;
+    for (qsizetype i = 0; i < r; ++i) {
+        const char16_t c = u[i];
+        if (c > u' ') continue;
+        if (c == u' ') {
+            b = i + 1;
+        } else if (c == u'\n') {
+            if (firstLf == 0) firstLf = i + 1;
+            lastLf = i + 1;
+        }
     }
+    // The first line feed ends the chunk, unless it stands at the first two places or at the very
+    // end: then the last one does.
+    if (firstLf >= 3 && firstLf < r) return int(firstLf);
+    if (lastLf > 0) return int(lastLf);
     qsizetype n = b > width / 2 ? b : r;
     auto isControl = [&](qsizetype i) { return s[i - 1].unicode() < 0x20 && s[i - 1] != u'\n'; };
     if (n >= 2 && isControl(n)) {
@@ -252,18 +357,21 @@ void WriteLineToStream(QIODevice& stream, const QString& text) {
 }
 
 void WritePoString(QIODevice& stream, const QString& keyword, const QString& text, bool EmptyFirst) {
-    QString out, scratch;
-    AppendPoString(out, keyword, text, EmptyFirst, scratch);
     QByteArray bytes;
-    po_detail::AppendUtf8(bytes, out);
+    {
+        Utf8Out out(bytes, false);
+        PutPoString(out, keyword, text, EmptyFirst);
+    }
     po_detail::WriteAll(stream, bytes);
 }
 
 void TPoEntry::WriteToStream(QIODevice& str, bool WriteComments) const {
-    QString out, scratch;
-    po_detail::AppendEntry(out, *this, WriteComments, scratch);
     QByteArray bytes;
-    po_detail::AppendUtf8(bytes, out);
+    QString scratch;
+    {
+        Utf8Out out(bytes, false);
+        PutEntry(out, *this, WriteComments, scratch);
+    }
     po_detail::WriteAll(str, bytes);
 }
 
@@ -277,12 +385,26 @@ struct TPoWriter::Impl {
     bool crLf;
     std::unique_ptr<AtomicFile> file;
     QByteArray out;
+    // Writes UTF-8 straight into out, which stays at its full room between entries.
+    std::optional<Utf8Out> utf8;
     QString text, scratch;
 
     void Check(int error) const {
         if (error != 0)
             throw EPoError(SafeFormat(_("Cannot create file \"%s\". %s"),
                                       {QFileInfo(fileName).absoluteFilePath(), SystemErrorText(error)}));
+    }
+    // Hands the bytes to the file once they fill the buffer, or all of them when all is true.
+    void Flush(bool all = false) {
+        if (utf8) {
+            if (!all && utf8->Size() < kFlushSize) return;
+            Check(file->Write(utf8->Data(), utf8->Size()));
+            utf8->Clear();
+            return;
+        }
+        if (!all && out.size() < kFlushSize) return;
+        Check(file->Write(out.constData(), out.size()));
+        out.resize(0);
     }
 };
 
@@ -293,6 +415,11 @@ TPoWriter::TPoWriter(const QString& fileName, const TPoFileFormat& format, const
     : d(std::make_unique<Impl>(fileName, format)) {
     if (!d->charset.Valid())
         throw EPoError(SafeFormat(_("the charset \"%s\" is not known"), {format.Charset}));
+    if (d->charset.IsUtf8()) {
+        // Room for one buffer's worth and the entry that fills it.
+        d->out.reserve(kFlushSize + kFlushSize / 4);
+        d->utf8.emplace(d->out, d->crLf);
+    }
     // Written beside the target and renamed over it: a full disk or a crash never leaves a catalogue
     // cut in the middle.
     try {
@@ -309,6 +436,12 @@ void TPoWriter::SetSourceName(const QString& name) {
 }
 
 void TPoWriter::Put(const TPoEntry& entry, bool writeComments) {
+    if (d->utf8) {
+        // UTF-8 holds every character: no text to check, so straight into the bytes.
+        PutEntry(*d->utf8, entry, writeComments, d->scratch);
+        d->Flush();
+        return;
+    }
     d->text.resize(0);
     po_detail::AppendEntry(d->text, entry, writeComments, d->scratch);
     const qsizetype bad = d->charset.Encode(d->text, d->out, d->crLf);
@@ -322,14 +455,11 @@ void TPoWriter::Put(const TPoEntry& entry, bool writeComments) {
                                    QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper(),
                                    d->charsetName}));
     }
-    if (d->out.size() < kFlushSize) return;
-    d->Check(d->file->Write(d->out.constData(), d->out.size()));
-    d->out.resize(0);
+    d->Flush();
 }
 
 void TPoWriter::Commit() {
-    d->Check(d->file->Write(d->out.constData(), d->out.size()));
-    d->out.resize(0);
+    d->Flush(true);
     d->Check(d->file->Commit());
 }
 

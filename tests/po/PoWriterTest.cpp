@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -320,6 +321,100 @@ TEST_F(PoSaveTest, SaveWritesBesideAndRenamesKeepingModes) {
         QStringList expected = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         expected.removeIf([](const QString& n) { return !n.startsWith(u'.'); });
         EXPECT_EQ(expected, QStringList()) << c.what;
+    }
+}
+
+TEST_F(PoSaveTest, Utf8WriterAgreesWithGnuAndWithOtherCharsets) {
+    // Strings where escaping, encoding and line splitting meet: breaks at and around the width,
+    // pairs and lone halves of surrogates at a break, escapes at a break followed by hexadecimal
+    // digits, line feeds at the first places, carriage returns, characters of two and three bytes.
+    const QChar high(0xD83D), low(0xDE00), x01(1);
+    const QStringList fitting = {
+        QString(70, u'a') + "b",
+        QString(71, u'a'),
+        QString(69, u'a') + kSmiley + "c",
+        QString(68, u'a') + kSmiley + "c",
+        QString(70, u'a') + kSmiley,
+        kSmiley + QString(80, u'd'),
+        QString(69, u'a') + x01 + "F0a" + QString(75, u'e'),
+        QString(68, u'a') + x01 + "f" + x01 + QString(5, u'9'),
+        QStringLiteral("\nLine one\nLine two\n"),
+        QStringLiteral("a\nb\nccc\n"),
+        QStringLiteral("\n\n\nfour\n"),
+        QStringLiteral("carriage\r\nreturn\r"),
+        QStringLiteral("tab\there \"quoted\" back\\slash\\ ").repeated(5),
+        QString(150, QChar(0xE9)) + " " + QString(100, QChar(0x20AC)),
+        QStringLiteral(u"\u00e9\u20ac ").repeated(40),
+    };
+    const QStringList lone = {
+        QString(69, u'a') + high + "b",
+        QString(70, u'a') + high,
+        QString(low) + "x" + high,
+    };
+    // Enough copies to fill the output buffer more than once.
+    auto entries = [&](const QStringList& texts) {
+        std::vector<TPoEntry> list;
+        for (int copy = 0; copy < 300; ++copy) {
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                TPoEntry e = Entry(texts[i], texts[i]);
+                e.MsgCtxt = QStringLiteral("%1.%2").arg(copy).arg(i);
+                e.UserCommentList = QStringList{"# note " + kSmiley + QChar(0xE9), "# second line"};
+                e.AutoCommentList = QStringList{"#. extracted", QStringLiteral("#: unit.pas:%1").arg(i)};
+                list.push_back(e);
+            }
+        }
+        return list;
+    };
+    auto write = [&](const QString& name, const std::vector<TPoEntry>& list, const char* charset, bool crLf) {
+        TPoFileFormat format;
+        format.Charset = QString::fromLatin1(charset);
+        format.CrLf = crLf;
+        TPoWriter writer(Path(name), format);
+        if (qstrcmp(charset, "UTF-8") == 0) {
+            TPoEntry header = Entry(QString(), QStringLiteral("Content-Type: text/plain; charset=UTF-8\n"));
+            writer.Put(header);
+        }
+        for (const TPoEntry& e : list) writer.Put(e);
+        writer.Commit();
+        return testsupport::ReadBytes(Path(name));
+    };
+
+    // GNU reads every string as it was meant; a lone half of a pair is written as U+FFFD.
+    const auto all = entries(fitting + lone);
+    const QByteArray lf = write(QStringLiteral("lf.po"), all, "UTF-8", false);
+    ASSERT_GT(lf.size(), 1 << 20);
+    const QString mo = Path(QStringLiteral("lf.mo"));
+    const auto r = testsupport::Run(QStringLiteral("msgfmt"), {QStringLiteral("-o"), mo, Path(QStringLiteral("lf.po"))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    TMoFile compiled;
+    compiled.LoadFromFile(mo);
+    for (const TPoEntry& e : all) {
+        QString expected = e.MsgId;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const bool pair = i + 1 < expected.size() && expected[i].isHighSurrogate() && expected[i + 1].isLowSurrogate();
+            if (pair)
+                ++i;
+            else if (expected[i].isSurrogate())
+                expected[i] = QChar(0xFFFD);
+        }
+        EXPECT_EQ(compiled.Forms(*e.MsgCtxt + QChar(4) + expected), QStringList{expected}) << e.MsgCtxt->toStdString();
+    }
+
+    // CR LF line ends: the same bytes with every line feed after a carriage return (strings hold
+    // their line feeds as escapes).
+    QByteArray expectedCrLf = lf;
+    expectedCrLf.replace("\n", "\r\n");
+    EXPECT_TRUE(write(QStringLiteral("crlf.po"), all, "UTF-8", true) == expectedCrLf);
+
+    // A charset other than UTF-8 that holds every character gives the same text.
+    const auto fit = entries(fitting);
+    for (const bool crLf : {false, true}) {
+        const QString utf8 = QString::fromUtf8(write(QStringLiteral("u.po"), fit, "UTF-8", crLf));
+        QStringDecoder decoder("GB18030");
+        const QString other = decoder.decode(write(QStringLiteral("g.po"), fit, "GB18030", crLf));
+        ASSERT_FALSE(decoder.hasError());
+        const qsizetype body = utf8.indexOf(crLf ? QStringLiteral("\r\n\r\n") : QStringLiteral("\n\n")) + (crLf ? 4 : 2);
+        EXPECT_TRUE(other == QStringView(utf8).sliced(body)) << "CR LF: " << crLf;
     }
 }
 
