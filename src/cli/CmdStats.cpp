@@ -11,10 +11,9 @@ int RunStats(const QStringList& args) {
     const QStringList files = reader.Positional();
     if (files.size() != 1) throw UsageError{_("Exactly one PO file is needed.")};
     if (!RequireInputFile(files.first())) return ecFailed;
-    TPoEntryList& list = CatalogueUntilExit();
     TPoStatistics s;
     try {
-        s = ReadStatistics(list, files.first());
+        s = ReadStatistics(files.first());
     } catch (const EStatError& e) {
         // A script that checks many files needs the file named, not only the line.
         Err(e.Message.contains(files.first()) ? e.Message : files.first() + QStringLiteral(": ") + e.Message);

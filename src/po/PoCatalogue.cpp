@@ -42,12 +42,10 @@ int CompareKeys(QStringView a, QStringView b) {
     return CompareCodeUnits(a, b);
 }
 
-// The identity's hash: the msgid's, mixed with the context's when there is one (no context and the
-// empty context hash apart).
+// A block's identity hashes apart from a message's with the same msgid.
 size_t IdentityHash(const QString* ctxt, QStringView msgId, bool block = false) {
-    size_t h = qHash(msgId, block ? 0x5bd1e995U : 0U);
-    if (ctxt) h ^= qHash(QStringView(*ctxt)) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
-    return h;
+    const size_t h = PoIdentityHash(ctxt, msgId);
+    return block ? h ^ 0x5BD1E9955BD1E995ULL : h;
 }
 
 const QString* ContextOf(const std::optional<QString>& ctxt) {
@@ -55,6 +53,12 @@ const QString* ContextOf(const std::optional<QString>& ctxt) {
 }
 
 }  // namespace
+
+size_t PoIdentityHash(const QString* ctxt, QStringView msgId) {
+    size_t h = qHash(msgId);
+    if (ctxt) h ^= qHash(QStringView(*ctxt)) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+    return h;
+}
 
 TPoEntryList::TPoEntryList() = default;
 TPoEntryList::~TPoEntryList() = default;

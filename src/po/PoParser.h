@@ -221,6 +221,10 @@ struct TPoHeader {
     QString ToString() const;
 };
 
+// The hash of an identity (context, or nullptr for none, and msgid) under which a catalogue keeps
+// its entries; no context and the empty context hash apart.
+size_t PoIdentityHash(const QString* ctxt, QStringView msgId);
+
 // Soundex code of s with n characters, as the similarity lookup uses it.
 QString PoSoundex(QStringView s, int n);
 

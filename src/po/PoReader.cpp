@@ -84,6 +84,7 @@ struct TPoReader::Impl {
 
     // The entry being read
     Part part = Part::None;
+    bool needString = false;  // a keyword was read and no string after it yet
     bool obsolete = false;
     bool hasCtxt = false;
     bool hasPlural = false;
@@ -468,6 +469,8 @@ TPoEntry* TPoReader::Impl::Read() {
         };
         const Token t = Next();
         if (!firstLine && t.type != Token::Blank && t.type != Token::End) firstLine = t.line;
+        // Every keyword takes at least one string.
+        if (needString && t.type != Token::String && t.type != Token::Blank) Fail(t.line, _("syntax error"));
         switch (t.type) {
             case Token::End:
                 if (part == Part::Str) return Finish();
@@ -475,6 +478,7 @@ TPoEntry* TPoReader::Impl::Read() {
                 if (!comments.empty() || !hist.empty()) return Finish();
                 return nullptr;
             case Token::Blank:
+                if (needString) continue;
                 if (part == Part::Str || (part == Part::None && (!comments.empty() || !hist.empty())))
                     return Finish();
                 continue;
@@ -542,8 +546,10 @@ TPoEntry* TPoReader::Impl::Read() {
                         part = Part::Str;
                         break;
                 }
+                needString = true;
                 continue;
             case Token::String:
+                needString = false;
                 if (part == Part::None) Fail(t.line, _("syntax error"));
                 if (t.obsolete != obsolete) inconsistent(t.line);
                 // The lexer appended the bytes to the current text already.

@@ -5,27 +5,46 @@
 #include "common/Translate.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+namespace {
+
+// One entry's share of the counts: the header and obsolete blocks count for nothing.
+void CountEntry(const TPoEntry& po, TPoStatistics& s) {
+    if (po.IsHeader() || po.Block) return;
+    ++s.Entries;
+    if (po.IsUntranslated())
+        ++s.Untranslated;
+    else
+        ++s.Translated;
+    if (po.Fuzzy) ++s.Fuzzy;
+    s.IdChars += po.MsgId.size();
+    s.StrChars += po.MsgStr.size();
+}
+
+void AddHeaderRows(const TPoHeader& header, TPoStatistics& s) {
+    for (int i = 0; i < PoHeaderCount; ++i) {
+        const QString& value = header.Item(TPoHeaderIds(i));
+        if (!value.isEmpty()) s.HeaderRows.append({PoHeaderNames[i], value});
+    }
+}
+
+[[noreturn]] void ThrowReadError(const QString& poFileName, const std::exception& e) {
+    throw EStatError(poFileName + QStringLiteral(": ") + _("Error reading po file!") + u' ' + QString::fromUtf8(e.what()));
+}
+
+}  // namespace
 
 TPoStatistics CountStatistics(TPoEntryList& list) {
     TPoStatistics s;
     // Counting needs no order: the entries are walked as stored.
-    for (int i = 0; i < list.StoredCount(); ++i) {
-        const TPoEntry* po = list.Stored(i);
-        if (po->IsHeader() || po->Block) continue;
-        ++s.Entries;
-        if (po->IsUntranslated())
-            ++s.Untranslated;
-        else
-            ++s.Translated;
-        if (po->Fuzzy) ++s.Fuzzy;
-        s.IdChars += po->MsgId.size();
-        s.StrChars += po->MsgStr.size();
-    }
-    for (int i = 0; i < int(PoHeaderNames.size()); ++i) {
-        const QString value = list.Header(TPoHeaderIds(i));
-        if (!value.isEmpty()) s.HeaderRows.append({PoHeaderNames[i], value});
-    }
+    for (int i = 0; i < list.StoredCount(); ++i) CountEntry(*list.Stored(i), s);
+    TPoHeader header;
+    for (int i = 0; i < PoHeaderCount; ++i) header.SetItem(TPoHeaderIds(i), list.Header(TPoHeaderIds(i)));
+    AddHeaderRows(header, s);
     return s;
 }
 
@@ -49,8 +68,40 @@ TPoStatistics ReadStatistics(TPoEntryList& list, const QString& poFileName) {
     try {
         if (list.LoadFromFile(poFileName) == 0) return CountStatistics(list);
     } catch (const std::exception& e) {
-        throw EStatError(poFileName + QStringLiteral(": ") + _("Error reading po file!") + u' ' +
-                         QString::fromUtf8(e.what()));
+        ThrowReadError(poFileName, e);
     }
     throw EStatError(PoLoadErrorText(poFileName, list.LoadError()));
+}
+
+TPoStatistics ReadStatistics(const QString& poFileName) {
+    if (!QFileInfo::exists(poFileName)) throw EStatError(SafeFormat(_("File not found: %s"), {poFileName}));
+    TPoStatistics s;
+    TPoHeader header;
+    bool headerSeen = false;
+    // The identities' hashes stand in for the catalogue's duplicate check; only when two agree is
+    // the file read again as a catalogue, which tells a duplicate from two hashes that meet.
+    std::vector<size_t> identities;
+    try {
+        TPoReader reader(poFileName);
+        while (const TPoEntry* e = reader.ReadNextEntry()) {
+            if (e->Block) continue;  // numbered by the reader: never a duplicate
+            identities.push_back(PoIdentityHash(e->MsgCtxt.Get(), e->MsgId));
+            if (e->IsHeader() && !headerSeen) {
+                header.GetFromString(e->MsgStr);
+                headerSeen = true;
+            }
+            CountEntry(*e, s);
+        }
+    } catch (const EPoLoadError& e) {
+        throw EStatError(PoLoadErrorText(poFileName, e.Error));
+    } catch (const std::exception& e) {
+        ThrowReadError(poFileName, e);
+    }
+    std::sort(identities.begin(), identities.end());
+    if (std::adjacent_find(identities.begin(), identities.end()) != identities.end()) {
+        TPoEntryList list;
+        return ReadStatistics(list, poFileName);
+    }
+    AddHeaderRows(header, s);
+    return s;
 }

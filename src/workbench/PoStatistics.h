@@ -37,3 +37,5 @@ struct EStatError : std::runtime_error {
     QString Message;
 };
 TPoStatistics ReadStatistics(TPoEntryList& list, const QString& poFileName);
+// The same without keeping the catalogue: the entries are counted as they are read.
+TPoStatistics ReadStatistics(const QString& poFileName);

@@ -87,6 +87,11 @@ TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedWithItsLine) {
              Case{"msgid \"a\"\nmsgstr \"\\xe4\"\n", 6, "invalid byte sequence for the charset UTF-8"},
              Case{"msgid \"a\"\n#~ msgstr \"b\"\n", 6, "inconsistent use of #~"},
              Case{"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[1] \"b\"\n", 7, "first plural form has nonzero index"},
+             // A keyword without its string, before the next entry, before a comment and at the end.
+             Case{"msgid \"b\"\nmsgstr\n\nmsgid \"c\"\nmsgstr \"z\"\n", 8, "syntax error"},
+             Case{"msgid\n# note\nmsgstr \"x\"\n", 6, "syntax error"},
+             Case{"msgid \"b\"\nmsgstr\n", 7, "syntax error"},
+             Case{"#~ msgid \"b\"\n#~ msgstr\n", 7, "syntax error"},
              Case{"msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n", 8,
                   "This list of translations cannot handle MsgId duplicates. Please remove the duplicate of \"a\"."},
          }) {
