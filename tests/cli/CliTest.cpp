@@ -175,6 +175,20 @@ TEST(Cli, StatsExitStatusGatesOnCompleteness) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(QString::fromUtf8(r.err).trimmed(),
               QStringLiteral("Error in line 3 of file \"%1\": keyword \"bogus\" unknown").arg(file));
+    // Counted as read, a duplicate is still refused at its second occurrence; the same msgid under
+    // a context, or as an obsolete entry, is none.
+    WriteBytes(file, "msgid \"a\"\nmsgstr \"A\"\n\nmsgctxt \"c\"\nmsgid \"a\"\nmsgstr \"\"\n\n"
+                     "#~ msgid \"a\"\n#~ msgstr \"B\"\n\nmsgid \"a\"\nmsgstr \"C\"\n");
+    r = Cli({QStringLiteral("stats"), file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r.err).trimmed(),
+              QStringLiteral("Error in line 11 of file \"%1\": This list of translations cannot handle MsgId "
+                             "duplicates. Please remove the duplicate of \"a\".").arg(file));
+    WriteBytes(file, "msgid \"a\"\nmsgstr \"A\"\n\nmsgctxt \"c\"\nmsgid \"a\"\nmsgstr \"\"\n\n"
+                     "#~ msgid \"a\"\n#~ msgstr \"B\"\n");
+    r = Cli({QStringLiteral("stats"), file});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.out.contains("Number of entries: 2")) << r.out.constData();
 }
 
 TEST(Cli, CheckReportsInCompilerFormAndGatesByExitStatus) {
