@@ -65,9 +65,9 @@ struct TPoReader::Impl {
     QByteArray owned;
     const char* s = nullptr;
     qsizetype n = 0;
-    // A mapped file's pages already read are handed back as the reading goes on: a large catalogue
-    // would otherwise hold the whole file in memory beside its entries.
-    bool mapped = false;
+    // The pages of a large file's bytes already read are handed back as the reading goes on: a large
+    // catalogue would otherwise hold the whole file in memory beside its entries.
+    bool release = false;
     qsizetype released = 0;
 
     // Lexer
@@ -133,25 +133,15 @@ TPoReader::TPoReader(const QString& fileName, bool replaceInvalid) : d(std::make
     d->file.setFileName(fileName);
     if (!d->file.open(QIODevice::ReadOnly))
         throw EPoError(SafeFormat(_("Cannot open file \"%s\". %s"), {fileName, d->file.errorString()}));
-    const qint64 size = d->file.size();
-    if (size > 0) {
-        if (uchar* mapped = d->file.map(0, size)) {
-            d->s = reinterpret_cast<const char*>(mapped);
-            d->n = qsizetype(size);
-            d->mapped = true;
-        } else {
-            d->owned = d->file.readAll();
-            if (d->owned.size() != size)
-                throw EPoError(SafeFormat(_("Error reading from \"%s\""), {fileName}) + QStringLiteral(". ") +
-                               d->file.errorString());
-            d->s = d->owned.constData();
-            d->n = d->owned.size();
-        }
-    } else {
-        d->owned = d->file.readAll();  // a special file has no size
-        d->s = d->owned.constData();
-        d->n = d->owned.size();
-    }
+    // Read, not mapped: a file another program rewrites in place while it is mapped would end this
+    // program with a bus error; read, it is at worst a torn copy that the grammar refuses.
+    d->owned = d->file.readAll();
+    if (d->file.error() != QFileDevice::NoError)
+        throw EPoError(SafeFormat(_("Error reading from \"%s\""), {fileName}) + QStringLiteral(". ") +
+                       d->file.errorString());
+    d->s = d->owned.constData();
+    d->n = d->owned.size();
+    d->release = d->n >= (16 << 20);
     d->Open(replaceInvalid);
 }
 
@@ -169,7 +159,7 @@ TPoReader::~TPoReader() = default;
 TPoEntry* TPoReader::ReadNextEntry() {
     // Between entries nothing before the position is referred to any more.
     constexpr qsizetype kReleaseStep = 8 << 20;
-    if (d->mapped && d->pos - d->released >= kReleaseStep) {
+    if (d->release && d->pos - d->released >= kReleaseStep) {
         platform::ReleaseReadPages(d->s + d->released, d->pos - d->released);
         d->released = d->pos;
     }

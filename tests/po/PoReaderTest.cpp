@@ -291,3 +291,21 @@ TEST(PoReader, MissingFileFailsWithItsName) {
         EXPECT_TRUE(e.Message.startsWith("Cannot open file \"/nonexistent/none.po\". ")) << e.what();
     }
 }
+
+TEST(PoReader, AFileRewrittenInPlaceWhileReadIsReadAsOpened) {
+    // Another program (an editor saving in place) may cut the file short while the reader is at it:
+    // the reader goes on with what it opened, and never touches the file's pages afterwards.
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("t.po"));
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i) text += "msgid \"message " + QByteArray::number(i) + "\"\nmsgstr \"x\"\n\n";
+    testsupport::WriteBytes(name, text);
+    TPoReader reader(name);
+    ASSERT_NE(reader.ReadNextEntry(), nullptr);
+    QFile cut(name);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.close();
+    int count = 1;
+    while (reader.ReadNextEntry()) ++count;
+    EXPECT_EQ(count, 2000);
+}
