@@ -4,8 +4,6 @@
 #include "common/Translate.h"
 #include "po/PoParser.h"
 
-#include <vector>
-
 namespace cli {
 
 std::span<const Command> AllCommands() {
@@ -59,9 +57,9 @@ QString HelpEntry(const Command& command) {
 }
 
 TPoEntryList& CatalogueUntilExit() {
-    // Held by a static list, so leak checkers see them as still reachable.
-    static std::vector<TPoEntryList*> kept;
-    return *kept.emplace_back(new TPoEntryList);
+    // Held by a static pointer, so leak checkers see it as still reachable.
+    static TPoEntryList* const kept = new TPoEntryList;
+    return *kept;
 }
 
 void StartUp(QStringList& args) {

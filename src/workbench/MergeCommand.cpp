@@ -35,9 +35,6 @@ QString MessageKey(const std::optional<QString>& ctxt, QStringView singular) {
     key += singular;
     return key;
 }
-bool IsObsoleteBlock(const TPoEntry& e) {
-    return e.Block;
-}
 
 // The message an obsolete block holds, read from its "#~" lines as PO text, so that a msgid wrapped
 // over several lines or holding escapes is seen as what it is. None when the lines are not PO text
@@ -58,7 +55,7 @@ std::optional<TPoEntry> ReadObsoleteRecord(const TPoEntry& block) {
     } catch (const EPoError&) {
         return std::nullopt;
     }
-    if (!found || found->MsgId.isEmpty() || IsObsoleteBlock(*found)) return std::nullopt;
+    if (!found || found->MsgId.isEmpty() || found->Block) return std::nullopt;
     return found;
 }
 
@@ -118,7 +115,7 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
     };
     QHash<QString, Record> records;
     for (TPoEntry* e = C.FindFirst(); e; e = C.FindNext(e)) {
-        if (IsObsoleteBlock(*e)) {
+        if (e->Block) {
             if (std::optional<TPoEntry> m = ReadObsoleteRecord(*e)) {
                 const QString key = MessageKey(m->MsgCtxt, Singular(m->MsgId));
                 if (records.contains(key))
@@ -174,7 +171,7 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
     bool first = true;
     bool headerWritten = false;
     while (TPoEntry* E = reader.ReadNextEntry()) {
-        if (IsObsoleteBlock(*E)) continue;  // the template's own obsolete entries and loose comments
+        if (E->Block) continue;  // the template's own obsolete entries and loose comments
         const QString identity = MessageKey(E->MsgCtxt, Singular(E->MsgId));
         if (seen.contains(identity))
             throw EPoLoadError(templ, TPoLoadError{E->IdLine, SafeFormat(_("duplicate message definition "
@@ -243,7 +240,7 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
                 TPoEntry* S = byMsgId.value(E->MsgId);
                 if (!S) {
                     S = C.FindSoundEntry(E->MsgCtxt, E->MsgId);
-                    if (S && (S->IsHeader() || IsObsoleteBlock(*S) || IsPlural(S->MsgId) != plural)) S = nullptr;
+                    if (S && (S->IsHeader() || S->Block || IsPlural(S->MsgId) != plural)) S = nullptr;
                 }
                 if (S) {
                     takeFuzzy(*E, *S, S->MsgStr);
@@ -272,7 +269,7 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
                 r.block->Merged = true;
         for (TPoEntry* e = C.FindFirst(); e; e = C.FindNext(e)) {
             if (e->Merged || e->IsHeader()) continue;
-            if (IsObsoleteBlock(*e)) {
+            if (e->Block) {
                 if (e->HistCommentList.isEmpty()) continue;  // comments that belonged to no message
                 out.Put(*e, true);
             } else {
