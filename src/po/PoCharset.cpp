@@ -120,6 +120,12 @@ TCharset::TCharset(const QString& name) : name_(Normalized(name)) {
         return;
     }
     kind_ = Kind::Other;
+    // Whether U+FFFD comes back from its own encoding (a converter may substitute without an error).
+    const QByteArray replacement = encoder_->encode(QStringView(u"\uFFFD"));
+    holdsReplacement_ = !encoder_->hasError() && QString(decoder_->decode(replacement)) == QStringView(u"\uFFFD") &&
+                        !decoder_->hasError();
+    encoder_->resetState();
+    decoder_->resetState();
     // Charsets whose second byte of a character may be a backslash or a quote: the reader must step
     // over it.
     auto lead = [this](int from, int to) {
@@ -167,19 +173,22 @@ qsizetype TCharset::Decode(const char* bytes, qsizetype n, QString& out) {
             return bad;
         }
         case Kind::Other: {
+            // A converter may put U+FFFD for a sequence the charset does not assign without saying
+            // so: where the charset cannot hold U+FFFD itself, that character marks a failure too.
+            auto failed = [this](const QStringDecoder& decoder, QStringView text) {
+                return decoder.hasError() || (!holdsReplacement_ && text.contains(QChar(0xFFFD)));
+            };
             decoder_->resetState();
             const QString text = decoder_->decode(QByteArrayView(bytes, n));
-            if (!decoder_->hasError()) {
+            if (!failed(*decoder_, text)) {
                 out += text;
                 return -1;
             }
             // Byte by byte to find where the charset first failed.
             QStringDecoder probe(name_.constData());
             qsizetype bad = 0;
-            for (; bad < n; ++bad) {
-                (void)probe.decode(QByteArrayView(bytes + bad, 1));
-                if (probe.hasError()) break;
-            }
+            for (; bad < n; ++bad)
+                if (failed(probe, QString(probe.decode(QByteArrayView(bytes + bad, 1))))) break;
             out += text;
             return std::min(bad, n - 1);
         }

@@ -67,6 +67,7 @@ private:
     std::optional<QStringDecoder> decoder_;
     std::optional<QStringEncoder> encoder_;
     std::array<bool, 256> lead_{};
+    bool holdsReplacement_ = true;  // the charset can hold U+FFFD itself
 };
 
 }  // namespace po_detail
