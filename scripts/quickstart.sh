@@ -50,7 +50,8 @@ run_fuzzers() {
         runs=$(fuzz_runs "$name")
         scratch=$(mktemp -d)
         echo "== fuzzing $name: its seeds, then $runs runs from seed 1"
-        QT_QPA_PLATFORM=offscreen "$target" -seed=1 -runs="$runs" -timeout=60 -rss_limit_mb=2048 \
+        # Qt seeds its hashes at random; fixed, the same commit takes the same paths on every run.
+        QT_HASH_SEED=0 QT_QPA_PLATFORM=offscreen "$target" -seed=1 -runs="$runs" -timeout=60 -rss_limit_mb=2048 \
             -print_final_stats=1 -artifact_prefix=build-fuzz/ "$scratch" "fuzz/seeds/$name"
         rm -rf "$scratch"
     done

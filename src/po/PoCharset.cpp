@@ -98,7 +98,13 @@ QByteArray HeaderCharset(QByteArrayView header) {
     return header.sliced(at + 8, end - at - 8).toByteArray();
 }
 
-TCharset::TCharset(const QString& name) : name_(Normalized(name)) {
+void TCharset::Open(const QString& name) {
+    name_ = Normalized(name);
+    kind_ = Kind::Utf8;
+    decoder_.reset();
+    encoder_.reset();
+    lead_ = {};
+    holdsReplacement_ = true;
     if (name_.isEmpty() || name_ == "CHARSET" || name_ == "UTF-8" || name_ == "UTF8") {
         kind_ = Kind::Utf8;
         name_ = "UTF-8";

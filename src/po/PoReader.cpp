@@ -415,7 +415,7 @@ TPoEntry* TPoReader::Impl::Finish() {
             po_detail::TCharset named{QString::fromLatin1(name)};
             if (!named.Valid())
                 Fail(firstLine, SafeFormat(_("the charset \"%s\" is not known"), {QString::fromLatin1(name)}));
-            charset = std::move(named);
+            charset = named;
             format.Charset = name.isEmpty() || name == "CHARSET" ? QStringLiteral("UTF-8") : QString::fromLatin1(name);
             charsetKnown = true;
         }

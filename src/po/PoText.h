@@ -48,7 +48,14 @@ QByteArray HeaderCharset(QByteArrayView header);
 class TCharset {
 public:
     // An empty name and the template's "CHARSET" mean UTF-8.
-    explicit TCharset(const QString& name);
+    explicit TCharset(const QString& name) { Open(name); }
+    // A copy opens its own converters: Qt's converters do not survive being moved (they go on
+    // reporting their errors to the state they were built with), so they are never moved.
+    TCharset(const TCharset& other) { Open(QString::fromLatin1(other.name_)); }
+    TCharset& operator=(const TCharset& other) {
+        if (this != &other) Open(QString::fromLatin1(other.name_));
+        return *this;
+    }
     bool Valid() const { return kind_ != Kind::Unknown; }
     bool IsUtf8() const { return kind_ == Kind::Utf8; }
     // Appends the text of n bytes to out; a byte that is not valid becomes U+FFFD. Returns the
@@ -61,6 +68,7 @@ public:
     bool IsLeadByte(uchar c) const { return lead_[c]; }
 
 private:
+    void Open(const QString& name);
     enum class Kind { Utf8, Latin1, Ascii, Other, Unknown };
     Kind kind_ = Kind::Utf8;
     QByteArray name_;

@@ -377,7 +377,7 @@ void TPoEntry::WriteToStream(QIODevice& str, bool WriteComments) const {
 
 struct TPoWriter::Impl {
     explicit Impl(const QString& name, const TPoFileFormat& format)
-        : fileName(name), source(name), charsetName(format.Charset), charset(format.Charset), crLf(format.CrLf) {}
+        : fileName(name), charsetName(format.Charset), source(name), charset(format.Charset), crLf(format.CrLf) {}
     QString fileName;
     QString charsetName;
     QString source;

@@ -73,9 +73,10 @@ TEST(PoGnuReading, CatalogueReadsAsMsgcatReadsIt) {
 
 TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedWithItsLine) {
     struct Case {
-        QByteArray body;  // after a UTF-8 header of four lines
+        QByteArray body;  // after a header of four lines
         int line;
         const char* reason;
+        QByteArray charset = "UTF-8";
     };
     for (const Case& c : {
              Case{"msgid \"a\"\n# comment\nmsgstr \"b\"\n", 5, "missing 'msgstr' section"},
@@ -85,6 +86,9 @@ TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedWithItsLine) {
              Case{"msgid \"a\nb\"\nmsgstr \"b\"\n", 5, "end-of-line within string"},
              Case{"msgid \"a\"\nmsgstr \"\"\n\"ok\"\n\"\xe4\"\n", 8, "invalid byte sequence for the charset UTF-8"},
              Case{"msgid \"a\"\nmsgstr \"\\xe4\"\n", 6, "invalid byte sequence for the charset UTF-8"},
+             // A lead byte without its second byte, in charsets read through the converters.
+             Case{"msgid \"a\"\nmsgstr \"\xfa \"\n", 6, "invalid byte sequence for the charset SHIFT_JIS", "SHIFT_JIS"},
+             Case{"msgid \"a\"\nmsgstr \"\xfa \"\n", 6, "invalid byte sequence for the charset GBK", "GBK"},
              Case{"msgid \"a\"\n#~ msgstr \"b\"\n", 6, "inconsistent use of #~"},
              Case{"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[1] \"b\"\n", 7, "first plural form has nonzero index"},
              // A keyword without its string, before the next entry, before a comment and at the end.
@@ -97,7 +101,7 @@ TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedWithItsLine) {
          }) {
         QTemporaryDir dir;
         const QString in = dir.filePath(QStringLiteral("in.po"));
-        testsupport::WriteBytes(in, Header("UTF-8") + c.body);
+        testsupport::WriteBytes(in, Header(c.charset) + c.body);
         EXPECT_NE(GnuForm(in).exitCode, 0) << c.body.constData();
         TPoEntryList list;
         EXPECT_EQ(list.LoadFromFile(in), c.line) << c.body.constData();
