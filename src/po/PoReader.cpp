@@ -407,7 +407,8 @@ TPoEntry* TPoReader::Impl::Finish() {
     entry.Clear();
     const bool block = obsolete || part == Part::None;
     if (!block) {
-        if (!hasCtxt && id.bytes.isEmpty() && !charsetKnown) {
+        // A NUL ends a string for the GNU tools, so a msgid that begins with one is the header's too.
+        if (!hasCtxt && (id.bytes.isEmpty() || id.bytes[0] == '\0') && !charsetKnown) {
             // The header: from here on its charset decodes the file.
             const qsizetype nul = forms[0].bytes.indexOf('\0');
             const QByteArray name =

@@ -73,7 +73,7 @@ TEST(PoGnuReading, CatalogueReadsAsMsgcatReadsIt) {
 
 TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedWithItsLine) {
     struct Case {
-        QByteArray body;  // after a header of four lines
+        QByteArray body;  // after a header of four lines, unless charset is empty
         int line;
         const char* reason;
         QByteArray charset = "UTF-8";
@@ -89,6 +89,9 @@ TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedWithItsLine) {
              // A lead byte without its second byte, in charsets read through the converters.
              Case{"msgid \"a\"\nmsgstr \"\xfa \"\n", 6, "invalid byte sequence for the charset SHIFT_JIS", "SHIFT_JIS"},
              Case{"msgid \"a\"\nmsgstr \"\xfa \"\n", 6, "invalid byte sequence for the charset GBK", "GBK"},
+             // A msgid that a NUL ends at once is the header, and names the charset (no header before it).
+             Case{"msgid \"\\0x\"\nmsgstr \"Content-Type: text/plain; charset=XYZ\\n\"\n", 1,
+                  "the charset \"XYZ\" is not known", ""},
              Case{"msgid \"a\"\n#~ msgstr \"b\"\n", 6, "inconsistent use of #~"},
              Case{"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[1] \"b\"\n", 7, "first plural form has nonzero index"},
              // A keyword without its string, before the next entry, before a comment and at the end.
@@ -101,7 +104,7 @@ TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedWithItsLine) {
          }) {
         QTemporaryDir dir;
         const QString in = dir.filePath(QStringLiteral("in.po"));
-        testsupport::WriteBytes(in, Header(c.charset) + c.body);
+        testsupport::WriteBytes(in, (c.charset.isEmpty() ? QByteArray() : Header(c.charset)) + c.body);
         EXPECT_NE(GnuForm(in).exitCode, 0) << c.body.constData();
         TPoEntryList list;
         EXPECT_EQ(list.LoadFromFile(in), c.line) << c.body.constData();
