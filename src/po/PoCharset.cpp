@@ -132,6 +132,29 @@ void TCharset::Open(const QString& name) {
                         !decoder_->hasError();
     encoder_->resetState();
     decoder_->resetState();
+    // The bytes below 0x80 one by one: where the converter gives another ASCII character for one of
+    // them, and the whole range stays a permutation, it is undone on the way in and out.
+    char ascii[128];
+    for (int b = 0; b < 128; ++b) ascii[b] = char(b);
+    const QString asRead = decoder_->decode(QByteArrayView(ascii, 128));
+    const bool readAlone = !decoder_->hasError() && asRead.size() == 128;
+    decoder_->resetState();
+    for (int c = 0; c < 128; ++c) fromConverter_[size_t(c)] = toConverter_[size_t(c)] = char16_t(c);
+    std::array<bool, 128> taken{};
+    bool permutation = readAlone;
+    for (int b = 0; b < 128 && permutation; ++b) {
+        const char16_t c = asRead[b].unicode();
+        permutation = c < 128 && !taken[c];
+        if (permutation) taken[c] = true;
+    }
+    if (permutation) {
+        for (int b = 0; b < 128; ++b) {
+            const char16_t c = asRead[b].unicode();
+            fromConverter_[c] = char16_t(b);
+            toConverter_[size_t(b)] = c;
+            remapsAscii_ = remapsAscii_ || c != b;
+        }
+    }
     // Charsets whose second byte of a character may be a backslash or a quote: the reader must step
     // over it.
     auto lead = [this](int from, int to) {
@@ -185,7 +208,10 @@ qsizetype TCharset::Decode(const char* bytes, qsizetype n, QString& out) {
                 return decoder.hasError() || (!holdsReplacement_ && text.contains(QChar(0xFFFD)));
             };
             decoder_->resetState();
-            const QString text = decoder_->decode(QByteArrayView(bytes, n));
+            QString text = decoder_->decode(QByteArrayView(bytes, n));
+            if (remapsAscii_)
+                for (QChar& c : text)
+                    if (c.unicode() < 128) c = QChar(fromConverter_[c.unicode()]);
             if (!failed(*decoder_, text)) {
                 out += text;
                 return -1;
@@ -229,12 +255,20 @@ qsizetype TCharset::Encode(QStringView s, QByteArray& out, bool crLf) {
             return -1;
         }
         case Kind::Other: {
-            QString crlfText;
+            // The text as the converter takes it: line ends and the ASCII it swaps.
+            auto forConverter = [this, crLf](QStringView s) {
+                QString t = s.toString();
+                if (crLf) t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+                if (remapsAscii_)
+                    for (QChar& c : t)
+                        if (c.unicode() < 128) c = QChar(toConverter_[c.unicode()]);
+                return t;
+            };
+            QString converted;
             QStringView text = s;
-            if (crLf && s.contains(u'\n')) {
-                crlfText = s.toString();
-                crlfText.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-                text = crlfText;
+            if ((crLf && s.contains(u'\n')) || remapsAscii_) {
+                converted = forConverter(s);
+                text = converted;
             }
             // The error flag of a converter stays set from an earlier text until it is reset.
             encoder_->resetState();
@@ -250,8 +284,7 @@ qsizetype TCharset::Encode(QStringView s, QByteArray& out, bool crLf) {
             for (qsizetype i = 0; i < s.size(); ++i) {
                 const qsizetype len = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
                 QStringEncoder probe(name_.constData());
-                if (crLf && s[i] == u'\n') each += probe.encode(u"\r");
-                each += probe.encode(s.sliced(i, len));
+                each += probe.encode(forConverter(s.sliced(i, len)));
                 if (probe.hasError()) return i;
                 i += len - 1;
             }

@@ -46,6 +46,9 @@ TEST(PoGnuReading, CatalogueReadsAsMsgcatReadsIt) {
              Case{"CP1252", Header("CP1252") + "msgid \"euro\"\nmsgstr \"\x80\"\n", true},
              Case{"Shift_JIS with a backslash as second byte", Header("SHIFT_JIS") + "msgid \"table\"\nmsgstr \"\x95\\\"\n",
                   true},
+             // The converter's table swaps these control codes; the GNU tools read each byte as itself.
+             Case{"Shift_JIS with control codes",
+                  Header("SHIFT_JIS") + "msgid \"a\"\nmsgstr \"\\x1A\\x1C\x7f\x95\\\\x1Cb\"\n", false},
              Case{"comments before the header and between entries",
                   "# title\n# copyright\n\n" + utf8 + "msgid \"a\"\nmsgstr \"b\"\n\n# loose\n\nmsgid \"c\"\nmsgstr \"d\"\n\n# end\n",
                   true},
