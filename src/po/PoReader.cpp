@@ -163,7 +163,14 @@ TPoEntry* TPoReader::ReadNextEntry() {
         platform::ReleaseReadPages(d->s + d->released, d->pos - d->released);
         d->released = d->pos;
     }
-    return d->Read();
+    // A block that holds nothing to write (its only line an empty "#,") is no entry: the GNU tools
+    // drop such a line, and written back the block would be gone.
+    for (;;) {
+        TPoEntry* e = d->Read();
+        if (!e || !e->Block || e->Fuzzy || !e->Flags.isEmpty() || !e->UserCommentList.isEmpty() ||
+            !e->AutoCommentList.isEmpty() || !e->HistCommentList.isEmpty())
+            return e;
+    }
 }
 const TPoFileFormat& TPoReader::Format() const {
     return d->format;

@@ -223,6 +223,14 @@ TEST(PoReader, EntryBoundaries) {
     EXPECT_EQ(entries[2].UserCommentList, QStringList{"# note"});
     EXPECT_EQ(entries[4].MsgId, "#*3");
     EXPECT_EQ(entries[4].UserCommentList, QStringList{"# end"});
+
+    // A flag line without flags is nothing to keep: alone it makes no block.
+    entries = ParseLines({"", "#,", "", "#, A", "", "#, ,", "msgid \"a\"", "msgstr \"b\""});
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Flags, QStringList{"A"});
+    EXPECT_TRUE(entries[0].Block);
+    EXPECT_EQ(entries[1].MsgId, "a");
+    EXPECT_TRUE(entries[1].Flags.isEmpty());
 }
 
 TEST(PoReader, FilesReadAlikeWithBomCrLfAndWithoutFinalEmptyLine) {
