@@ -6,6 +6,7 @@
 
 #include "FuzzSupport.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -28,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      again.LoadError().Reason.toUtf8().constData());
         std::abort();
     }
+    // A file of no entries is written empty, and an empty file has no line ends to keep.
+    const bool lineEnds = QFileInfo(out).size() > 0;
     if (again.TotalEntries() != list.TotalEntries() || again.Format().Charset != list.Format().Charset ||
-        again.Format().CrLf != list.Format().CrLf) {
+        (lineEnds && again.Format().CrLf != list.Format().CrLf)) {
         std::fprintf(stderr, "the written file reads differently\n");
         std::abort();
     }
