@@ -6,6 +6,7 @@
 #include "common/Translate.h"
 #include "common/WmlVersion.h"
 #include "platform/FileSystem.h"
+#include "platform/Memory.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -107,6 +108,7 @@ void PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::PreferHugePages();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     cli::StartUp(args);

@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
@@ -76,13 +75,6 @@ bool ProcessRuns(qint64 pid) {
     if (pid <= 0) return false;
     // EPERM: the process exists but belongs to someone else.
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-}
-
-void ReleaseReadPages(const void* begin, qint64 size) {
-    static const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
-    const quintptr from = (quintptr(begin) + page - 1) / page * page;
-    const quintptr to = (quintptr(begin) + quintptr(size)) / page * page;
-    if (to > from) madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_DONTNEED);
 }
 
 bool IsTerminal(int fd) {

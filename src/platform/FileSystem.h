@@ -55,10 +55,6 @@ bool ProcessRuns(qint64 pid);
 // True when the descriptor is a terminal, which would act on control characters it is sent.
 bool IsTerminal(int fd);
 
-// Tells the system that the whole pages of a private buffer between Begin and Begin + Size will not
-// be read again: they leave the process's resident memory (and would read back as zeros).
-void ReleaseReadPages(const void* begin, qint64 size);
-
 // The names of the entries directly in Folder (files, links and folders), unsorted.
 QStringList FolderEntries(const QString& folder);
 

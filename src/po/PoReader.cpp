@@ -2,7 +2,7 @@
 // Reading PO text: a lexer over the bytes of a file and the grammar that turns its tokens into entries.
 #include "common/StringUtils.h"
 #include "common/Translate.h"
-#include "platform/FileSystem.h"
+#include "platform/Memory.h"
 #include "po/PoParser.h"
 #include "po/PoText.h"
 

@@ -5,11 +5,15 @@
 #include "platform/AnsiCodePage.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
+#include "platform/Memory.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 TEST(Platform, UiLanguageFromTheEnvironment) {
     struct Case {
@@ -97,4 +101,39 @@ TEST(Platform, Utf8WhereValidElseTheAnsiCodePage) {
         {"", QString()},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::DecodeUtf8OrAnsi(c.bytes), c.text) << c.bytes.toHex().constData();
+}
+
+// The heap's top lies in a mapping advised for huge pages and large enough for a big catalogue.
+TEST(Platform, HeapGrowsIntoMemoryAdvisedForHugePages) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring an allocator of their own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizers bring an allocator of their own";
+#endif
+#endif
+    platform::PreferHugePages();
+    const quintptr top = quintptr(sbrk(0)) - 1;
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    bool inside = false;
+    quintptr size = 0;
+    for (QByteArray line; !(line = maps.readLine()).isEmpty();) {
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype blank = line.indexOf(' ');
+        if (dash > 0 && blank > dash && !line.startsWith("VmFlags")) {
+            bool ok1 = false, ok2 = false;
+            const quintptr from = line.left(dash).toULongLong(&ok1, 16);
+            const quintptr to = line.mid(dash + 1, blank - dash - 1).toULongLong(&ok2, 16);
+            if (ok1 && ok2) {
+                inside = from <= top && top < to;
+                size = to - from;
+            }
+        } else if (inside && line.startsWith("VmFlags:")) {
+            EXPECT_TRUE(line.contains(" hg")) << line.constData();
+            EXPECT_GE(size, quintptr(512) << 20);
+            return;
+        }
+    }
+    FAIL() << "no mapping holds the heap's top";
 }
