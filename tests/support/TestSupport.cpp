@@ -11,6 +11,12 @@
 
 namespace testsupport {
 
+// Each test executable's own folders, from a file CMake generates for it.
+namespace paths {
+extern const char* const kHome;
+extern const char* const kFixtures;
+}  // namespace paths
+
 namespace {
 std::string g_home;
 void RemoveHome() { QDir(QString::fromStdString(g_home)).removeRecursively(); }
@@ -18,7 +24,7 @@ void RemoveHome() { QDir(QString::fromStdString(g_home)).removeRecursively(); }
 
 void IsolateEnvironment() {
     // One folder per process: ctest runs the cases of one executable side by side.
-    const std::string home = std::string(WM_TEST_HOME) + "/p" + std::to_string(getpid());
+    const std::string home = std::string(paths::kHome) + "/p" + std::to_string(getpid());
     for (const char* sub : {"", "/config", "/data", "/runtime"})
         QDir().mkpath(QString::fromStdString(home + sub));
     QFile::setPermissions(QString::fromStdString(home + "/runtime"),
@@ -39,7 +45,7 @@ void IsolateEnvironment() {
 }
 
 QString FixturePath(const QString& relative) {
-    return QDir(QStringLiteral(WM_TEST_DATA)).filePath(relative);
+    return QDir(QString::fromUtf8(paths::kFixtures)).filePath(relative);
 }
 
 QString BinPath(const QString& program) {
