@@ -40,8 +40,9 @@ QString CliProjectDir(const QString& dir);
 TCliProject LoadCliProject(const QString& dir, const QString& codes);
 TCompileEnv CliCompileEnv();
 
-// The catalogue of a command that reads one, kept until the program ends. A command that reads one catalogue and then exits gains
-// nothing from freeing it entry by entry; a large one takes a good part of the run to free.
+// The catalogue of a command that reads one, kept until the program ends. A command that reads one
+// catalogue and then exits gains nothing from freeing it entry by entry; a large one takes a good
+// part of the run to free.
 TPoEntryList& CatalogueUntilExit();
 
 // Start-up shared with the windowed programs (language, settings file); consumes its options.

@@ -104,7 +104,7 @@ void TCharset::Open(const QString& name) {
     decoder_.reset();
     encoder_.reset();
     lead_ = {};
-    holdsReplacement_ = true;
+    remapsAscii_ = false;
     if (name_.isEmpty() || name_ == "CHARSET" || name_ == "UTF-8" || name_ == "UTF8") {
         kind_ = Kind::Utf8;
         name_ = "UTF-8";
@@ -126,12 +126,6 @@ void TCharset::Open(const QString& name) {
         return;
     }
     kind_ = Kind::Other;
-    // Whether U+FFFD comes back from its own encoding (a converter may substitute without an error).
-    const QByteArray replacement = encoder_->encode(QStringView(u"\uFFFD"));
-    holdsReplacement_ = !encoder_->hasError() && QString(decoder_->decode(replacement)) == QStringView(u"\uFFFD") &&
-                        !decoder_->hasError();
-    encoder_->resetState();
-    decoder_->resetState();
     // The bytes below 0x80 one by one: where the converter gives another ASCII character for one of
     // them, and the whole range stays a permutation, it is undone on the way in and out.
     char ascii[128];
@@ -202,25 +196,22 @@ qsizetype TCharset::Decode(const char* bytes, qsizetype n, QString& out) {
             return bad;
         }
         case Kind::Other: {
-            // A converter may put U+FFFD for a sequence the charset does not assign without saying
-            // so: where the charset cannot hold U+FFFD itself, that character marks a failure too.
-            auto failed = [this](const QStringDecoder& decoder, QStringView text) {
-                return decoder.hasError() || (!holdsReplacement_ && text.contains(QChar(0xFFFD)));
-            };
             decoder_->resetState();
             QString text = decoder_->decode(QByteArrayView(bytes, n));
             if (remapsAscii_)
                 for (QChar& c : text)
                     if (c.unicode() < 128) c = QChar(fromConverter_[c.unicode()]);
-            if (!failed(*decoder_, text)) {
+            if (!decoder_->hasError()) {
                 out += text;
                 return -1;
             }
             // Byte by byte to find where the charset first failed.
             QStringDecoder probe(name_.constData());
             qsizetype bad = 0;
-            for (; bad < n; ++bad)
-                if (failed(probe, QString(probe.decode(QByteArrayView(bytes + bad, 1))))) break;
+            for (; bad < n; ++bad) {
+                (void)probe.decode(QByteArrayView(bytes + bad, 1));
+                if (probe.hasError()) break;
+            }
             out += text;
             return std::min(bad, n - 1);
         }

@@ -75,7 +75,6 @@ private:
     std::optional<QStringDecoder> decoder_;
     std::optional<QStringEncoder> encoder_;
     std::array<bool, 256> lead_{};
-    bool holdsReplacement_ = true;  // the charset can hold U+FFFD itself
     // Some converter tables (IBM's Shift_JIS among them) swap ASCII control codes: 0x1A reads as
     // U+001C. The GNU tools read every such byte as itself, so these tables are undone here:
     // fromConverter_ maps what the converter gives for a byte below 0x80 back to that byte's own

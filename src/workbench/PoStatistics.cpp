@@ -25,9 +25,11 @@ void CountEntry(const TPoEntry& po, TPoStatistics& s) {
     s.StrChars += po.MsgStr.size();
 }
 
-void AddHeaderRows(const TPoHeader& header, TPoStatistics& s) {
+// The header fields that have a value, each read through item(id).
+template <class Item>
+void AddHeaderRows(Item item, TPoStatistics& s) {
     for (int i = 0; i < PoHeaderCount; ++i) {
-        const QString& value = header.Item(TPoHeaderIds(i));
+        const QString& value = item(TPoHeaderIds(i));
         if (!value.isEmpty()) s.HeaderRows.append({PoHeaderNames[i], value});
     }
 }
@@ -42,9 +44,7 @@ TPoStatistics CountStatistics(TPoEntryList& list) {
     TPoStatistics s;
     // Counting needs no order: the entries are walked as stored.
     for (int i = 0; i < list.StoredCount(); ++i) CountEntry(*list.Stored(i), s);
-    TPoHeader header;
-    for (int i = 0; i < PoHeaderCount; ++i) header.SetItem(TPoHeaderIds(i), list.Header(TPoHeaderIds(i)));
-    AddHeaderRows(header, s);
+    AddHeaderRows([&list](TPoHeaderIds id) -> const QString& { return list.Header(id); }, s);
     return s;
 }
 
@@ -102,6 +102,6 @@ TPoStatistics ReadStatistics(const QString& poFileName) {
         TPoEntryList list;
         return ReadStatistics(list, poFileName);
     }
-    AddHeaderRows(header, s);
+    AddHeaderRows([&header](TPoHeaderIds id) -> const QString& { return header.Item(id); }, s);
     return s;
 }
