@@ -4,6 +4,7 @@
 
 #include "common/StringUtils.h"
 #include "common/Translate.h"
+#include "po/PoEntryState.h"
 
 #include <algorithm>
 
@@ -178,10 +179,9 @@ bool IsErrorCheck(const QString& name) {
 
 namespace {
 
-// msgfmt takes an entry whose first form is empty as untranslated, and leaves fuzzy ones out.
+// msgfmt checks what it compiles: neither untranslated nor fuzzy entries.
 bool Checked(const TPoEntry& e) {
-    return !e.IsHeader() && !e.Block && !e.Fuzzy && !e.MsgStr.isEmpty() &&
-           e.MsgStr.front() != QChar(0);
+    return EntryState(e) == TEntryState::Translated;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "common/StringUtils.h"
 #include "common/Translate.h"
+#include "po/PoEntryState.h"
 
 #include <QFileInfo>
 
@@ -10,20 +11,26 @@
 #include <cmath>
 #include <vector>
 
-namespace {
-
-// One entry's share of the counts: the header and obsolete blocks count for nothing.
 void CountEntry(const TPoEntry& po, TPoStatistics& s) {
-    if (po.IsHeader() || po.Block) return;
+    switch (EntryState(po)) {
+        case TEntryState::NoMessage:
+            return;
+        case TEntryState::Translated:
+            ++s.Translated;
+            break;
+        case TEntryState::Fuzzy:
+            ++s.Fuzzy;
+            break;
+        case TEntryState::Untranslated:
+            ++s.Untranslated;
+            break;
+    }
     ++s.Entries;
-    if (po.IsUntranslated())
-        ++s.Untranslated;
-    else
-        ++s.Translated;
-    if (po.Fuzzy) ++s.Fuzzy;
     s.IdChars += po.MsgId.size();
     s.StrChars += po.MsgStr.size();
 }
+
+namespace {
 
 // The header fields that have a value, each read through item(id).
 template <class Item>
@@ -40,7 +47,7 @@ void AddHeaderRows(Item item, TPoStatistics& s) {
 
 }  // namespace
 
-TPoStatistics CountStatistics(TPoEntryList& list) {
+TPoStatistics CountStatistics(const TPoEntryList& list) {
     TPoStatistics s;
     // Counting needs no order: the entries are walked as stored.
     for (int i = 0; i < list.StoredCount(); ++i) CountEntry(*list.Stored(i), s);

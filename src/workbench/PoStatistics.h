@@ -7,11 +7,12 @@
 #include <QPair>
 #include <QString>
 
+// Each counted entry is in exactly one of Translated, Fuzzy and Untranslated (see EntryState).
 struct TPoStatistics {
     int Entries = 0;
-    int Translated = 0;
-    int Untranslated = 0;
-    int Fuzzy = 0;
+    int Translated = 0;    // compiled and used: not fuzzy, with a translation
+    int Untranslated = 0;  // no translation, fuzzy or not
+    int Fuzzy = 0;         // a translation marked fuzzy: "Needs revision"
     qint64 IdChars = 0;
     qint64 StrChars = 0;
     // Non-empty header fields in their fixed order: name (colon included) and value.
@@ -21,8 +22,10 @@ struct TPoStatistics {
     bool InComplete() const { return Untranslated > 0 || Fuzzy > 0; }
 };
 
-// Counts a loaded catalogue: the header and obsolete blocks are skipped.
-TPoStatistics CountStatistics(TPoEntryList& list);
+// Adds one entry to the counts: the header and obsolete blocks count for nothing.
+void CountEntry(const TPoEntry& entry, TPoStatistics& stats);
+// Counts a loaded catalogue.
+TPoStatistics CountStatistics(const TPoEntryList& list);
 
 // Share of part in whole as a whole percentage, halves to the even neighbour; 0 for an empty whole.
 int StatPercent(int part, int whole);

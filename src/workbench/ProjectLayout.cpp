@@ -4,6 +4,7 @@
 #include "common/PathUtils.h"
 #include "common/TextDomain.h"
 #include "po/PoCheck.h"
+#include "po/PoEntryState.h"
 #include "po/PoParser.h"
 
 #include <QDir>
@@ -61,9 +62,8 @@ bool IsIncomplete(const QString& poFile, QString* refused) {
         return false;
     }
     for (int i = 0; i < list.StoredCount(); ++i) {
-        const TPoEntry* entry = list.Stored(i);
-        if (entry->MsgId.isEmpty() || entry->Block) continue;
-        if (entry->IsUntranslated() || entry->Fuzzy) return true;
+        const TEntryState state = EntryState(*list.Stored(i));
+        if (state == TEntryState::Fuzzy || state == TEntryState::Untranslated) return true;
     }
     return false;
 }

@@ -81,7 +81,7 @@ TEST_F(DemoCycle, SampleFromSourcesToDeployedCatalogues) {
     } languages[] = {
         {"de", "German", "Translated: 27 (100%)\nNot translated: 0 (0%)\nNeeds revision: 0\n", "complete"},
         {"fr", "French", "Translated: 27 (100%)\nNot translated: 0 (0%)\nNeeds revision: 0\n", "complete"},
-        {"es", "Spanish", "Translated: 17 (63%)\nNot translated: 10 (37%)\nNeeds revision: 2\n",
+        {"es", "Spanish", "Translated: 15 (56%)\nNot translated: 10 (37%)\nNeeds revision: 2\n",
          "incomplete (exit 3)"},
     };
     for (const auto& l : languages) {

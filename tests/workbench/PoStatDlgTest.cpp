@@ -74,10 +74,11 @@ TEST(PoStatDialog, ShowsEachFileAndTellsWhetherItIsIncomplete) {
          {{}, "8", "1 (12%)", "7 (88%)", "0", chars.arg(16).arg(1), header},
          true,
          {}},
+        // A fuzzy translation is not used until revised: it counts as "Needs revision" only.
         {"fuzzy with a translation",
          kHeader + Entries(3, 0) +
              "#, fuzzy\nmsgid \"f\"\nmsgstr \"g\"\n\n#~ msgid \"old\"\n#~ msgstr \"alt\"\n",
-         {{}, "4", "4 (100%)", "0 (0%)", "1", chars.arg(7).arg(4), header},
+         {{}, "4", "3 (75%)", "0 (0%)", "1", chars.arg(7).arg(4), header},
          true,
          {}},
         {"all translated",

@@ -33,7 +33,10 @@ TEST(PoStatistics, CountsSkipHeaderAndObsoleteButNotHashHash) {
     QTemporaryDir dir;
     QByteArray text = kHeader;
     text += "msgid \"one\"\nmsgstr \"eins\"\n\n";
-    text += "#, fuzzy\nmsgid \"two\"\nmsgstr \"zwei\"\n\n";           // translated and fuzzy
+    text += "#, fuzzy\nmsgid \"two\"\nmsgstr \"zwei\"\n\n";           // fuzzy only
+    text += "#, fuzzy\nmsgid \"four\"\nmsgstr \"\"\n\n";             // untranslated only
+    // msgfmt compiles a plural entry by its first form: without one it is untranslated.
+    text += "msgid \"dir\"\nmsgid_plural \"dirs\"\nmsgstr[0] \"\"\nmsgstr[1] \"Ordner\"\n\n";
     text += "msgid \"three\"\nmsgstr \"\"\n\n";
     text += "msgid \"##note\"\nmsgstr \"\"\n\n";                     // counts
     text += "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n\n";  // untranslated plural
@@ -41,20 +44,27 @@ TEST(PoStatistics, CountsSkipHeaderAndObsoleteButNotHashHash) {
     text += "msgctxt \"title\"\nmsgid \"\"\nmsgstr \"Titel\"\n\n";     // not a header: it has a context
     text += "#~ msgctxt \"menu\"\n#~ msgid \"old\"\n#~ msgstr \"alt\"\n";
     TPoEntryList list;
-    const TPoStatistics s = ReadStatistics(list, WritePo(dir, "a.po", text));
-    EXPECT_EQ(s.Entries, 7);
-    EXPECT_EQ(s.Translated, 3);
-    EXPECT_EQ(s.Untranslated, 4);
+    const QString file = WritePo(dir, "a.po", text);
+    const TPoStatistics s = ReadStatistics(list, file);
+    // Each entry once, as msgfmt --statistics counts the same file.
+    const auto msgfmt = testsupport::Run(QStringLiteral("msgfmt"),
+                                         {QStringLiteral("--statistics"), QStringLiteral("-o"), QStringLiteral("/dev/null"), file});
+    EXPECT_TRUE(msgfmt.err.trimmed().endsWith("\n2 translated messages, 1 fuzzy translation, 6 untranslated messages."))
+        << msgfmt.err.constData();
+    EXPECT_EQ(s.Entries, 9);
+    EXPECT_EQ(s.Translated, 2);
     EXPECT_EQ(s.Fuzzy, 1);
+    EXPECT_EQ(s.Untranslated, 6);
+    EXPECT_EQ(s.Translated + s.Fuzzy + s.Untranslated, s.Entries);
     EXPECT_TRUE(s.InComplete());
-    // one + two + three + ##note + file NUL files + one; contexts are not source text
-    EXPECT_EQ(s.IdChars, 3 + 3 + 5 + 6 + 10 + 3);
-    EXPECT_EQ(s.StrChars, 4 + 4 + 1 + 5);  // the plural's two empty forms leave their NUL separator
+    // one + two + four + three + ##note + file NUL files + dir NUL dirs + one; contexts are not source text
+    EXPECT_EQ(s.IdChars, 3 + 3 + 4 + 5 + 6 + 10 + 8 + 3);
+    EXPECT_EQ(s.StrChars, 4 + 4 + 1 + 7 + 5);  // a plural's empty forms leave their NUL separator
     ASSERT_EQ(s.HeaderRows.size(), 2);
     EXPECT_EQ(s.HeaderRows[0].first, QStringLiteral("Project-Id-Version:"));
     EXPECT_EQ(s.HeaderRows[0].second, QStringLiteral("demo 1.0"));
     EXPECT_EQ(s.HeaderRows[1].first, QStringLiteral("Language:"));
-    EXPECT_EQ(StatCharsText(s), QStringLiteral("Template = 30\r\nTranslation = 14"));
+    EXPECT_EQ(StatCharsText(s), QStringLiteral("Template = 42\r\nTranslation = 21"));
 }
 
 TEST(PoStatistics, CompleteFileAndSecondFileReplacesFirst) {

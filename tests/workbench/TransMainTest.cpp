@@ -578,15 +578,15 @@ TEST_F(TransMainTest, CompletionOfEachLanguage) {
     const auto po = [&](const QString& code) { return project + QStringLiteral("/languages/%1/default.po").arg(code); };
     QDir().mkpath(project + QStringLiteral("/languages/fr"));
     QDir().mkpath(project + QStringLiteral("/languages/it"));
-    // Two of four translated, one of them fuzzy (as the statistics count them); the obsolete entry
-    // is not counted.
+    // One of four translated: the fuzzy one needs revision and is not counted as done; the
+    // obsolete entry is not counted.
     WriteBytes(po("fr"), kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n\n#, fuzzy\nmsgid \"b\"\nmsgstr \"B\"\n\n"
                                      "msgid \"c\"\nmsgstr \"\"\n\nmsgid \"d\"\nmsgstr \"\"\n\n#~ msgid \"e\"\n#~ msgstr \"E\"\n");
     WriteBytes(po("it"), kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n");
     auto w = Shown(project);
     w->resize(900, 700);
     EXPECT_EQ(w->LangModel->At(0).Completion, -1) << "no file: no bar";
-    EXPECT_EQ(w->LangModel->At(1).Completion, 50);
+    EXPECT_EQ(w->LangModel->At(1).Completion, 25);
     EXPECT_TRUE(w->LangModel->HasBits(1, lwIncomplete));
 
     w->cbLanguage->setCurrentIndex(w->LanguageNames.indexOf(QStringLiteral("it - Italian")));
