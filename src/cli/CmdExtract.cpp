@@ -4,7 +4,6 @@
 #include "common/CommandIo.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
-#include "common/WmlVersion.h"
 #include "extract/XGetText.h"
 #include "workbench/ExtractCommand.h"
 #include "workbench/ExtractConfig.h"
@@ -54,10 +53,8 @@ public:
 };
 
 int EncodingOption(const QString& value) {
-    const QString v = value.toLower();
-    if (v == QLatin1String("us-ascii")) return 0;
-    if (v == QLatin1String("iso-8859-1")) return 1;
-    if (v == QLatin1String("utf-8")) return 2;
+    const int encoding = EncodingByName(value);
+    if (encoding >= 0) return encoding;
     throw UsageError{SafeFormat(_("Unknown code page \"%s\": use us-ascii, iso-8859-1 or utf-8"), {value})};
 }
 
@@ -128,8 +125,7 @@ int RunExtract(const QStringList& args) {
     TProjectSettings settings = LoadProjectSettings(projectDir, names);
     overrides.ApplyTo(settings);
 
-    TXGetText engine(
-        GeneratorName(QCoreApplication::applicationFilePath(), QStringLiteral(WM_VERSION_STRING)));
+    TXGetText engine(ProgramGeneratorName());
     ConfigureExtraction(engine, settings, projectDir,
                         TExtractEnvironment{QCoreApplication::applicationDirPath(), engine.Generator});
 

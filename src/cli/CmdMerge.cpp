@@ -7,7 +7,6 @@
 #include "common/InitProg.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
-#include "common/WmlVersion.h"
 #include "po/PoParser.h"
 #include "workbench/ExtractConfig.h"
 #include "workbench/LanguageList.h"
@@ -21,10 +20,6 @@
 #include <stdexcept>
 
 namespace cli {
-
-QString CliGenerator() {
-    return GeneratorName(QCoreApplication::applicationFilePath(), QStringLiteral(WM_VERSION_STRING));
-}
 
 TCompileEnv CliCompileEnv() {
     TCompileEnv env;
@@ -92,7 +87,7 @@ int MergeProject(const QString& dir, const QString& codes) {
         job.Options.SimMeasure = settings.SimMeasure;
         job.Options.Previous = settings.MergePrevious;
         job.Options.LanguageCode = lang.Code;
-        job.Options.Generator = CliGenerator();
+        job.Options.Generator = ProgramGeneratorName();
         job.Compile = CliCompileEnv();
         // A catalogue or file error ends the command: the dispatcher prints it and exits 1.
         const TMergeResult result = MergeTranslation(job, log, ask);
@@ -134,7 +129,7 @@ int RunMerge(const QStringList& args) {
     if (QFileInfo(out).absoluteFilePath() == QFileInfo(files[0]).absoluteFilePath()
         || (QFileInfo::exists(out) && QFileInfo(out).canonicalFilePath() == QFileInfo(files[0]).canonicalFilePath()))
         throw UsageError{_("The output file must not be the old translation.")};
-    opt.Generator = CliGenerator();
+    opt.Generator = ProgramGeneratorName();
 
     if (!RequireInputFile(files[0]) || !RequireInputFile(files[1])) return ecFailed;
     TCliPrompter ask;

@@ -60,6 +60,14 @@ QStringView TrimIniBlanks(QStringView t) {
     return t;
 }
 
+}  // namespace
+
+QString IniValueAsRead(const QString& value) {
+    return TrimIniBlanks(value).toString();
+}
+
+namespace {
+
 // A line the parser would drop, or worse, misread ("[name" without its bracket renames the
 // section of the lines after it) is turned into a comment, so that it goes back to the file.
 bool IsStrayLine(QStringView line) {

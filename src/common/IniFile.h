@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <memory>
 
+// Value as the file gives it back once written: without the blanks (space, tab, CR, LF) at
+// either end, which the reader drops.
+QString IniValueAsRead(const QString& value);
+
 class IniFile {
 public:
     // Reads FileName at once; a missing file is an empty one. A file that exists but cannot be

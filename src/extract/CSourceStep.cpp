@@ -125,11 +125,10 @@ void TCSourceScanner::ScanCFile(const QString& file) {
     const QString source = MakeRelativePath(destinationPath_, file);
     QStringList args{QStringLiteral("--keyword=_"), QStringLiteral("-n"), QStringLiteral("-j"), QStringLiteral("-o"),
                      work.fileName()};
+    // The same code page as the Pascal sources and resource scripts are read in.
     if (codePage_ > 0 && codePage_ != platform::cpUsAscii) {
-        if (codePage_ == platform::cpWindows1252)
-            args << QStringLiteral("--from-code=ISO-8859-1");
-        else if (codePage_ == platform::cpUtf8)
-            args << QStringLiteral("--from-code=UTF-8");
+        const QByteArray charset = platform::ToolCharsetName(codePage_);
+        if (!charset.isEmpty()) args << QStringLiteral("--from-code=") + QString::fromLatin1(charset);
     }
     // After "--" a file name that begins with "-" stays a file name.
     args << QStringLiteral("--") << source;

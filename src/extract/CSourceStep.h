@@ -9,7 +9,7 @@
 class TCSourceScanner {
 public:
     // Tool: the xgettext program; Template: the default template in DestinationPath, which the
-    // tool extends; CodePage chooses the tool's source encoding (1252 and 65001; others add nothing).
+    // tool extends; CodePage chooses the tool's source encoding, the one the other sources are read in.
     TCSourceScanner(TScanSink& sink, const QString& tool, const QString& destinationPath, const QString& templateName,
                     int codePage);
 

@@ -110,6 +110,12 @@ QByteArray CodePageName(int codePage) {
     return {};
 }
 
+QByteArray ToolCharsetName(int codePage) {
+    const QByteArray name = CodePageName(codePage);
+    const bool windows = name.startsWith("windows-") || name.startsWith("cp") || name.startsWith("ibm-");
+    return windows ? "CP" + QByteArray::number(codePage) : name;
+}
+
 int AnsiCodePage() {
     static QByteArray lastSetting;
     static int lastCodePage = cpWindows1252;

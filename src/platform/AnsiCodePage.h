@@ -16,6 +16,9 @@ int AnsiCodePage();
 
 // The converter name of a Windows code-page number, empty when none is known.
 QByteArray CodePageName(int codePage);
+// The name the GNU tools (iconv) know the same code page by: Windows code pages as "CP" and the
+// number, which they take where they refuse "windows-1252"; empty when none is known.
+QByteArray ToolCharsetName(int codePage);
 
 // Bytes in a code page to UTF-16; codePage < 1 means the ANSI code page. Bytes the code
 // page does not define become U+FFFD.

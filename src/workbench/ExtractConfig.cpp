@@ -4,10 +4,12 @@
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
+#include "common/WmlVersion.h"
 #include "extract/XGetText.h"
 #include "extract/XGetTextTools.h"
 #include "platform/AnsiCodePage.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 int EncodingCodePage(int encoding) {
@@ -21,11 +23,26 @@ int EncodingCodePage(int encoding) {
     }
 }
 
+const QStringList& EncodingNames() {
+    static const QStringList names{QStringLiteral("US-ASCII"), QStringLiteral("ISO-8859-1"), QStringLiteral("UTF-8")};
+    return names;
+}
+
+int EncodingByName(const QString& name) {
+    for (int i = 0; i < EncodingNames().size(); ++i)
+        if (EncodingNames()[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 QString GeneratorName(const QString& programFile, const QString& version) {
     QString shortVersion = version;
     const qsizetype dot = shortVersion.lastIndexOf(u'.');
     if (dot >= 0) shortVersion.truncate(dot);
     return QFileInfo(programFile).completeBaseName() + u' ' + shortVersion;
+}
+
+QString ProgramGeneratorName() {
+    return GeneratorName(QCoreApplication::applicationFilePath(), QStringLiteral(WM_VERSION_STRING));
 }
 
 void ConfigureExtraction(TXGetText& engine, const TProjectSettings& settings, const QString& projectDir,

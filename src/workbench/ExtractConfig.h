@@ -21,7 +21,14 @@ void ConfigureExtraction(TXGetText& engine, const TProjectSettings& settings, co
 
 // The engine's code page for an item of the encoding choice: 0, 1252 or 65001.
 int EncodingCodePage(int encoding);
+// The names of the items of the encoding choice, as the window shows them and the command line
+// takes them (without regard to case): "US-ASCII", "ISO-8859-1", "UTF-8".
+const QStringList& EncodingNames();
+// The item EncodingNames gives Name, compared without regard to case; -1 for none.
+int EncodingByName(const QString& name);
 
 // The program's file name without extension, a blank, and its version without the last
 // dot-separated part ("Wordmill" and "3.3.0.5" give "Wordmill 3.3.0").
 QString GeneratorName(const QString& programFile, const QString& version);
+// The generator name of the running program and its version.
+QString ProgramGeneratorName();

@@ -50,11 +50,13 @@ QString LanguageEntryText(const QString& code) {
     return code + QStringLiteral(" - ") + name;
 }
 
-int FindOrAddLanguage(QStringList& names, const QString& code) {
+int FindOrAddLanguage(QStringList& names, const QString& given) {
+    const QString code = given.trimmed();
     if (code.isEmpty()) return -1;
     const int index = FindByName(names, code, u'-');
     if (index >= 0) return index;
     if (!IsLanguageCode(code)) return -1;
-    names << LanguageEntryText(code);
+    // The code names a folder: "SR@LATIN" from a settings file must give the folder sr@latin.
+    names << LanguageEntryText(NormalizedLanguageCode(code));
     return int(names.size()) - 1;
 }

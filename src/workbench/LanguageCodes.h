@@ -18,5 +18,5 @@ QString NormalizedLanguageCode(const QString& code);
 QString LanguageEntryText(const QString& code);
 
 // The index of Code in Names (compared without regard to case); a code of the form above that
-// Names lacks is appended to Names as its own entry. -1 for anything else.
+// Names lacks is appended to Names as its own entry, in its usual spelling. -1 for anything else.
 int FindOrAddLanguage(QStringList& names, const QString& code);

@@ -4,6 +4,8 @@
 #include "workbench/LanguageList.h"
 #include "workbench/ProjectLayout.h"
 
+#include <algorithm>
+
 QList<TProjectLanguageRef> ProjectLanguages(const QString& projectDir, const TProjectSettings& settings,
                                             const QStringList& languageNames, const QStringList& codes,
                                             QStringList& unknown) {
@@ -26,10 +28,13 @@ QList<TProjectLanguageRef> ProjectLanguages(const QString& projectDir, const TPr
         }
         if (!found) unknown << code;
     }
-    // List order, as the window processes a selection.
+    // List order, as the window processes a selection; a language the list holds twice is
+    // processed once, at its first place.
     QList<TProjectLanguageRef> ordered;
-    for (const TProjectLanguageRef& lang : all)
-        for (const TProjectLanguageRef& c : chosen)
-            if (c.Code == lang.Code) ordered.append(lang);
+    for (const TProjectLanguageRef& lang : all) {
+        const auto same = [&lang](const TProjectLanguageRef& c) { return c.Code == lang.Code; };
+        if (std::any_of(chosen.begin(), chosen.end(), same) && std::none_of(ordered.begin(), ordered.end(), same))
+            ordered.append(lang);
+    }
     return ordered;
 }

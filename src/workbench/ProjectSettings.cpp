@@ -21,13 +21,6 @@ const QString secWm = QStringLiteral("wordmill");
 // Options when a language key gives none.
 constexpr int DefaultLanguageOptions = 4;
 
-// The index of Code in the language-name list. Every index counts, the first entry's too: a
-// language the user added and saved must come back on the next load. A code the list lacks is
-// taken as it stands and gets an entry of its own.
-int LanguageIndex(QStringList& names, const QString& code) {
-    return FindOrAddLanguage(names, code.trimmed());
-}
-
 // One past the highest "Language" key number in the section: a count beyond it names nothing,
 // and a huge count from a damaged file must not turn into a long loop.
 int LanguageKeyLimit(const IniFile& ini) {
@@ -43,6 +36,8 @@ int LanguageKeyLimit(const IniFile& ini) {
     return limit;
 }
 
+// Every index of the language-name list counts, the first entry's too: a language the user added
+// and saved must come back on the next load.
 // True when the list had to fall back to German because no key named a language.
 bool ReadLanguageKeys(const IniFile& ini, int count, QStringList& names, QList<TProjectLanguage>& languages) {
     count = std::min(count, LanguageKeyLimit(ini));
@@ -58,11 +53,11 @@ bool ReadLanguageKeys(const IniFile& ini, int count, QStringList& names, QList<T
             const int number = TrimLeftBlanks(value.mid(comma + 1)).toInt(&ok);
             if (ok) options = number;
         }
-        const int index = LanguageIndex(names, code);
+        const int index = FindOrAddLanguage(names, code);
         if (index >= 0) languages << TProjectLanguage{index, options};
     }
     if (!languages.isEmpty()) return false;
-    const int de = LanguageIndex(names, QStringLiteral("de"));
+    const int de = FindOrAddLanguage(names, QStringLiteral("de"));
     if (de >= 0) languages << TProjectLanguage{de, 0};
     return true;
 }
@@ -76,7 +71,7 @@ bool ReadSelectedLanguages(const IniFile& ini, QStringList& names, QList<TProjec
         const int number = item.toInt(&isNumber);
         if (isNumber && number >= 1 && number <= LegacyLanguageCodes().size())
             item = LegacyLanguageCodes()[number - 1];
-        const int index = LanguageIndex(names, item);
+        const int index = FindOrAddLanguage(names, item);
         if (index >= 0) languages << TProjectLanguage{index, 0};
     }
     return defaulted || languages.isEmpty();
@@ -143,8 +138,13 @@ QString ProjectSettingsFile(const QString& dir) {
     return SetDirName(dir) + QStringLiteral("dxgettext.ini");
 }
 
-TProjectSettings LoadProjectSettings(const QString& Dir, QStringList& languageNames,
-                                     const QString& languageDir) {
+TProjectSettings SettingsAsRead(TProjectSettings s) {
+    for (QString* text : {&s.Exclude, &s.OutputName, &s.Mask, &s.Files, &s.LanguageDir, &s.CopyPath})
+        *text = IniValueAsRead(*text);
+    return s;
+}
+
+TProjectSettings LoadProjectSettings(const QString& Dir, QStringList& languageNames) {
     const IniFile ini(ProjectSettingsFile(Dir));
     TProjectSettings s;
     s.Recurse = ini.ReadBool(secGg, QStringLiteral("recurse"), false);
@@ -161,7 +161,7 @@ TProjectSettings LoadProjectSettings(const QString& Dir, QStringList& languageNa
     s.Sort = ini.ReadBool(secDx, QStringLiteral("sort"), false);
     s.Files = ini.ReadString(secGg, QStringLiteral("files"), QString());
     s.Overwrite = ini.ReadBool(secDx, QStringLiteral("overwrite"), false);
-    s.LanguageDir = ini.ReadString(secWm, QStringLiteral("LanguageDir"), languageDir);
+    s.LanguageDir = ini.ReadString(secWm, QStringLiteral("LanguageDir"), s.LanguageDir);
     const int count = ini.ReadInteger(secWm, QStringLiteral("LanguageCount"), 0);
     s.LanguagesDefaulted = count != 0 ? ReadLanguageKeys(ini, count, languageNames, s.Languages)
                                       : ReadSelectedLanguages(ini, languageNames, s.Languages);
@@ -174,7 +174,8 @@ TProjectSettings LoadProjectSettings(const QString& Dir, QStringList& languageNa
     return s;
 }
 
-void SaveProjectSettings(const QString& Dir, const TProjectSettings& s, const QStringList& languageNames) {
+void SaveProjectSettings(const QString& Dir, const TProjectSettings& settings, const QStringList& languageNames) {
+    const TProjectSettings s = SettingsAsRead(settings);
     IniFile ini(ProjectSettingsFile(Dir));
     ini.WriteBool(secGg, QStringLiteral("recurse"), s.Recurse);
     ini.WriteString(secGg, QStringLiteral("exclude"), s.Exclude);

@@ -46,15 +46,17 @@ struct TProjectSettings {
     QString CopyPath;
 };
 
+// The settings as dxgettext.ini gives them back: the window's texts without the blanks at their
+// ends that the file keeps no record of, so that a command sees what the window showed.
+TProjectSettings SettingsAsRead(TProjectSettings settings);
+
 // Dir + "dxgettext.ini".
 QString ProjectSettingsFile(const QString& dir);
 
 // Reads dxgettext.ini of Dir; a missing file gives the defaults. LanguageNames is the list the
 // language entries refer to ("code - name" items); a language code it lacks is appended to it
-// (FindOrAddLanguage). LanguageDir is the value the window shows before loading, kept when the
-// file has none.
-TProjectSettings LoadProjectSettings(const QString& Dir, QStringList& languageNames,
-                                     const QString& languageDir = QStringLiteral("languages"));
+// (FindOrAddLanguage). A file without "LanguageDir" gives "languages", whatever project came before.
+TProjectSettings LoadProjectSettings(const QString& Dir, QStringList& languageNames);
 
 // Writes every key into dxgettext.ini of Dir, keeping other sections and keys; the older
 // "SelectedLanguages" key is removed.

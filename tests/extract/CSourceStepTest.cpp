@@ -59,6 +59,25 @@ TEST(CSourceStep, StringsOfBothKindsAreMerged) {
     EXPECT_TRUE(po.contains(QLatin1String("msgid \"Pascal only\""))) << po.toStdString();
 }
 
+// One code page for every kind of source: the euro sign of Windows-1252 (byte 0x80) comes out
+// the same from a Pascal unit and from a C file.
+TEST(CSourceStep, CFilesAreReadInTheCodePageOfTheOtherSources) {
+    if (platform::FindConsoleTool(QStringLiteral("xgettext"), QString()).isEmpty())
+        GTEST_SKIP() << "xgettext is not installed";
+    EngineHarness h;
+    h.Write(QStringLiteral("a.pas"), "s := _('Pascal \x80');\n");
+    h.Write(QStringLiteral("b.c"), "puts(_(\"C \x80\"));\n");
+    TXGetText& x = h.NewEngine();
+    x.AllowNonAscii = true;
+    x.CodePage = 1252;
+    x.AddFilemask(QStringLiteral("*.pas"));
+    x.AddFilemask(QStringLiteral("*.c"));
+    ASSERT_TRUE(x.Execute());
+    const QString po = ReadText(h.Path(QStringLiteral("default.po")));
+    EXPECT_TRUE(po.contains(QString::fromUtf8("msgid \"Pascal \u20AC\""))) << po.toStdString();
+    EXPECT_TRUE(po.contains(QString::fromUtf8("msgid \"C \u20AC\""))) << po.toStdString();
+}
+
 TEST(CSourceStep, ToolFailureIsAWarningWithItsMessage) {
     if (platform::FindConsoleTool(QStringLiteral("xgettext"), QString()).isEmpty())
         GTEST_SKIP() << "xgettext is not installed";
@@ -168,7 +187,7 @@ TEST(CSourceStep, ProgramFolderFirstAndArgumentsAsAList) {
                     .hasMatch())
         << args[4].toStdString();
     EXPECT_EQ(args.mid(0, 4), (QStringList{"--keyword=_", "-n", "-j", "-o"}));
-    EXPECT_EQ(args.mid(5), (QStringList{"--from-code=ISO-8859-1", "--", cName}));
+    EXPECT_EQ(args.mid(5), (QStringList{"--from-code=CP1252", "--", cName}));
 }
 
 struct HeaderCase {

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "extract/XGetText.h"
 #include "workbench/ExtractConfig.h"
+#include "workbench/ProjectLanguages.h"
 #include "workbench/ProjectSettings.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +34,14 @@ int Index(const char* code) {
 
 TEST_F(ProjectSettingsTest, MissingFileGivesTheDefaults) {
     QStringList names = BuiltInLanguageNames();
-    const TProjectSettings s = LoadProjectSettings(dir.path(), names, QStringLiteral("locale/%s"));
+    const TProjectSettings s = LoadProjectSettings(dir.path(), names);
     EXPECT_FALSE(s.Recurse);
     EXPECT_TRUE(s.UseMask);
     EXPECT_EQ(s.Mask, QStringLiteral("*.pas *.dfm *.inc *.rc *.xfm *.dpr"));
     EXPECT_EQ(s.Encoding, 0);
     EXPECT_FALSE(s.NoDefault);
     EXPECT_EQ(s.OutputName, QString());
-    EXPECT_EQ(s.LanguageDir, QStringLiteral("locale/%s"));  // the value shown before loading stays
+    EXPECT_EQ(s.LanguageDir, QStringLiteral("languages"));
     EXPECT_TRUE(s.StartEditor);
     EXPECT_EQ(s.SimMeasure, 5);
     EXPECT_EQ(s.CopyPath, dir.path());
@@ -70,7 +71,7 @@ TEST_F(ProjectSettingsTest, LanguageKeys) {
          {{Index("de"), 0}},
          true},
         {"codes the list lacks are taken as they stand",
-         "[wordmill]\nLanguageCount=4\nLanguage0=ko\nLanguage1=es_MX,1\nLanguage2=sr@latin\nLanguage3=qq\n",
+         "[wordmill]\nLanguageCount=4\nLanguage0=ko\nLanguage1=es_mx,1\nLanguage2=SR@LATIN\nLanguage3=qq\n",
          {{next, 4}, {next + 1, 1}, {next + 2, 4}, {next + 3, 4}},
          false,
          {"ko - Korean", "es_MX - Spanish (Mexico)", "sr@latin - Serbian (latin)", "qq - qq"}},
@@ -169,6 +170,31 @@ TEST_F(ProjectSettingsTest, DomainNameOnlyWhenNotDefault) {
     EXPECT_EQ(s.OutputName, QStringLiteral("default"));
     WriteIni("[ggdxgettext]\nnodefault=1\n[dxgettext]\noutput=forms\n");
     EXPECT_EQ(DomainName(Load()), QStringLiteral("forms"));
+}
+
+// A command picks languages by code: each once, at its first place in the list, in list order.
+TEST_F(ProjectSettingsTest, LanguagesPickedByCodeOnceEach) {
+    WriteIni("[wordmill]\nLanguageCount=4\nLanguage0=fr,1\nLanguage1=de\nLanguage2=FR,2\nLanguage3=it\n");
+    const TProjectSettings s = Load();
+    struct Case {
+        QStringList codes;
+        QStringList picked;
+        QStringList unknown;
+    };
+    const Case cases[] = {
+        {{}, {"fr", "de", "fr", "it"}, {}},
+        {{"fr"}, {"fr"}, {}},
+        {{"it", "FR", "fr"}, {"fr", "it"}, {}},
+        {{"de", "xx"}, {"de"}, {"xx"}},
+    };
+    for (const Case& c : cases) {
+        QStringList unknown;
+        QStringList picked;
+        for (const TProjectLanguageRef& lang : ProjectLanguages(dir.path(), s, names, c.codes, unknown))
+            picked << lang.Code;
+        EXPECT_EQ(picked, c.picked) << c.codes.join(u',').toStdString();
+        EXPECT_EQ(unknown, c.unknown) << c.codes.join(u',').toStdString();
+    }
 }
 
 TEST_F(ProjectSettingsTest, ChoicesKeptInTheirRange) {

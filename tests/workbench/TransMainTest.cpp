@@ -12,6 +12,7 @@
 #include "dialogs/ModalRunner.h"
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/ShellDirDlg.h"
+#include "platform/ExecuteApp.h"
 #include "workbench/gui/PoStatDlg.h"
 #include "workbench/ProjectLayout.h"
 #include "workbench/gui/TransMain.h"
@@ -24,6 +25,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -47,6 +49,7 @@
 #include <QDeadlineTimer>
 #include <algorithm>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 using testsupport::ReadBytes;
@@ -712,6 +715,99 @@ TEST_F(TransMainExtract, TheSameButtonCancelsAndClosingCancelsFirst) {
         EXPECT_TRUE(w->btAssemble->isEnabled());
         EXPECT_EQ(w->isVisible(), !closing) << "the window closes once the run has ended";
     }
+}
+
+// The files a project has, relative to it, sorted.
+QStringList FilesBelow(const QString& dir) {
+    QStringList files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(dir).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// The same settings give the same files whether the window runs the template and the merge or the
+// command line does: texts typed with blanks at their ends mean what the settings file gives back,
+// a project that names no translations folder gets "languages" (not the folder of the project shown
+// before), and a language code from the file names its folder in its usual spelling.
+TEST_F(TransMainExtract, WindowAndCommandLineMakeTheSameFiles) {
+    if (platform::FindConsoleTool(QStringLiteral("msgfmt"), QString()).isEmpty())
+        GTEST_SKIP() << "msgfmt is not installed";
+    struct Case {
+        const char* name;
+        QByteArray ini;
+        std::function<void(TfrmTransMain&)> type;
+        QStringList made;
+    };
+    const QByteArray common = "[dxgettext]\nmask=*.pas\n[wordmill]\nStartEditor=0\nLanguageCount=1\n";
+    const Case cases[] = {
+        {"domain typed with blanks", "[ggdxgettext]\nnodefault=1\n" + common + "Language0=de,0\n[dxgettext]\noutput=my.app\n",
+         [](TfrmTransMain& w) { w.OutputName->setText(QStringLiteral(" my.app ")); },
+         {"my.app.po", "languages/de/my.app.po", "languages/de/my.app.mo"}},
+        {"folder typed with blanks", common + "Language0=de,0\nLanguageDir=po\n",
+         [](TfrmTransMain& w) { w.edLangSubDir->setText(QStringLiteral("po ")); },
+         {"default.po", "po/de/default.po"}},
+        {"no folder in the file", common + "Language0=fr,0\n", {}, {"languages/fr/default.po"}},
+        {"code in capitals", common + "Language0=SR@LATIN,0\n", {}, {"languages/sr@latin/default.po"}},
+    };
+    const QString before = Folder(QStringLiteral("before"));
+    WriteBytes(ProjectSettingsFile(before), "[wordmill]\nLanguageDir=lang\n");
+    for (const Case& c : cases) {
+        const QString byWindow = Folder(QStringLiteral("w-") + QLatin1String(c.name));
+        const QString byCli = Folder(QStringLiteral("c-") + QLatin1String(c.name));
+        for (const QString& dir : {byWindow, byCli}) {
+            WriteBytes(dir + QStringLiteral("/u.pas"), "s := _('one');\n");
+            WriteBytes(ProjectSettingsFile(dir), c.ini);
+        }
+        {
+            auto w = Shown(before);
+            w->SelectDirectory = [&](const QString&, const QString&, const QString&) { return byWindow; };
+            w->btProjDirClick();
+            w->WaitForLanguageStatus();
+            if (c.type) c.type(*w);
+            w->btExtract->click();
+            w->btSelAllClick();
+            w->btMergeClick();
+            w->WaitForLanguageStatus();
+        }
+        const QString cli = testsupport::BinPath(QStringLiteral("wordmill-cli"));
+        auto r = testsupport::Run(cli, {QStringLiteral("extract"), byCli});
+        ASSERT_EQ(r.exitCode, 0) << c.name << r.err.toStdString();
+        r = testsupport::Run(cli, {QStringLiteral("merge"), QStringLiteral("--project"), byCli});
+        ASSERT_EQ(r.exitCode, 0) << c.name << r.err.toStdString();
+        const QStringList files = FilesBelow(byCli);
+        EXPECT_EQ(FilesBelow(byWindow), files) << c.name;
+        for (const QString& f : c.made) EXPECT_TRUE(files.contains(f)) << c.name << " " << f.toStdString();
+    }
+}
+
+// The user cancels while the window shows the fifth of many files: the run reads no further file,
+// asks nothing about the existing template, writes nothing and says so. Whatever the worker had
+// read ahead would show as more "Reading" lines than files done.
+TEST_F(TransMainExtract, CancelStopsAtTheFileShown) {
+    for (int i = 0; i < 40; ++i)
+        WriteBytes(project + QStringLiteral("/m%1.pas").arg(i, 2, 10, QChar(u'0')),
+                   "s := _('text " + QByteArray::number(i) + "');\n");
+    WriteBytes(Template(), "old");
+    auto w = Shown(project);
+    TScriptedAnswers answers({QMessageBox::Yes});
+    bool clicked = false;
+    QObject::connect(w->pbProgress, &QProgressBar::valueChanged, w.get(), [&](int files) {
+        if (files == 5 && !clicked) {
+            clicked = true;
+            w->btExtract->click();
+        }
+    });
+    w->btExtract->click();
+    ASSERT_TRUE(clicked);
+    const QStringList lines = LogLines(*w);
+    const auto reading = std::count_if(lines.begin(), lines.end(),
+                                       [](const QString& l) { return l.startsWith(QStringLiteral("Reading ")); });
+    EXPECT_EQ(reading, 5);
+    EXPECT_TRUE(answers.Questions().isEmpty());
+    EXPECT_EQ(ReadBytes(Template()), "old");
+    EXPECT_EQ(lines.last(), QStringLiteral("Canceled by user"));
+    EXPECT_EQ(w->laProgress->text(), QStringLiteral("Canceled by user"));
 }
 
 }  // namespace

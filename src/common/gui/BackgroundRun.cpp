@@ -75,7 +75,9 @@ void TGuiThreadLog::Status(const QString& text) {
 }
 
 void TGuiThreadLog::Progress(int pos, int max) {
-    PostToGuiThread([this, pos, max] { target_.Progress(pos, max); });
+    // Posted lines could pile up faster than the log shows them: the user would cancel at a file
+    // the run has long left behind.
+    CallOnGuiThread([this, pos, max] { target_.Progress(pos, max); });
 }
 
 bool TGuiThreadPrompter::Confirm(const QString& title, const QString& text) {

@@ -17,8 +17,10 @@ void PostToGuiThread(std::function<void()> call);
 // Runs Call on the GUI thread and waits for it; called on the GUI thread, it runs at once.
 void CallOnGuiThread(const std::function<void()>& call);
 
-// A log usable from the worker: every call reaches Target on the GUI thread, in order, without
-// waiting for it.
+// A log usable from the worker: every call reaches Target on the GUI thread, in order. Lines and
+// status texts go without waiting; a progress step waits until the window has shown it and all
+// that came before, so the worker is never further than one step ahead of what the user sees, and
+// a cancel given at a step shown stops the work at the next.
 class TGuiThreadLog : public TCommandLog {
 public:
     explicit TGuiThreadLog(TCommandLog& target) : target_(target) {}

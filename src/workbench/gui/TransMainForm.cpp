@@ -6,6 +6,8 @@
 #include "dialogs/ListSelectDlg.h"
 #include "dialogs/ShellDirDlg.h"
 #include "workbench/gui/PoStatDlg.h"
+#include "workbench/ExtractCommand.h"
+#include "workbench/ExtractConfig.h"
 #include "workbench/gui/TransMain.h"
 #include "workbench/gui/TransMainDraw.h"
 
@@ -293,8 +295,7 @@ QWidget* TfrmTransMain::CreateOptionPages() {
     rgEncoding = Named(new QGroupBox(_("Encoding of source files:"), tsOptions), "rgEncoding");
     rgEncodingItems = new QButtonGroup(this);
     auto* encoding = new QHBoxLayout(rgEncoding);
-    const QStringList items{QStringLiteral("US-ASCII"), QStringLiteral("ISO-8859-1"),
-                            QStringLiteral("UTF-8")};
+    const QStringList& items = EncodingNames();
     for (int i = 0; i < items.size(); ++i) {
         auto* item = new QRadioButton(items[i], rgEncoding);
         item->setObjectName(QStringLiteral("rgEncoding%1").arg(i));
@@ -381,6 +382,8 @@ QWidget* TfrmTransMain::CreateStatusArea() {
     laProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     laLineNr = Named(new QLabel(pnStatus), "laLineNr");
     laLineNr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The label's width must not follow its text: a number of more digits would be cut at the left.
+    laLineNr->setMinimumWidth(laLineNr->fontMetrics().horizontalAdvance(ExtractLineNumberText(99999999)));
     pbProgress = Named(new QProgressBar(pnStatus), "pbProgress");
     pbProgress->setTextVisible(true);
     pbProgress->hide();

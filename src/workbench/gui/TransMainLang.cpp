@@ -69,7 +69,7 @@ void TfrmTransMain::bbAddClick() {
             ErrorDialog(SafeFormat(_("\"%s\" is not a language code (ll, ll_CC or ll@variant)"), {code}));
             return;
         }
-        index = FindOrAddLanguage(LanguageNames, NormalizedLanguageCode(code));
+        index = FindOrAddLanguage(LanguageNames, code);
         SyncLanguageBox();
     }
     cbLanguage->setCurrentIndex(index);

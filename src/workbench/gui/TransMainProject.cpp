@@ -6,7 +6,6 @@
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
-#include "common/WmlVersion.h"
 #include "common/gui/BackgroundRun.h"
 #include "common/gui/HistoryCombo.h"
 #include "common/gui/WindowPlacement.h"
@@ -75,7 +74,7 @@ TProjectSettings TfrmTransMain::ProjectSettings() const {
     s.MergeSimilar = cbMergeSimilar->isChecked();
     s.MergePrevious = cbMergePrevious->isChecked();
     s.CopyPath = edTargetDir->text();
-    return s;
+    return SettingsAsRead(s);
 }
 
 void TfrmTransMain::ApplyProjectSettings(const TProjectSettings& s) {
@@ -119,7 +118,7 @@ void TfrmTransMain::ApplyProjectSettings(const TProjectSettings& s) {
 
 void TfrmTransMain::LoadProjectSettings(const QString& Dir) {
     const QString dir = CleanDir(Dir);
-    const TProjectSettings s = ::LoadProjectSettings(dir, LanguageNames, edLangSubDir->text());
+    const TProjectSettings s = ::LoadProjectSettings(dir, LanguageNames);
     SyncLanguageBox();
     // From here on the window holds this project: a save goes here even if the check below fails.
     projectDir_ = dir;
@@ -187,10 +186,7 @@ void TfrmTransMain::cbProjDirCloseUp(int index) {
 
 QString TfrmTransMain::DomainName() const {
     // The rule of the commands without a window: an unusable name stands for the default domain.
-    TProjectSettings s;
-    s.NoDefault = rbOther->isChecked();
-    s.OutputName = OutputName->text();
-    return ::DomainName(s);
+    return ::DomainName(ProjectSettings());
 }
 
 QString TfrmTransMain::LanguageCode(int i) const {
@@ -202,11 +198,11 @@ QString TfrmTransMain::LanguageName(int i) const {
 }
 
 QString TfrmTransMain::TranslationDir(int i) const {
-    return ::TranslationDir(projectDir_, edLangSubDir->text(), LanguageCode(i));
+    return ::TranslationDir(projectDir_, ProjectSettings().LanguageDir, LanguageCode(i));
 }
 
 QString TfrmTransMain::TargetFolder() const {
-    return ExecutablesFolder(projectDir_, edTargetDir->text().trimmed());
+    return ExecutablesFolder(projectDir_, ProjectSettings().CopyPath);
 }
 
 void TfrmTransMain::SetIncompleteMark(int i, bool flag) {
@@ -221,7 +217,7 @@ void TfrmTransMain::SetIncompleteMark(int i, bool flag) {
 }
 
 QString TfrmTransMain::GeneratorName() const {
-    return ::GeneratorName(QCoreApplication::applicationFilePath(), QStringLiteral(WM_VERSION_STRING));
+    return ProgramGeneratorName();
 }
 
 void TfrmTransMain::SetRunning(TRun run) {
