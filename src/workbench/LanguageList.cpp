@@ -70,6 +70,13 @@ QVariant TLanguageListModel::data(const QModelIndex& index, int role) const {
     if (role == WordRole) return entry.Word;
     if (role == ErrorsRole) return entry.HasErrors;
     if (role == CompletionRole) return entry.Completion;
+    if (role == Qt::ToolTipRole) {
+        // The whole name, which a narrow list cuts, and what the red mark stands for.
+        if (!entry.HasErrors) return entry.Text;
+        return entry.Text + u'\n' +
+               (entry.Refused.isEmpty() ? _("Format strings of the translation no longer fit the original")
+                                        : entry.Refused);
+    }
     return {};
 }
 
@@ -116,9 +123,10 @@ void TLanguageListModel::SetBits(int row, quint32 mask, bool on) {
     Q_EMIT dataChanged(index(row), index(row));
 }
 
-void TLanguageListModel::SetErrorMark(int row, bool flag) {
-    if (entries_[row].HasErrors == flag) return;
+void TLanguageListModel::SetErrorMark(int row, bool flag, const QString& refused) {
+    if (entries_[row].HasErrors == flag && entries_[row].Refused == refused) return;
     entries_[row].HasErrors = flag;
+    entries_[row].Refused = refused;
     Q_EMIT dataChanged(index(row), index(row));
 }
 

@@ -38,7 +38,8 @@ int ConfigLanguageIndex(const QString& value, const QStringList& names);
 struct TLanguageEntry {
     QString Text;
     quint32 Word = 0;
-    bool HasErrors = false;  // the translation has format strings that no longer fit; never stored
+    bool HasErrors = false;  // format strings that no longer fit, or a file refused; never stored
+    QString Refused;         // why the reader refuses the translation; never stored
     int Completion = -1;  // translated entries of the counted ones in percent; -1: not known, never stored
     bool operator==(const TLanguageEntry&) const = default;
 };
@@ -76,7 +77,8 @@ public:
     void SetBits(int row, quint32 mask, bool on);
     bool HasBits(int row, quint32 mask) const { return (At(row).Word & mask) == mask; }
     void SetIncompleteMark(int row, bool flag) { SetBits(row, lwIncomplete, flag); }
-    void SetErrorMark(int row, bool flag);
+    // Refused: why the reader refuses the file, empty for format strings that no longer fit.
+    void SetErrorMark(int row, bool flag, const QString& refused = {});
     void SetCompletion(int row, int percent);
 
 private:

@@ -80,7 +80,7 @@ TPoStatistics ReadStatistics(TPoEntryList& list, const QString& poFileName) {
     throw EStatError(PoLoadErrorText(poFileName, list.LoadError()));
 }
 
-TPoStatistics ReadStatistics(const QString& poFileName) {
+TPoStatistics ReadStatistics(const QString& poFileName, const std::function<void(const TPoEntry&)>& each) {
     if (!QFileInfo::exists(poFileName)) throw EStatError(SafeFormat(_("File not found: %s"), {poFileName}));
     TPoStatistics s;
     TPoHeader header;
@@ -98,6 +98,7 @@ TPoStatistics ReadStatistics(const QString& poFileName) {
                 headerSeen = true;
             }
             CountEntry(*e, s);
+            if (each) each(*e);
         }
     } catch (const EPoLoadError& e) {
         throw EStatError(PoLoadErrorText(poFileName, e.Error));
@@ -107,7 +108,10 @@ TPoStatistics ReadStatistics(const QString& poFileName) {
     std::sort(identities.begin(), identities.end());
     if (std::adjacent_find(identities.begin(), identities.end()) != identities.end()) {
         TPoEntryList list;
-        return ReadStatistics(list, poFileName);
+        const TPoStatistics counted = ReadStatistics(list, poFileName);
+        if (each)
+            for (int i = 0; i < list.StoredCount(); ++i) each(*list.Stored(i));
+        return counted;
     }
     AddHeaderRows([&header](TPoHeaderIds id) -> const QString& { return header.Item(id); }, s);
     return s;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 // Each counted entry is in exactly one of Translated, Fuzzy and Untranslated (see EntryState).
 struct TPoStatistics {
@@ -40,5 +41,6 @@ struct EStatError : std::runtime_error {
     QString Message;
 };
 TPoStatistics ReadStatistics(TPoEntryList& list, const QString& poFileName);
-// The same without keeping the catalogue: the entries are counted as they are read.
-TPoStatistics ReadStatistics(const QString& poFileName);
+// The same without keeping the catalogue: the entries are counted as they are read, and each is
+// handed to Each as well (rarely an entry twice, when the file is read again as a catalogue).
+TPoStatistics ReadStatistics(const QString& poFileName, const std::function<void(const TPoEntry&)>& each = {});

@@ -3,12 +3,13 @@
 
 #include "common/PathUtils.h"
 #include "common/TextDomain.h"
-#include "po/PoCheck.h"
+#include "po/PoFormat.h"
 #include "po/PoEntryState.h"
 #include "po/PoParser.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <vector>
 
 namespace {
 const QString kPlaceholder = QStringLiteral("%s");
@@ -42,28 +43,51 @@ QString ExecutablesFolder(const QString& projectDir, const QString& copyPath) {
     return QDir::cleanPath(QDir(projectDir).absoluteFilePath(copyPath));
 }
 
-bool HasCheckErrors(const QString& poFile) {
-    if (!QFileInfo(poFile).isFile()) return false;
-    TPoEntryList list;
-    if (list.LoadFromFile(poFile) != 0) return false;
-    return HasCheckErrors(list, poFile);
+TTranslationStatus ReadTranslationStatus(const QString& poFile) {
+    TTranslationStatus status;
+    status.Exists = QFileInfo(poFile).isFile();
+    if (!status.Exists) return status;
+    // Only what msgfmt compiles is checked. A plural entry is checked once the whole file is read:
+    // one entry with another number of forms than the header names makes msgfmt compare the forms
+    // of every entry leniently.
+    struct TPlural {
+        QStringList flags;
+        QString id, str;
+    };
+    std::vector<TPlural> plurals;
+    QString pluralForms;
+    bool headerSeen = false;
+    const auto each = [&](const TPoEntry& e) {
+        if (e.IsHeader() && !headerSeen) {
+            TPoHeader header;
+            header.GetFromString(e.MsgStr);
+            pluralForms = header.Item(hiPluralForms);
+            headerSeen = true;
+        }
+        if (status.CheckErrors || EntryState(e) != TEntryState::Translated) return;
+        if (e.MsgId.contains(QChar(0)))
+            plurals.push_back({e.Flags, e.MsgId, e.MsgStr});
+        else if (!CheckEntryFormats(e.Flags, e.MsgId, e.MsgStr, nullptr).empty())
+            status.CheckErrors = true;
+    };
+    try {
+        status.Stats = ReadStatistics(poFile, each);
+    } catch (const EStatError& e) {
+        status.Refused = e.Message;
+        status.Stats = {};
+        status.CheckErrors = false;
+        return status;
+    }
+    const TPluralDistribution distribution(pluralForms);
+    bool exact = distribution.Valid();
+    for (const TPlural& p : plurals)
+        if (p.str.count(QChar(0)) + 1 != distribution.Forms()) exact = false;
+    for (const TPlural& p : plurals)
+        if (!status.CheckErrors && !CheckEntryFormats(p.flags, p.id, p.str, exact ? &distribution : nullptr).empty())
+            status.CheckErrors = true;
+    return status;
 }
 
-bool HasCheckErrors(const TPoEntryList& list, const QString& poFile) {
-    const QStringList formats = {FormatFlag(TFormatKind::Pascal), FormatFlag(TFormatKind::C)};
-    return !CheckCatalogue(list, poFile, formats).empty();
-}
-
-bool IsIncomplete(const QString& poFile, QString* refused) {
-    if (!QFileInfo(poFile).isFile()) return false;
-    TPoEntryList list;
-    if (list.LoadFromFile(poFile) != 0) {
-        if (refused) *refused = PoLoadErrorText(poFile, list.LoadError());
-        return false;
-    }
-    for (int i = 0; i < list.StoredCount(); ++i) {
-        const TEntryState state = EntryState(*list.Stored(i));
-        if (state == TEntryState::Fuzzy || state == TEntryState::Untranslated) return true;
-    }
-    return false;
+bool IsIncomplete(const QString& poFile) {
+    return ReadTranslationStatus(poFile).Incomplete();
 }

@@ -2,9 +2,9 @@
 #pragma once
 // Where a project keeps its files: the template in the project folder, each language's
 // translation in a subfolder named by the translations pattern.
-#include <QString>
+#include "workbench/PoStatistics.h"
 
-class TPoEntryList;
+#include <QString>
 
 // The translations subfolder of one language: every "%s" of Pattern (in any case) replaced by
 // Code; a pattern without the placeholder gets a separator and "%s" appended first. The pattern
@@ -25,12 +25,19 @@ QString CompiledFile(const QString& translationFile);
 // deploys into its own bin folder wherever it is checked out. Empty stays empty.
 QString ExecutablesFolder(const QString& projectDir, const QString& copyPath);
 
-// Whether a translation still has work in it: an entry (not the header, not an obsolete block)
-// that is untranslated or fuzzy. False when the file does not exist or the reader stops at a
-// line; a catalogue error (a duplicate msgid, an unreadable file) leaves as EPoError.
-bool IsIncomplete(const QString& poFile, QString* refused = nullptr);
-// The translation has entries whose format strings no longer fit (the errors of the checks); a
-// missing or unreadable file has none.
-bool HasCheckErrors(const QString& poFile);
-// The same for a catalogue already loaded from poFile.
-bool HasCheckErrors(const TPoEntryList& list, const QString& poFile);
+// What the language list shows of one translation, all from one reading of the file: its counts,
+// whether work remains, and the error mark.
+struct TTranslationStatus {
+    bool Exists = false;
+    QString Refused;           // why the file cannot be read, naming it and the line; empty when read
+    TPoStatistics Stats;       // the counts of the statistics
+    bool CheckErrors = false;  // an entry whose format strings no longer fit
+    // Untranslated or fuzzy entries remain (never for a file missing or refused).
+    bool Incomplete() const { return Refused.isEmpty() && Stats.InComplete(); }
+    // The error mark: format strings that no longer fit, or a file the reader refuses.
+    bool ErrorMark() const { return CheckErrors || !Refused.isEmpty(); }
+};
+// Reads PoFile entry by entry, without keeping the catalogue; never throws.
+TTranslationStatus ReadTranslationStatus(const QString& poFile);
+// ReadTranslationStatus(poFile).Incomplete().
+bool IsIncomplete(const QString& poFile);

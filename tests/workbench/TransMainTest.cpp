@@ -544,6 +544,7 @@ TEST_F(TransMainTest, IncompleteTranslationsAreCheckedAndDrawn) {
     EXPECT_FALSE(w->LangModel->HasBits(1, lwIncomplete));
     WriteBytes(fr, kPoHeader + "#, fuzzy\nmsgid \"a\"\nmsgstr \"A\"\n");
     w->btUpdate->click();
+    w->WaitForLanguageStatus();
     EXPECT_TRUE(w->LangModel->HasBits(1, lwIncomplete));
     EXPECT_FALSE(w->LangModel->HasBits(0, lwIncomplete));
 
@@ -560,17 +561,24 @@ TEST_F(TransMainTest, IncompleteTranslationsAreCheckedAndDrawn) {
 
     WriteBytes(fr, kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n");
     w->btUpdate->click();
+    w->WaitForLanguageStatus();
     EXPECT_FALSE(w->LangModel->HasBits(1, lwIncomplete));
     EXPECT_NE(pixelOf(1), kIncompleteSelectedBack);
 
-    // A duplicated msgid is refused by the reader: the check names the file and the line, and the list stays.
+    // A duplicated msgid is refused by the reader: the entry gets the red mark, whose tooltip and the
+    // log name the file and the line; the list stays.
     WriteBytes(fr, kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"a\"\nmsgstr \"B\"\n");
     TScriptedAnswers answers;
     w->btUpdate->click();
-    ASSERT_EQ(answers.Questions().size(), 1);
-    EXPECT_EQ(answers.Questions()[0].Type, TMsgDlgType::mtError);
-    EXPECT_TRUE(answers.Questions()[0].Text.contains(QStringLiteral("Error in line 7 of file \"%1\"").arg(fr)))
-        << answers.Questions()[0].Text.toStdString();
+    w->WaitForLanguageStatus();
+    EXPECT_TRUE(answers.Questions().isEmpty());
+    const QString where = QStringLiteral("Error in line 7 of file \"%1\"").arg(fr);
+    EXPECT_TRUE(w->LangModel->At(1).HasErrors);
+    EXPECT_FALSE(w->LangModel->HasBits(1, lwIncomplete));
+    EXPECT_TRUE(w->LangModel->index(1).data(Qt::ToolTipRole).toString().contains(where));
+    ASSERT_FALSE(LogLines(*w).isEmpty());
+    EXPECT_TRUE(LogLines(*w).last().startsWith(QStringLiteral("  *** ") + where)) << LogLines(*w).last().toStdString();
+    EXPECT_EQ(w->LangModel->index(0).data(Qt::ToolTipRole).toString(), QStringLiteral("de - German"));
     EXPECT_EQ(w->LangModel->Count(), 2);
 }
 
@@ -885,6 +893,7 @@ TEST_F(TransMainEdit, NoAssociationIsLoggedAndTheMarkRecomputed) {
     auto w = Shown(project);
     WriteBytes(Po("de"), kPoHeader + "msgid \"a\"\nmsgstr \"B\"\n");
     w->btPoEdit->click();
+    w->WaitForLanguageStatus();
     EXPECT_EQ(LogLines(*w),
               QStringList{"  *** No program is associated with files of type text/x-gettext-translation"});
     EXPECT_FALSE(w->LangModel->HasBits(0, lwIncomplete));

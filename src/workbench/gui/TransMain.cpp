@@ -51,6 +51,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
@@ -77,7 +78,9 @@ TfrmTransMain::TfrmTransMain(QWidget* parent) : QWidget(parent) {
     };
     RunFolderDialog = RunMultiFolderDialog;
     statusReads_ = new QThreadPool(this);
-    statusReads_->setMaxThreadCount(1);  // reads of one file end in the order they began
+    // A catalogue of many megabytes takes a while to read: the files are read side by side, and
+    // the window goes on meanwhile.
+    statusReads_->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     statusWatch_ = new QFileSystemWatcher(this);
     SelectTextEditor = [this](const QString& start) {
         return SelectProgramFile(this, _("Select text editor"), start);

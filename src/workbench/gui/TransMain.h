@@ -6,8 +6,10 @@
 #include "common/Progress.h"
 #include "workbench/EditorCommands.h"
 #include "workbench/LanguageList.h"
+#include "workbench/ProjectLayout.h"
 #include "workbench/ProjectSettings.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QPoint>
@@ -296,8 +298,11 @@ private:
     TRun run_ = TRun::None;
     QThreadPool* statusReads_ = nullptr;
     QFileSystemWatcher* statusWatch_ = nullptr;
-    // Shows what a read of Target's file found, when a row still names that file.
-    void ShowLanguageStatus(const TEditTarget& target, bool incomplete, bool errors, int percent);
+    // Shows what a read of Target's file found, when a row still names that file; a file refused
+    // is marked and its reason logged.
+    void ShowLanguageStatus(const TEditTarget& target, const TTranslationStatus& status, bool missingIsIncomplete);
+    // The reads begun of each file, so that only the latest one is shown.
+    QHash<QString, quint64> statusReadCount_;
     // Checked by the extraction and between the languages of a merge; the button and closing
     // the window set it.
     TCancelToken cancelToken_;

@@ -105,13 +105,7 @@ void TfrmTransMain::btPoEditClick() {
     // entry that still names this file, and to none when there is no such entry any more.
     for (int i = 0; i < LangModel->Count(); ++i) {
         if (!(EditTargetOf(i) == target)) continue;
-        try {
-            SetIncompleteMark(i, IsIncomplete(target.File));
-            ReadLanguageStatus(i);
-        } catch (const std::exception& e) {
-            log.Line(QStringLiteral("  *** ") + QString::fromUtf8(e.what()));
-        }
-        lbLang->viewport()->update();
+        ReadLanguageStatus(i);
         break;
     }
 }

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QThreadPool>
 #include <QLabel>
@@ -133,20 +134,7 @@ void TfrmTransMain::bbImportClick() {
 }
 
 void TfrmTransMain::btUpdateClick() {
-    // A translation the reader refuses has no mark; the check says why.
-    QStringList refused;
-    try {
-        for (int i = 0; i < LangModel->Count(); ++i) {
-            QString problem;
-            SetIncompleteMark(i, IsIncomplete(TranslationFile(TranslationDir(i), DomainName()), &problem));
-            if (!problem.isEmpty()) refused << problem;
-        }
-    } catch (const std::exception& e) {
-        refused << QString::fromUtf8(e.what());
-    }
-    if (!refused.isEmpty()) ErrorDialog(refused.join(QStringLiteral("\n")));
     ReadLanguageStatus();
-    lbLang->viewport()->update();
 }
 
 void TfrmTransMain::ReadLanguageStatus(int row, bool missingIsIncomplete) {
@@ -154,23 +142,14 @@ void TfrmTransMain::ReadLanguageStatus(int row, bool missingIsIncomplete) {
     if (target.File.isEmpty()) return;
     if (QFileInfo::exists(target.File) && !statusWatch_->files().contains(target.File))
         statusWatch_->addPath(target.File);
+    // Files are read side by side; of two reads of one file only the later one is shown.
+    const quint64 read = ++statusReadCount_[target.File];
     QPointer<TfrmTransMain> self(this);
-    // A catalogue of many megabytes takes a while to read: the window goes on meanwhile.
-    statusReads_->start([self, target, missingIsIncomplete] {
-        bool incomplete = missingIsIncomplete && !QFileInfo::exists(target.File);
-        bool errors = false;
-        int percent = -1;
-        try {
-            TPoEntryList list;
-            const TPoStatistics stats = ReadStatistics(list, target.File);
-            incomplete = stats.InComplete();
-            percent = StatPercent(stats.Translated, stats.Entries);
-            errors = HasCheckErrors(list, target.File);
-        } catch (...) {
-            // A file that cannot be read gets neither mark nor bar.
-        }
-        PostToGuiThread([self, target, incomplete, errors, percent] {
-            if (self) self->ShowLanguageStatus(target, incomplete, errors, percent);
+    statusReads_->start([self, target, missingIsIncomplete, read] {
+        const TTranslationStatus status = ReadTranslationStatus(target.File);
+        PostToGuiThread([self, target, missingIsIncomplete, read, status] {
+            if (self && self->statusReadCount_.value(target.File) == read)
+                self->ShowLanguageStatus(target, status, missingIsIncomplete && !status.Exists);
         });
     });
 }
@@ -179,15 +158,21 @@ void TfrmTransMain::ReadLanguageStatus() {
     for (int i = 0; i < LangModel->Count(); ++i) ReadLanguageStatus(i);
 }
 
-void TfrmTransMain::ShowLanguageStatus(const TEditTarget& target, bool incomplete, bool errors, int percent) {
+void TfrmTransMain::ShowLanguageStatus(const TEditTarget& target, const TTranslationStatus& status,
+                                       bool missingIsIncomplete) {
     // The list may have changed while the file was read: the result goes to the row that still
     // names the file, if any.
+    bool shown = false;
     for (int i = 0; i < LangModel->Count(); ++i) {
         if (!(EditTargetOf(i) == target)) continue;
-        LangModel->SetIncompleteMark(i, incomplete);
-        LangModel->SetErrorMark(i, errors);
-        LangModel->SetCompletion(i, percent);
+        LangModel->SetIncompleteMark(i, missingIsIncomplete || status.Incomplete());
+        LangModel->SetErrorMark(i, status.ErrorMark(), status.Refused);
+        LangModel->SetCompletion(i, status.Exists && status.Refused.isEmpty()
+                                        ? StatPercent(status.Stats.Translated, status.Stats.Entries)
+                                        : -1);
+        shown = true;
     }
+    if (shown && !status.Refused.isEmpty()) meProgress->appendPlainText(QStringLiteral("  *** ") + status.Refused);
 }
 
 void TfrmTransMain::WaitForLanguageStatus() {

@@ -208,12 +208,6 @@ QString TfrmTransMain::TargetFolder() const {
 void TfrmTransMain::SetIncompleteMark(int i, bool flag) {
     if (i < 0 || i >= LangModel->Count()) return;
     LangModel->SetIncompleteMark(i, flag);
-    // Whenever the translation is looked at again, so are its format strings.
-    try {
-        LangModel->SetErrorMark(i, HasCheckErrors(TranslationFile(TranslationDir(i), DomainName())));
-    } catch (const std::exception&) {
-        LangModel->SetErrorMark(i, false);  // an unreadable file shows no mark, as for completeness
-    }
 }
 
 QString TfrmTransMain::GeneratorName() const {
