@@ -137,8 +137,7 @@ int RunMerge(const QStringList& args) {
     if (!MergeCatalogue(files[0], files[1], out, opt, ask, &n)) return ecFailed;
     Out(SafeFormat(_("%u translated, %u fuzzy, %u untranslated, %u obsolete"),
                    {n.Exact, n.Fuzzy, n.Untranslated, n.Obsolete}));
-    if (n.FormatMisfits > 0)
-        Out(SafeFormat(_("  Marked fuzzy because their format specifiers no longer fit: %u"), {n.FormatMisfits}));
+    for (const QString& line : MergeNotes(n)) Out(line);
     return ecOk;
 }
 

@@ -2,9 +2,10 @@
 // The checks of a translation, entry by entry.
 #include "po/PoCheck.h"
 
+#include "po/PoFormatFit.h"
+
 #include "common/StringUtils.h"
 #include "common/Translate.h"
-#include "po/PoEntryState.h"
 
 #include <algorithm>
 
@@ -85,14 +86,14 @@ public:
     TEntryChecker(const QString& fileName, const QStringList& only, std::vector<TCheckReport>& out)
         : file_(fileName), only_(only), out_(out) {}
 
-    void Check(const TPoEntry& e, const TPluralDistribution* plurals) {
+    void Check(const TPoEntry& e, const TFormatJudge& formats) {
         const qsizetype nul = e.MsgId.indexOf(QChar(0));
         const QString singular = nul < 0 ? e.MsgId : e.MsgId.left(nul);
         const QString plural = nul < 0 ? e.MsgId : e.MsgId.mid(nul + 1);
         const QStringList forms = e.MsgStr.split(QChar(0));
         line_ = e.StrLine ? e.StrLine : e.IdLine;
         if (Wanted(FormatFlag(TFormatKind::C)) || Wanted(FormatFlag(TFormatKind::Pascal))) {
-            for (const TFormatProblem& p : CheckEntryFormats(e.Flags, e.MsgId, e.MsgStr, plurals)) {
+            for (const TFormatProblem& p : formats.Problems(e)) {
                 const QString name = FormatFlag(p.Kind);
                 if (Wanted(name))
                     Add(TCheckSeverity::Error, name, p.Text, nul < 0 ? singular : plural,
@@ -177,30 +178,14 @@ bool IsErrorCheck(const QString& name) {
     return name == FormatFlag(TFormatKind::Pascal) || name == FormatFlag(TFormatKind::C);
 }
 
-namespace {
-
-// msgfmt checks what it compiles: neither untranslated nor fuzzy entries.
-bool Checked(const TPoEntry& e) {
-    return EntryState(e) == TEntryState::Translated;
-}
-
-}  // namespace
-
 std::vector<TCheckReport> CheckCatalogue(const TPoEntryList& list, const QString& fileName,
                                          const QStringList& only) {
     std::vector<TCheckReport> reports;
-    const TPluralDistribution plurals(list.Header(hiPluralForms));
-    // One message with another number of forms than the header names makes msgfmt give up the
-    // distribution for the whole file: every plural form is then compared leniently.
-    bool distribution = plurals.Valid();
-    for (int i = 0; i < list.StoredCount() && distribution; ++i) {
-        const TPoEntry* e = list.Stored(i);
-        if (Checked(*e) && e->MsgId.contains(QChar(0)) && e->MsgStr.count(QChar(0)) + 1 != plurals.Forms())
-            distribution = false;
-    }
+    TFormatJudge formats(list.Header(hiPluralForms));
+    for (int i = 0; i < list.StoredCount(); ++i) formats.Consider(*list.Stored(i));
     TEntryChecker checker(fileName, only, reports);
     for (int i = 0; i < list.StoredCount(); ++i)
-        if (Checked(*list.Stored(i))) checker.Check(*list.Stored(i), distribution ? &plurals : nullptr);
+        if (TFormatJudge::Checked(*list.Stored(i))) checker.Check(*list.Stored(i), formats);
     std::stable_sort(reports.begin(), reports.end(),
                      [](const TCheckReport& a, const TCheckReport& b) { return a.Line < b.Line; });
     return reports;
@@ -224,10 +209,4 @@ QString ReportLine(const TCheckReport& r) {
         .arg(r.File, QString::number(r.Line),
              r.Severity == TCheckSeverity::Error ? QStringLiteral("error") : QStringLiteral("warning"),
              r.Text, r.Check);
-}
-
-bool FormatsMisfit(const QStringList& templateFlags, const QString& msgId, const QString& msgStr,
-                   const TPluralDistribution* plurals) {
-    if (msgStr.isEmpty() || msgStr.front() == QChar(0)) return false;
-    return !CheckEntryFormats(templateFlags, msgId, msgStr, plurals).empty();
 }

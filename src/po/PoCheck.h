@@ -43,8 +43,3 @@ TCheckCounts CountReports(const std::vector<TCheckReport>& reports);
 
 // "FILE:LINE: error: TEXT [CHECK]", the form compilers use and editors and CI annotate.
 QString ReportLine(const TCheckReport& report);
-
-// The translation of a template entry fails a format check of the template's flags: msgfmt -c
-// would refuse it, so a merge marks it fuzzy.
-bool FormatsMisfit(const QStringList& templateFlags, const QString& msgId, const QString& msgStr,
-                   const TPluralDistribution* plurals);

@@ -8,63 +8,28 @@
 #include "common/SystemError.h"
 #include "common/TextDomain.h"
 #include "common/Translate.h"
-#include "po/PoCheck.h"
+#include "po/PoEntryState.h"
+#include "po/PoFormatFit.h"
+#include "po/PoMatch.h"
 #include "po/PoParser.h"
+#include "po/PoText.h"
 #include "workbench/ProjectLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
-
-// The GNU tools, and the compiled catalogue, know a message by its context and singular msgid: two
-// entries that agree there are one message, whatever their plural texts.
-QStringView Singular(const QString& msgId) {
-    const qsizetype nul = msgId.indexOf(QChar(0));
-    return nul < 0 ? QStringView(msgId) : QStringView(msgId).first(nul);
-}
-bool IsPlural(const QString& msgId) {
-    return msgId.contains(QChar(0));
-}
-QString MessageKey(const std::optional<QString>& ctxt, QStringView singular) {
-    QString key;
-    key.reserve((ctxt ? ctxt->size() : 0) + singular.size() + 2);
-    key += ctxt ? QChar(u'1') + *ctxt : QStringLiteral("0");
-    key += QChar(4);
-    key += singular;
-    return key;
-}
-
-// The message an obsolete block holds, read from its "#~" lines as PO text, so that a msgid wrapped
-// over several lines or holding escapes is seen as what it is. None when the lines are not PO text
-// or hold an empty msgid.
-std::optional<TPoEntry> ReadObsoleteRecord(const TPoEntry& block) {
-    QString text;
-    for (const QString& line : block.HistCommentList) {
-        const QStringView t = QStringView(line).sliced(2);
-        if (t.startsWith(u'|')) continue;  // the previous msgid of an obsolete fuzzy entry
-        text += t;
-        text += u'\n';
-    }
-    if (text.isEmpty()) return std::nullopt;
-    std::optional<TPoEntry> found;
-    try {
-        TPoReader reader(text.toUtf8(), QString());
-        if (TPoEntry* e = reader.ReadNextEntry()) found = *e;
-    } catch (const EPoError&) {
-        return std::nullopt;
-    }
-    if (!found || found->MsgId.isEmpty() || found->Block) return std::nullopt;
-    return found;
-}
 
 // "#| msgid" lines showing what a fuzzy guess was made from.
 void AddPreviousLines(TPoEntry& entry, const TPoEntry& from) {
     if (from.MsgCtxt) entry.AutoCommentList << QStringLiteral("#| msgctxt ") + EscapePoString(*from.MsgCtxt, true);
-    const QStringView singular = Singular(from.MsgId);
+    const QStringView singular = PoSingular(from.MsgId);
     entry.AutoCommentList << QStringLiteral("#| msgid ") + EscapePoString(singular, true);
-    if (IsPlural(from.MsgId))
+    if (PoIsPlural(from.MsgId))
         entry.AutoCommentList << QStringLiteral("#| msgid_plural ")
                                      + EscapePoString(QStringView(from.MsgId).sliced(singular.size() + 1), true);
 }
@@ -75,15 +40,307 @@ void AppendObsoleteLines(TPoEntry& e) {
         e.HistCommentList << QStringLiteral("#~ ") + keyword + u' ' + EscapePoString(value, true);
     };
     if (e.MsgCtxt) add(QStringLiteral("msgctxt"), *e.MsgCtxt);
-    const QStringView singular = Singular(e.MsgId);
+    const QStringView singular = PoSingular(e.MsgId);
     add(QStringLiteral("msgid"), singular);
-    if (!IsPlural(e.MsgId) && !e.MsgStr.contains(QChar(0))) {
+    if (!PoIsPlural(e.MsgId) && !e.MsgStr.contains(QChar(0))) {
         add(QStringLiteral("msgstr"), e.MsgStr);
         return;
     }
-    if (IsPlural(e.MsgId)) add(QStringLiteral("msgid_plural"), QStringView(e.MsgId).sliced(singular.size() + 1));
+    if (PoIsPlural(e.MsgId)) add(QStringLiteral("msgid_plural"), QStringView(e.MsgId).sliced(singular.size() + 1));
     const QStringList forms = e.MsgStr.split(QChar(0));
     for (int k = 0; k < forms.size(); ++k) add(QStringLiteral("msgstr[%1]").arg(k), forms[k]);
+}
+
+// The header text with the fields of updates set: a field present keeps its place (every line of
+// it, when it is there twice), a missing one goes after the known fields before it. Lines of other
+// fields stay as they are.
+QString UpdateHeaderFields(const QString& text, const std::vector<std::pair<QString, QString>>& updates) {
+    QStringList lines = text.split(u'\n');
+    const bool finalBreak = text.endsWith(u'\n');
+    if (finalBreak) lines.removeLast();
+    auto fieldAt = [&lines](qsizetype i, const QString& name) {
+        return lines[i].startsWith(name, Qt::CaseInsensitive);
+    };
+    for (size_t u = 0; u < updates.size(); ++u) {
+        const auto& [name, value] = updates[u];
+        bool found = false;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (fieldAt(i, name)) {
+                lines[i] = name + u' ' + value;
+                found = true;
+            }
+        if (found || value.isEmpty()) continue;
+        // After the last line of a field that comes before this one in the usual order.
+        static const QStringList order = [] {
+            QStringList names;
+            for (const QString& known : PoHeaderNames) names << known;
+            names.insert(1, QStringLiteral("Report-Msgid-Bugs-To:"));
+            return names;
+        }();
+        qsizetype at = 0;
+        const qsizetype rank = order.indexOf(name);
+        for (qsizetype before = 0; before < rank; ++before)
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                if (fieldAt(i, order[before])) at = std::max(at, i + 1);
+        lines.insert(at, name + u' ' + value);
+    }
+    QString result = lines.join(u'\n');
+    if (finalBreak || !result.isEmpty()) result += u'\n';
+    return result;
+}
+
+// The charset of a Content-Type value replaced; the value itself when it names none.
+QString WithCharset(const QString& contentType, const QString& charset) {
+    static const QRegularExpression name(QStringLiteral("(charset\\s*=\\s*)[^;\\s]*"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString value = contentType;
+    if (value.contains(name)) return value.replace(name, QStringLiteral("\\1") + charset);
+    return value.isEmpty() ? QStringLiteral("text/plain; charset=") + charset
+                           : value + QStringLiteral("; charset=") + charset;
+}
+
+// The texts of an entry as written, for asking whether a charset holds them.
+bool CharsetHolds(po_detail::TCharset& charset, const TPoEntry& e) {
+    QByteArray scratch;
+    auto holds = [&](QStringView s) {
+        scratch.resize(0);
+        return charset.Encode(s, scratch, false) < 0;
+    };
+    if (!holds(e.MsgId) || !holds(e.MsgStr) || (e.MsgCtxt && !holds(*e.MsgCtxt))) return false;
+    for (const TPoLines* list : {&e.UserCommentList, &e.AutoCommentList, &e.HistCommentList, &e.Flags})
+        for (const QString& line : *list)
+            if (!holds(line)) return false;
+    return true;
+}
+
+// One merge: the old translation C, the template read entry by entry, the result built in memory
+// and then written. Each pass is a function of its own.
+class TMerge {
+public:
+    TMerge(const TMergeOptions& opt, TMergeCounts& n) : opt_(opt), n_(n) {}
+
+    bool Load(const QString& translation, TPrompter& prompter) {
+        if (C_.LoadFromFile(translation) > 0) {
+            prompter.Error(QString(), PoLoadErrorText(translation, C_.LoadError()));
+            return false;
+        }
+        matcher_.emplace(C_);
+        const TPluralDistribution plurals(C_.Header(hiPluralForms));
+        forms_ = plurals.Valid() ? plurals.Forms() : 2;
+        return true;
+    }
+
+    void MatchTemplate(const QString& templ);
+    void MatchSimilar();
+    void JudgeFormats();
+    void KeepObsolete();
+    void Write(const QString& translation, const QString& templ, const QString& output,
+               const TReplaceOptions* replace);
+
+private:
+    void MergeHeader(TPoEntry& E, TPoEntry& F, const std::optional<QString>& created);
+    void TakeComments(TPoEntry& E, const TPoEntry& from) const {
+        if (!opt_.AutoComments) {
+            E.AutoCommentList.clear();
+            E.HistCommentList.clear();
+        }
+        E.UserCommentList = from.UserCommentList;
+    }
+    // A translation taken for review: fuzzy, with the previous msgid when asked for.
+    void TakeFuzzy(TPoEntry& E, const TPoEntry& from) const {
+        TakeComments(E, from);
+        if (from.IsUntranslated()) return;
+        E.MsgStr = PoTranslationForNumber(from, PoIsPlural(E.MsgId), forms_);
+        E.Fuzzy = true;
+        if (opt_.Previous) AddPreviousLines(E, from);
+    }
+    void TakeExact(TPoEntry& E, const TPoEntry& F) const;
+
+    const TMergeOptions& opt_;
+    TMergeCounts& n_;
+    TPoEntryList C_;
+    std::optional<TPoMatcher> matcher_;
+    int forms_ = 2;
+    std::vector<TPoEntry> out_;          // the merged messages in template order, the header first
+    std::vector<size_t> similarWanted_;  // entries of out_ that found no match of their own
+    std::vector<std::pair<TPoEntry, bool>> obsolete_;  // blocks written after the messages, with comments?
+    QString created_ = PoDateStamp();
+};
+
+void TMerge::TakeExact(TPoEntry& E, const TPoEntry& F) const {
+    E.MsgStr = F.MsgStr;
+    E.Fuzzy = F.Fuzzy;
+    TakeComments(E, F);
+    // A guess still waiting for review keeps showing what it was made from.
+    if (opt_.Previous && F.Fuzzy)
+        for (const QString& line : F.AutoCommentList)
+            if (line.startsWith(u"#|")) E.AutoCommentList << line;
+    // The numbers a plural message is used for decide its forms: a changed range needs a review.
+    const std::optional<QString> was = PoRangeFlag(F.Flags);
+    if (!E.Fuzzy && !F.IsUntranslated() && was && PoRangeFlag(E.Flags) != was) {
+        E.Fuzzy = true;
+        if (opt_.Previous) AddPreviousLines(E, F);
+    }
+}
+
+void TMerge::MergeHeader(TPoEntry& E, TPoEntry& F, const std::optional<QString>& created) {
+    // The translation's header with every field in its place; the known fields brought up to date.
+    std::vector<std::pair<QString, QString>> updates;
+    if (created) updates.emplace_back(PoHeaderNames[hiCreationDate], *created);
+    updates.emplace_back(PoHeaderNames[hiRevisionDate], PoDateStamp());
+    if (opt_.LanguageCode) updates.emplace_back(PoHeaderNames[hiLanguage], *opt_.LanguageCode);
+    updates.emplace_back(PoHeaderNames[hiXGenerator], opt_.Generator);
+    // Where to report a bug in the messages is the template's to say, as the GNU tools take it.
+    if (&E != &F) {
+        const QString bugs = QStringLiteral("Report-Msgid-Bugs-To:");
+        for (const QString& line : E.MsgStr.split(u'\n'))
+            if (line.startsWith(bugs, Qt::CaseInsensitive) && !line.sliced(bugs.size()).trimmed().isEmpty())
+                updates.emplace_back(bugs, line.sliced(bugs.size()).trimmed());
+    }
+    F.MsgStr = UpdateHeaderFields(F.MsgStr, updates);
+    F.Merged = true;
+    if (&E != &F) E.Assign(F);
+}
+
+void TMerge::MatchTemplate(const QString& templ) {
+    TPoReader reader(templ);
+    // A message twice in the template would make a translation nothing can read again.
+    QHash<QString, int> seen;
+    bool first = true;
+    bool headerWritten = false;
+    while (TPoEntry* E = reader.ReadNextEntry()) {
+        if (E->Block) continue;  // the template's own obsolete entries and loose comments
+        QString identity = E->MsgCtxt ? QChar(u'1') + *E->MsgCtxt : QStringLiteral("0");
+        identity += QChar(4);
+        identity += PoSingular(E->MsgId);
+        if (const auto it = seen.constFind(identity); it != seen.constEnd())
+            throw EPoLoadError(templ, TPoLoadError{E->IdLine, SafeFormat(_("duplicate message definition "
+                                                                           "(the first is in line %u)"),
+                                                                         {*it})});
+        seen.insert(identity, E->IdLine);
+        if (first && !E->IsHeader()) {
+            // A template without a header: the translation's header goes first, brought up to date.
+            if (TPoEntry* H = C_.FindEntry(QString())) {
+                MergeHeader(*H, *H, std::nullopt);
+                out_.push_back(*H);
+                headerWritten = true;
+            }
+        }
+        first = false;
+        if (E->IsHeader()) {
+            if (headerWritten) continue;
+            headerWritten = true;
+            TPoHeader h;
+            h.GetFromString(E->MsgStr);
+            if (!h.Item(hiCreationDate).isEmpty()) created_ = h.Item(hiCreationDate);
+            if (TPoEntry* F = C_.FindEntry(QString())) MergeHeader(*E, *F, created_);
+            out_.push_back(std::move(*E));
+            continue;
+        }
+        const TPoMatch match = matcher_->Match(E->MsgCtxt, E->MsgId);
+        if (match.Kind == TPoMatchKind::Exact)
+            TakeExact(*E, *match.From);
+        else if (match.Kind != TPoMatchKind::None)
+            TakeFuzzy(*E, *match.From);
+        else if (opt_.Similar)
+            similarWanted_.push_back(out_.size());
+        out_.push_back(std::move(*E));
+    }
+}
+
+void TMerge::MatchSimilar() {
+    if (similarWanted_.empty()) return;
+    const TPoSimilarIndex& index = matcher_->Similar();
+    std::vector<TPoSimilarIndex::Query> queries;
+    queries.reserve(similarWanted_.size());
+    for (const size_t i : similarWanted_) queries.push_back({&out_[i].MsgCtxt, PoSingular(out_[i].MsgId)});
+    const std::vector<TPoEntry*> found = index.FindAll(queries, PoSimilarityThreshold(opt_.SimMeasure));
+    for (size_t k = 0; k < found.size(); ++k) {
+        if (!found[k]) continue;
+        TakeFuzzy(out_[similarWanted_[k]], *found[k]);
+        found[k]->Merged = true;
+    }
+}
+
+void TMerge::JudgeFormats() {
+    // A translation msgfmt -c would refuse under the template's format flags goes back for review. A
+    // misfit made fuzzy can change the judgement of the others (it no longer counts for the
+    // distribution of plural forms), so the judgement is made again until nothing changes.
+    QString pluralForms;
+    if (!out_.empty() && out_.front().IsHeader()) {
+        TPoHeader h;
+        h.GetFromString(out_.front().MsgStr);
+        pluralForms = h.Item(hiPluralForms);
+    }
+    for (bool changed = true; changed;) {
+        changed = false;
+        TFormatJudge judge(pluralForms);
+        for (const TPoEntry& e : out_) judge.Consider(e);
+        for (TPoEntry& e : out_)
+            if (!judge.Fits(e)) {
+                e.Fuzzy = true;
+                ++n_.FormatMisfits;
+                changed = true;
+            }
+    }
+}
+
+void TMerge::KeepObsolete() {
+    matcher_->DropStaleRecords();
+    for (TPoEntry* e = C_.FindFirst(); e; e = C_.FindNext(e)) {
+        if (e->Merged || e->IsHeader()) continue;
+        if (e->Block) {
+            if (e->HistCommentList.isEmpty()) continue;  // comments that belonged to no message
+            obsolete_.emplace_back(*e, true);
+        } else {
+            TPoEntry F = *e;
+            AppendObsoleteLines(F);
+            F.Block = true;
+            // A translation that left the template keeps only its fuzzy mark and its "#~" lines.
+            obsolete_.emplace_back(std::move(F), false);
+        }
+    }
+}
+
+void TMerge::Write(const QString& translation, const QString& templ, const QString& output,
+                   const TReplaceOptions* replace) {
+    // The merged file keeps the translation's charset and line ends; a new translation gets LF. A
+    // template whose texts that charset cannot hold makes it UTF-8, which holds every one.
+    TPoFileFormat format = C_.Format();
+    if (opt_.NewTranslation) format.CrLf = false;
+    po_detail::TCharset charset(format.Charset);
+    if (charset.Valid() && !charset.IsUtf8()) {
+        const bool holds = std::all_of(out_.begin(), out_.end(),
+                                       [&](const TPoEntry& e) { return CharsetHolds(charset, e); });
+        if (!holds) {
+            n_.WrittenAsUtf8 = format.Charset;
+            format.Charset = QStringLiteral("UTF-8");
+            if (!out_.empty() && out_.front().IsHeader()) {
+                TPoHeader h;
+                h.GetFromString(out_.front().MsgStr);
+                out_.front().MsgStr = UpdateHeaderFields(
+                    out_.front().MsgStr,
+                    {{PoHeaderNames[hiContentType], WithCharset(h.Item(hiContentType), format.Charset)}});
+            }
+        }
+    }
+    TPoWriter out(output, format, replace ? *replace : TReplaceOptions{});
+    out.SetSourceName(templ);
+    for (const TPoEntry& e : out_) {
+        out.Put(e, true);
+        switch (EntryState(e)) {
+            case TEntryState::Translated: ++n_.Exact; break;
+            case TEntryState::Fuzzy: ++n_.Fuzzy; break;
+            case TEntryState::Untranslated: ++n_.Untranslated; break;
+            case TEntryState::NoMessage: break;
+        }
+    }
+    out.SetSourceName(translation);
+    for (const auto& [e, comments] : obsolete_) {
+        out.Put(e, comments);
+        ++n_.Obsolete;
+    }
+    out.Commit();
 }
 
 }  // namespace
@@ -98,191 +355,23 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
         const platform::FileStamp s = platform::StampOf(input);
         if (s.exists && !s.isRegular) throw EPoError(SafeFormat(_("File not found: %s"), {input}));
     }
-    TPoEntryList C;
-    C.SetSimMeasure(opt.SimMeasure);
-    if (C.LoadFromFile(translation) > 0) {
-        prompter.Error(QString(), PoLoadErrorText(translation, C.LoadError()));
-        return false;
-    }
-
-    // Plural entries and obsolete records by message (context and singular msgid), for the matches
-    // that are not exact; translated entries by msgid alone, for a match under another context.
-    QHash<QString, TPoEntry*> live;
-    QHash<QString, TPoEntry*> byMsgId;
-    struct Record {
-        TPoEntry* block;
-        TPoEntry message;
-    };
-    QHash<QString, Record> records;
-    for (TPoEntry* e = C.FindFirst(); e; e = C.FindNext(e)) {
-        if (e->Block) {
-            if (std::optional<TPoEntry> m = ReadObsoleteRecord(*e)) {
-                const QString key = MessageKey(m->MsgCtxt, Singular(m->MsgId));
-                if (records.contains(key))
-                    e->Merged = true;  // a record repeating an earlier one is not written again
-                else
-                    records.insert(key, Record{e, std::move(*m)});
-            }
-            continue;
-        }
-        if (!e->IsHeader() && !e->IsUntranslated() && !byMsgId.contains(e->MsgId)) byMsgId.insert(e->MsgId, e);
-        if (IsPlural(e->MsgId)) {
-            // A singular entry is found by the catalogue's own lookup; only plural ones need a key.
-            const QString key = MessageKey(e->MsgCtxt, Singular(e->MsgId));
-            if (!live.contains(key)) live.insert(key, e);
-        }
-    }
-
-    // The merged file keeps the translation's charset and line ends; a new translation gets LF.
-    TPoFileFormat format = C.Format();
-    if (opt.NewTranslation) format.CrLf = false;
-    const TPluralDistribution plurals(C.Header(hiPluralForms));
-    QString created = PoDateStamp();
-    TPoReader reader(templ);
-    TPoWriter out(output, format, replace ? *replace : TReplaceOptions{});
-    out.SetSourceName(templ);
-    auto takeComments = [&opt](TPoEntry& E, const TPoEntry& from) {
-        if (!opt.AutoComments) {
-            E.AutoCommentList.clear();
-            E.HistCommentList.clear();
-        }
-        E.UserCommentList = from.UserCommentList;
-    };
-    auto takeFuzzy = [&](TPoEntry& E, const TPoEntry& from, const QString& translationText) {
-        takeComments(E, from);
-        if (translationText.isEmpty() || from.IsUntranslated()) {
-            ++n.Untranslated;
-            return;
-        }
-        E.MsgStr = translationText;
-        E.Fuzzy = true;
-        if (opt.Previous) AddPreviousLines(E, from);
-        ++n.Fuzzy;
-    };
-    auto updateHeader = [&](TPoEntry& header) {
-        C.SetHeader(hiRevisionDate, PoDateStamp());
-        if (opt.LanguageCode) C.SetHeader(hiLanguage, *opt.LanguageCode);
-        C.SetHeader(hiXGenerator, opt.Generator);
-        C.UpdateHeader(header);
-    };
-
-    // A message twice in the template would make a translation nothing can read again.
-    QHash<QString, int> seen;
-    bool first = true;
-    bool headerWritten = false;
-    while (TPoEntry* E = reader.ReadNextEntry()) {
-        if (E->Block) continue;  // the template's own obsolete entries and loose comments
-        const QString identity = MessageKey(E->MsgCtxt, Singular(E->MsgId));
-        if (seen.contains(identity))
-            throw EPoLoadError(templ, TPoLoadError{E->IdLine, SafeFormat(_("duplicate message definition "
-                                                                           "(the first is in line %u)"),
-                                                                         {seen.value(identity)})});
-        seen.insert(identity, E->IdLine);
-        if (first && !E->IsHeader()) {
-            // A template without a header: the translation's header goes first, brought up to date.
-            if (TPoEntry* H = C.FindEntry(QString())) {
-                updateHeader(*H);
-                H->Merged = true;
-                out.Put(*H, true);
-                headerWritten = true;
-            }
-        }
-        first = false;
-        if (E->IsHeader()) {
-            if (headerWritten) continue;
-            TPoHeader h;
-            h.GetFromString(E->MsgStr);
-            if (!h.Item(hiCreationDate).isEmpty()) created = h.Item(hiCreationDate);
-        }
-        if (TPoEntry* F = C.FindEntry(E->MsgCtxt, E->MsgId)) {
-            if (E->IsHeader()) {
-                C.SetHeader(hiCreationDate, created);
-                updateHeader(*F);
-                E->Assign(*F);
-            } else {
-                E->MsgStr = F->MsgStr;
-                E->Fuzzy = F->Fuzzy;
-                takeComments(*E, *F);
-                // A guess still waiting for review keeps showing what it was made from.
-                if (opt.Previous && F->Fuzzy)
-                    for (const QString& line : F->AutoCommentList)
-                        if (line.startsWith(u"#|")) E->AutoCommentList << line;
-                ++(F->IsUntranslated() ? n.Untranslated : F->Fuzzy ? n.Fuzzy : n.Exact);
-            }
-            F->Merged = true;
-        } else if (!E->MsgId.isEmpty()) {
-            const QString& key = identity;
-            const bool plural = IsPlural(E->MsgId);
-            auto rec = records.find(key);
-            TPoEntry* old = plural ? C.FindEntry(E->MsgCtxt, Singular(E->MsgId).toString()) : nullptr;
-            if (!old) old = live.value(key);
-            if (old && !old->Merged) {
-                // Another plural text, or a change between singular and plural: one message for the
-                // GNU tools, so the old entry must not stay beside it as obsolete (nor a stale record).
-                old->Merged = true;
-                if (rec != records.end()) rec->block->Merged = true;
-                if (IsPlural(old->MsgId) == plural)
-                    takeFuzzy(*E, *old, old->MsgStr);
-                else
-                    ++n.Untranslated;
-            } else if (rec != records.end() && !rec->block->Merged) {
-                // A msgid that comes back takes its old translation for review, and its record goes.
-                rec->block->Merged = true;
-                if (IsPlural(rec->message.MsgId) == plural) {
-                    rec->message.UserCommentList = rec->block->UserCommentList;
-                    takeFuzzy(*E, rec->message, rec->message.MsgStr);
-                } else {
-                    ++n.Untranslated;
-                }
-            } else if (opt.Similar) {
-                // The same msgid under another context (or none) is the closest guess; then the
-                // similarity code.
-                TPoEntry* S = byMsgId.value(E->MsgId);
-                if (!S) {
-                    S = C.FindSoundEntry(E->MsgCtxt, E->MsgId);
-                    if (S && (S->IsHeader() || S->Block || IsPlural(S->MsgId) != plural)) S = nullptr;
-                }
-                if (S) {
-                    takeFuzzy(*E, *S, S->MsgStr);
-                    S->Merged = true;
-                } else {
-                    ++n.Untranslated;
-                }
-            } else {
-                ++n.Untranslated;
-            }
-        }
-        // A translation msgfmt -c would refuse under the template's format flags goes back for review.
-        if (!E->Fuzzy && !E->IsHeader() && FormatsMisfit(E->Flags, E->MsgId, E->MsgStr, plurals.Valid() ? &plurals : nullptr)) {
-            E->Fuzzy = true;
-            ++n.FormatMisfits;
-        }
-        out.Put(*E, true);
-    }
-
-    if (opt.Obsolete) {
-        out.SetSourceName(translation);
-        // A record of a message the translation still has as a live entry is stale.
-        for (const Record& r : records)
-            if (C.FindEntry(r.message.MsgCtxt, Singular(r.message.MsgId).toString())
-                || live.contains(MessageKey(r.message.MsgCtxt, Singular(r.message.MsgId))))
-                r.block->Merged = true;
-        for (TPoEntry* e = C.FindFirst(); e; e = C.FindNext(e)) {
-            if (e->Merged || e->IsHeader()) continue;
-            if (e->Block) {
-                if (e->HistCommentList.isEmpty()) continue;  // comments that belonged to no message
-                out.Put(*e, true);
-            } else {
-                TPoEntry F = *e;
-                AppendObsoleteLines(F);
-                F.Block = true;
-                out.Put(F, false);
-            }
-            ++n.Obsolete;
-        }
-    }
-    out.Commit();
+    TMerge merge(opt, n);
+    if (!merge.Load(translation, prompter)) return false;
+    merge.MatchTemplate(templ);
+    merge.MatchSimilar();
+    merge.JudgeFormats();
+    if (opt.Obsolete) merge.KeepObsolete();
+    merge.Write(translation, templ, output, replace);
     return true;
+}
+
+QStringList MergeNotes(const TMergeCounts& n) {
+    QStringList lines;
+    if (n.FormatMisfits > 0)
+        lines << SafeFormat(_("  Marked fuzzy because their format specifiers no longer fit: %u"), {n.FormatMisfits});
+    if (!n.WrittenAsUtf8.isEmpty())
+        lines << SafeFormat(_("  written as UTF-8: the template holds characters that %s cannot"), {n.WrittenAsUtf8});
+    return lines;
 }
 
 void WriteMergeRecord(const QString& base, bool autoComments, bool backup, bool obsolete) {
@@ -328,9 +417,8 @@ TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter&
         log.Line(QString());
         throw;
     }
-    if (ok && counts.FormatMisfits > 0)
-        log.Line(SafeFormat(_("  Marked fuzzy because their format specifiers no longer fit: %u"),
-                            {counts.FormatMisfits}));
+    if (ok)
+        for (const QString& line : MergeNotes(counts)) log.Line(line);
     if (ok) {
         // Without the backup option no backup remains; a link found there goes, never its target.
         if (!job.Backup && platform::StampOf(bak, false).exists && platform::RemoveName(bak) != 0)

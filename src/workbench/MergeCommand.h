@@ -14,7 +14,7 @@ struct TMergeOptions {
     bool AutoComments = false;  // keep the template's automatic comments and references
     bool Obsolete = false;      // keep translations whose msgid left the template as "#~" records
     bool Similar = false;       // accept a translation of a similar msgid, marked fuzzy
-    int SimMeasure = 5;         // characters of the similarity code, 4 to 12
+    int SimMeasure = 5;         // how alike a similar msgid must be, 4 to 12 (PoSimilarityThreshold)
     bool Previous = false;      // a similar match gets "#| msgid" lines with its old msgid
     // Header fields of the merged file; no language code keeps the translation's own.
     std::optional<QString> LanguageCode;
@@ -29,7 +29,13 @@ struct TMergeCounts {
     int Untranslated = 0;
     int Obsolete = 0;  // "#~" records written
     int FormatMisfits = 0;  // translations made fuzzy because their format specifiers no longer fit
+    // The translation's charset when the merged file had to be written as UTF-8 instead.
+    QString WrittenAsUtf8;
 };
+
+// The lines a merge adds to its log beside the counts: entries its format check made fuzzy, and a
+// charset given up for UTF-8.
+QStringList MergeNotes(const TMergeCounts& counts);
 
 struct TReplaceOptions;
 
@@ -38,9 +44,9 @@ struct TReplaceOptions;
 // (the version of Output read, its backup, read-only files). Translation and Template are only
 // read. A translation the reader refuses is reported as "Error in line %u of file "%s": %s" and gives
 // false with nothing written; a template that cannot be read, a refused template line, a message the
-// template holds twice, a text the translation's charset cannot hold or a failed write leave as
-// EPoError or EExtFileStreamError, with Output unchanged. The merged file takes the translation's
-// charset and line ends.
+// template holds twice or a failed write leave as EPoError or EExtFileStreamError, with Output
+// unchanged. The merged file takes the translation's charset and line ends; when that charset cannot
+// hold the template's texts it is written as UTF-8 (Counts->WrittenAsUtf8 names the charset).
 bool MergeCatalogue(const QString& translation, const QString& templ, const QString& output,
                     const TMergeOptions& options, TPrompter& prompter, TMergeCounts* counts = nullptr,
                     const TReplaceOptions* replace = nullptr);

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -88,12 +89,39 @@ TEST(MergeCatalogue, Matches) {
          "msgid \"Rupert\"\nmsgstr \"\"\n",
          {"#, fuzzy\n#| msgid \"Robert\"\nmsgid \"Rupert\"\nmsgstr \"Robert DE\""},
          {}},
-        {"a similar match is never the header nor of another plurality",
+        {"a similar match is never the header; a plural one gives a singular its first form",
          {.similar = true, .measure = 4},
          "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n",
          "msgid \"0\"\nmsgstr \"\"\n\nmsgid \"%d filE\"\nmsgstr \"\"\n",
-         {"msgid \"0\"\nmsgstr \"\"", "msgid \"%d filE\"\nmsgstr \"\""},
-         {"Content-Type: text/plain; charset=UTF-8\\n\"\n\n#, fuzzy\nmsgid \"0\"", "msgstr[0] \"%d Datei\"\n\n"}},
+         {"msgid \"0\"\nmsgstr \"\"", "#, fuzzy\nmsgid \"%d filE\"\nmsgstr \"%d Datei\"\n"},
+         {"#, fuzzy\nmsgid \"0\""}},
+        {"the most similar msgid wins, not one that merely begins alike; none below the threshold",
+         {.similar = true, .previous = true},
+         "msgid \"Invalid BinHex character\"\nmsgstr \"B\"\n\nmsgid \"Invalid dir value specified\"\nmsgstr \"D\"\n"
+         "\nmsgid \"Printing\"\nmsgstr \"P\"\n",
+         "msgid \"Invalid dir value specified.\"\nmsgstr \"\"\n\nmsgid \"Print preview\"\nmsgstr \"\"\n",
+         {"#| msgid \"Invalid dir value specified\"\nmsgid \"Invalid dir value specified.\"\nmsgstr \"D\"",
+          "\nmsgid \"Print preview\"\nmsgstr \"\""},
+         {"#| msgid \"Printing\""}},
+        {"the threshold rises with the measure: 12 wants 0.88",
+         {.similar = true, .measure = 12},
+         "msgid \"Robert\"\nmsgstr \"Robert DE\"\n\nmsgid \"Open the file\"\nmsgstr \"Datei öffnen\"\n",
+         "msgid \"Rupert\"\nmsgstr \"\"\n\nmsgid \"Open the file!\"\nmsgstr \"\"\n",
+         {"msgid \"Rupert\"\nmsgstr \"\"", "#, fuzzy\nmsgid \"Open the file!\"\nmsgstr \"Datei öffnen\""},
+         {}},
+        {"on a tie the candidate under the same context wins, wherever it stands",
+         {.similar = true},
+         "msgctxt \"x\"\nmsgid \"Save fileA\"\nmsgstr \"X\"\n\nmsgctxt \"y\"\nmsgid \"Save fileB\"\nmsgstr \"Y\"\n"
+         "\nmsgctxt \"x\"\nmsgid \"Load it\"\nmsgstr \"LX\"\n\nmsgctxt \"y\"\nmsgid \"Load it\"\nmsgstr \"LY\"\n",
+         "msgctxt \"y\"\nmsgid \"Save fileC\"\nmsgstr \"\"\n\nmsgctxt \"y\"\nmsgid \"Load it!\"\nmsgstr \"\"\n",
+         {"msgid \"Save fileC\"\nmsgstr \"Y\"", "msgid \"Load it!\"\nmsgstr \"LY\""},
+         {}},
+        {"a changed range needs a review",
+         {.previous = true},
+         "#, range: 0..10\nmsgid \"b\"\nmsgstr \"bb\"\n\n#, range: 1..5\nmsgid \"c\"\nmsgstr \"cc\"\n",
+         "#, range: 0..20\nmsgid \"b\"\nmsgstr \"\"\n\n#, range: 1..5\nmsgid \"c\"\nmsgstr \"\"\n",
+         {"#, fuzzy, range:", "#| msgid \"b\"\nmsgid \"b\"\nmsgstr \"bb\"", "msgid \"c\"\nmsgstr \"cc\""},
+         {"#| msgid \"c\""}},
         {"O on: a msgid that left the template becomes a #~ record",
          {.O = true},
          "msgid \"Gone\"\nmsgstr \"Weg\"\n",
@@ -136,12 +164,20 @@ TEST(MergeCatalogue, Matches) {
          "msgid \"%d file\"\nmsgid_plural \"%d files found\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n",
          {"#, fuzzy\nmsgid \"%d file\"\nmsgid_plural \"%d files found\"\nmsgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\""},
          {"#~"}},
-        {"singular turned plural drops the old translation and leaves no obsolete twin",
-         {.O = true},
+        {"singular turned plural gives every form its translation, fuzzy, and leaves no obsolete twin",
+         {.O = true, .previous = true},
          "msgid \"%d file\"\nmsgstr \"%d Datei\"\n",
          "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n",
-         {"msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"\"\nmsgstr[1] \"\""},
-         {"#~", "Datei", "fuzzy"}},
+         {"#, fuzzy\n#| msgid \"%d file\"\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\n"
+          "msgstr[1] \"%d Datei\""},
+         {"#~"}},
+        {"plural turned singular, also from an obsolete record, takes the first form fuzzy",
+         {.O = true},
+         "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n\n"
+         "#~ msgid \"%d dir\"\n#~ msgid_plural \"%d dirs\"\n#~ msgstr[0] \"%d Ordner\"\n#~ msgstr[1] \"%d Ordnern\"\n",
+         "msgid \"%d file\"\nmsgstr \"\"\n\nmsgid \"%d dir\"\nmsgstr \"\"\n",
+         {"#, fuzzy\nmsgid \"%d file\"\nmsgstr \"%d Datei\"\n", "#, fuzzy\nmsgid \"%d dir\"\nmsgstr \"%d Ordner\"\n"},
+         {"#~", "Dateien"}},
         {"a record of a msgid the translation still has is dropped",
          {.O = true},
          "msgid \"Here\"\nmsgstr \"Hier\"\n\n#~ msgid \"Here\"\n#~ msgstr \"Alt hier\"\n",
@@ -246,7 +282,8 @@ TEST(MergeCatalogue, HeaderDuplicatesCharsetLineEndsAndCounts) {
     }
     EXPECT_FALSE(QFile::exists(out));
 
-    // The merged file takes the translation's charset and line ends; a text it cannot hold is refused.
+    // The merged file takes the translation's charset and line ends; a template it cannot hold makes it
+    // UTF-8, header included.
     const QByteArray latin1Header = "msgid \"\"\r\nmsgstr \"\"\r\n\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\r\n\r\n";
     WriteBytes(old, latin1Header + "msgid \"Cheese\"\r\nmsgstr \"K\xe4se\"\r\n");
     WriteBytes(pot, kPotHeader + "msgid \"Cheese\"\nmsgstr \"\"\n\nmsgid \"caf\xc3\xa9\"\nmsgstr \"\"\n");
@@ -256,16 +293,41 @@ TEST(MergeCatalogue, HeaderDuplicatesCharsetLineEndsAndCounts) {
     EXPECT_FALSE(bytes.replace("\r\n", "").contains('\n'));
     QFile::remove(out);
     WriteBytes(pot, kPotHeader + "msgid \"Cheese\"\nmsgstr \"\"\n\nmsgid \"\xce\xb1\"\nmsgstr \"\"\n");
-    try {
-        MergeCatalogue(old, pot, out, opt, io);
-        FAIL() << "merged";
-    } catch (const EPoError& e) {
-        EXPECT_EQ(e.Message, QStringLiteral(u"The entry in line 9 of file \"%1\" holds the character \"\u03b1\" (U+03B1), "
-                                            u"which the charset ISO-8859-1 cannot hold")
-                                 .arg(pot))
-            << e.what();
-    }
-    EXPECT_FALSE(QFile::exists(out));
+    n = TMergeCounts();
+    ASSERT_TRUE(MergeCatalogue(old, pot, out, opt, io, &n));
+    EXPECT_EQ(n.WrittenAsUtf8, QStringLiteral("ISO-8859-1"));
+    EXPECT_EQ(MergeNotes(n), QStringList{QStringLiteral("  written as UTF-8: the template holds characters that "
+                                                        "ISO-8859-1 cannot")});
+    bytes = ReadBytes(out);
+    EXPECT_TRUE(bytes.contains("\"Content-Type: text/plain; charset=UTF-8\\n\"\r\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("msgid \"Cheese\"\r\nmsgstr \"K\xc3\xa4se\"\r\n\r\nmsgid \"\xce\xb1\"\r\n")) << bytes.constData();
+    if (HaveMsgfmt()) EXPECT_EQ(MsgfmtErrors(out), QString());
+}
+
+TEST(MergeCatalogue, EveryHeaderFieldIsKeptInItsPlace) {
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("old.po")), pot = dir.filePath(QStringLiteral("t.pot")),
+                  out = dir.filePath(QStringLiteral("out.po"));
+    WriteBytes(old, "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: p 1\\n\"\n\"Report-Msgid-Bugs-To: old@x\\n\"\n"
+                    "\"PO-Revision-Date: 2020-01-01 00:00+0000\\n\"\n\"X-Poedit-Basepath: ..\\n\"\n"
+                    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"X-Custom: kept\\n\"\n\n"
+                    "msgid \"a\"\nmsgstr \"A\"\n");
+    WriteBytes(pot, "msgid \"\"\nmsgstr \"\"\n\"Report-Msgid-Bugs-To: new@x\\n\"\n\"POT-Creation-Date: 2024-01-02 03:04+0000\\n\"\n"
+                    "\"X-Template-Only: no\\n\"\n\n"
+                    "msgid \"a\"\nmsgstr \"\"\n");
+    TMergeOptions opt;
+    opt.Generator = QStringLiteral("gen 1");
+    opt.LanguageCode = QStringLiteral("de");
+    TRecordingIo io;
+    ASSERT_TRUE(MergeCatalogue(old, pot, out, opt, io));
+    QString text = QString::fromUtf8(ReadBytes(out));
+    // The revision date is the merge's own; the rest is fixed.
+    text.replace(QRegularExpression(QStringLiteral("PO-Revision-Date: [^\\\\]*")), QStringLiteral("PO-Revision-Date: NOW"));
+    EXPECT_EQ(text.toStdString(), QStringLiteral("msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: p 1\\n\"\n\"Report-Msgid-Bugs-To: new@x\\n\"\n"
+                                   "\"POT-Creation-Date: 2024-01-02 03:04+0000\\n\"\n\"PO-Revision-Date: NOW\\n\"\n"
+                                   "\"Language: de\\n\"\n\"X-Poedit-Basepath: ..\\n\"\n"
+                                   "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"X-Generator: gen 1\\n\"\n"
+                                   "\"X-Custom: kept\\n\"\n\nmsgid \"a\"\nmsgstr \"A\"\n\n").toStdString());
 }
 
 class MergeProject : public ::testing::Test {

@@ -1,0 +1,379 @@
+// SPDX-License-Identifier: MIT
+// Matching template messages with old translations: exact, other forms, obsolete records, similar.
+#include "po/PoMatch.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+QStringView PoSingular(const QString& msgId) {
+    const qsizetype nul = msgId.indexOf(QChar(0));
+    return nul < 0 ? QStringView(msgId) : QStringView(msgId).first(nul);
+}
+
+bool PoIsPlural(const QString& msgId) {
+    return msgId.contains(QChar(0));
+}
+
+double PoSimilarityThreshold(int measure) {
+    return 0.60 + 0.04 * (std::clamp(measure, 4, 12) - 5);
+}
+
+double PoSimilarity(QStringView a, QStringView b, double lowerBound) {
+    const qsizetype total = a.size() + b.size();
+    if (total == 0) return 1.0;
+    // A shared beginning and end are matches whatever lies between them.
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    const QStringView x = a.sliced(head, a.size() - head - tail);
+    const QStringView y = b.sliced(head, b.size() - head - tail);
+    const int n = int(x.size()), m = int(y.size());
+    auto value = [total](qsizetype edits) { return double(total - edits) / double(total); };
+    if (n == 0 || m == 0) return value(n + m);
+    // Edits (insertions and deletions) the bound allows; Myers' greedy search for the shortest edit
+    // script stops after that many.
+    const double allowed = std::floor(double(total) * (1.0 - std::max(lowerBound, 0.0)) + 1e-9);
+    const int maxD = int(std::min<double>(allowed, n + m));
+    if (std::abs(n - m) > maxD) return 0.0;
+    QVarLengthArray<int, 512> frontier(2 * maxD + 3);
+    int* v = frontier.data() + maxD + 1;  // v[k]: the furthest x on diagonal k = x - y; -1 none
+    std::fill(frontier.begin(), frontier.end(), -1);
+    for (int d = 0; d <= maxD; ++d) {
+        for (int k = -d; k <= d; k += 2) {
+            int px = -1;
+            if (d == 0) {
+                px = 0;
+            } else {
+                // Down (an insertion from y) keeps x; right (a deletion from x) adds one.
+                if (k + 1 <= d - 1 && v[k + 1] >= 0 && v[k + 1] - (k + 1) + 1 <= m) px = v[k + 1];
+                if (k - 1 >= -(d - 1) && v[k - 1] >= 0 && v[k - 1] + 1 <= n) px = std::max(px, v[k - 1] + 1);
+            }
+            if (px < 0 || px - k < 0 || px - k > m) {
+                v[k] = -1;
+                continue;
+            }
+            int px2 = px, py = px - k;
+            while (px2 < n && py < m && x[px2] == y[py]) ++px2, ++py;
+            v[k] = px2;
+            if (px2 >= n && py >= m) return value(d);
+        }
+    }
+    return 0.0;
+}
+
+QString PoTranslationForNumber(const TPoEntry& from, bool toPlural, int forms) {
+    const bool fromPlural = PoIsPlural(from.MsgId) || from.MsgStr.contains(QChar(0));
+    if (fromPlural == toPlural) return from.MsgStr;
+    if (!toPlural) return from.MsgStr.section(QChar(0), 0, 0);
+    QString text = from.MsgStr;
+    for (int k = 1; k < std::max(forms, 1); ++k) text += QChar(0) + from.MsgStr;
+    return text;
+}
+
+std::optional<QString> PoRangeFlag(const QStringList& flags) {
+    // The reader may keep "range:" and its value as two flags, as GNU's reader splits them.
+    std::optional<QString> range;
+    for (qsizetype i = 0; i < flags.size(); ++i) {
+        if (!flags[i].startsWith(QLatin1String("range:"))) continue;
+        QString value = flags[i].mid(6).trimmed();
+        if (value.isEmpty() && i + 1 < flags.size()) value = flags[i + 1];
+        value.remove(u' ');
+        value.remove(u'\t');
+        range = value;
+    }
+    return range;
+}
+
+// ---- similarity index ----
+
+namespace {
+
+constexpr int kGram = 3;
+// Texts shorter than a 3-gram are compared with every short text of a length that can reach the
+// threshold; the lowest threshold (0.56) lets a text of two characters reach one of six.
+constexpr int kShortMax = 8;
+
+quint64 GramAt(QStringView s, qsizetype i) {
+    return (quint64(s[i].unicode()) << 32) | (quint64(s[i + 1].unicode()) << 16) | s[i + 2].unicode();
+}
+
+bool Translated(const TPoEntry& e) {
+    return !e.IsHeader() && !e.Block && !e.IsUntranslated();
+}
+
+}  // namespace
+
+struct TPoSimilarIndex::Scratch {
+    std::vector<quint16> counts;  // per text: query 3-grams it holds
+    std::vector<int> touched;
+};
+
+TPoSimilarIndex::TPoSimilarIndex(const TPoEntryList& catalogue) : catalogue_(catalogue) {
+    std::vector<std::pair<int, TPoEntry*>> byText;  // text number, entry
+    for (int i = 0; i < catalogue.StoredCount(); ++i) {
+        TPoEntry* e = catalogue.Stored(i);
+        if (!Translated(*e)) continue;
+        const QStringView text = PoSingular(e->MsgId);
+        auto it = byText_.constFind(text);
+        if (it == byText_.constEnd()) {
+            it = byText_.insert(text, int(texts_.size()));
+            texts_.push_back(Text{text, 0, 0});
+        }
+        byText.emplace_back(*it, e);
+    }
+    std::stable_sort(byText.begin(), byText.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    entries_.reserve(byText.size());
+    for (size_t k = 0; k < byText.size(); ++k) {
+        Text& t = texts_[size_t(byText[k].first)];
+        if (t.entryCount++ == 0) t.firstEntry = int(k);
+        entries_.push_back(byText[k].second);
+    }
+
+    // Postings sorted by 3-gram, each text once per 3-gram and in ascending order.
+    std::vector<std::pair<quint64, quint32>> pairs;
+    std::vector<quint64> grams;
+    shortTexts_.resize(kShortMax + 1);
+    for (size_t t = 0; t < texts_.size(); ++t) {
+        const QStringView s = texts_[t].text;
+        if (s.size() < kGram) {
+            shortTexts_[size_t(s.size())].push_back(int(t));
+            continue;
+        }
+        if (s.size() <= kShortMax) shortTexts_[size_t(s.size())].push_back(int(t));
+        grams.clear();
+        for (qsizetype i = 0; i + kGram <= s.size(); ++i) grams.push_back(GramAt(s, i));
+        std::sort(grams.begin(), grams.end());
+        grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+        for (const quint64 g : grams) pairs.emplace_back(g, quint32(t));
+    }
+    std::sort(pairs.begin(), pairs.end());
+    postings_.reserve(pairs.size());
+    grams_.reserve(pairs.size() / 4 + 16);
+    for (size_t k = 0; k < pairs.size();) {
+        size_t end = k;
+        while (end < pairs.size() && pairs[end].first == pairs[k].first) postings_.push_back(pairs[end++].second);
+        grams_.emplace(pairs[k].first, std::make_pair(quint32(k), quint32(end - k)));
+        k = end;
+    }
+    // As many candidates as the GNU tools weigh, at least: the square root of the messages.
+    firstFew_ = std::max<size_t>(10, size_t(std::sqrt(double(texts_.size()))));
+}
+
+TPoEntry* TPoSimilarIndex::BestEntryOf(int text, const TPoContext* ctxt, bool* sameContext) const {
+    const Text& t = texts_[size_t(text)];
+    const QString msgId = t.text.toString();
+    // The same context, then none, found by identity: a text under many contexts costs no search.
+    const std::optional<QString> wanted = ctxt && *ctxt ? std::optional<QString>(**ctxt) : std::nullopt;
+    if (TPoEntry* e = catalogue_.FindEntry(wanted, msgId); e && Translated(*e)) {
+        *sameContext = true;
+        return e;
+    }
+    if (TPoEntry* e = catalogue_.FindEntry(std::nullopt, msgId); e && Translated(*e)) {
+        *sameContext = true;
+        return e;
+    }
+    for (int k = 0; k < t.entryCount; ++k) {
+        TPoEntry* e = entries_[size_t(t.firstEntry + k)];
+        if (!e->MsgCtxt || (ctxt && e->MsgCtxt == *ctxt)) {
+            *sameContext = true;
+            return e;
+        }
+        if (k >= 8) break;  // plural entries are rare; a text under many contexts is not searched
+    }
+    *sameContext = false;
+    return entries_[size_t(t.firstEntry)];
+}
+
+TPoEntry* TPoSimilarIndex::Search(const Query& q, double threshold, Scratch& scratch) const {
+    if (texts_.empty()) return nullptr;
+    bool same = false;
+    if (const auto it = byText_.constFind(q.Text); it != byText_.constEnd())
+        return BestEntryOf(*it, q.Context, &same);
+
+    const qsizetype len = q.Text.size();
+    // Two lengths l <= l' can be at most 2l / (l + l') alike.
+    const double spread = 2.0 / threshold - 1.0;
+    auto lengthFits = [&](qsizetype other) {
+        const qsizetype lo = std::min(len, other), hi = std::max(len, other);
+        return double(hi) <= double(lo) * spread + 1e-9;
+    };
+    std::vector<int>& candidates = scratch.touched;
+    candidates.clear();
+    if (len >= kGram) {
+        if (scratch.counts.size() < texts_.size()) scratch.counts.assign(texts_.size(), 0);
+        for (qsizetype i = 0; i + kGram <= len; ++i) {
+            const auto it = grams_.find(GramAt(q.Text, i));
+            if (it == grams_.end()) continue;
+            const quint32* p = postings_.data() + it->second.first;
+            for (quint32 n = 0; n < it->second.second; ++n) {
+                quint16& c = scratch.counts[p[n]];
+                if (c == 0) candidates.push_back(int(p[n]));
+                if (c < 0xFFFF) ++c;
+            }
+        }
+    }
+    // The texts sharing most 3-grams first; the ones whose length cannot reach the threshold go.
+    std::vector<std::pair<int, int>> ranked;  // -count, text
+    ranked.reserve(candidates.size());
+    for (const int t : candidates) {
+        if (lengthFits(texts_[size_t(t)].text.size())) ranked.emplace_back(-int(scratch.counts[size_t(t)]), t);
+        scratch.counts[size_t(t)] = 0;
+    }
+    if (ranked.size() > firstFew_) {
+        std::nth_element(ranked.begin(), ranked.begin() + qsizetype(firstFew_), ranked.end());
+        ranked.resize(firstFew_);
+    }
+    for (qsizetype l = 0; l <= kShortMax; ++l)
+        if ((l < kGram || len < kGram) && lengthFits(l))
+            for (const int t : shortTexts_[size_t(l)]) ranked.emplace_back(0, t);
+
+    int best = -1;
+    double bestScore = threshold;
+    bool bestSame = false;
+    for (const auto& [negCount, t] : ranked) {
+        const double score = PoSimilarity(q.Text, texts_[size_t(t)].text, bestScore);
+        if (score < bestScore) continue;
+        bool same = false;
+        BestEntryOf(t, q.Context, &same);
+        const bool better = best < 0 || score > bestScore || (same && !bestSame) || (same == bestSame && t < best);
+        if (better) {
+            best = t;
+            bestScore = score;
+            bestSame = same;
+        }
+    }
+    return best < 0 ? nullptr : BestEntryOf(best, q.Context, &same);
+}
+
+TPoEntry* TPoSimilarIndex::Find(const Query& query, double threshold) const {
+    Scratch scratch;
+    return Search(query, threshold, scratch);
+}
+
+std::vector<TPoEntry*> TPoSimilarIndex::FindAll(const std::vector<Query>& queries, double threshold) const {
+    std::vector<TPoEntry*> found(queries.size(), nullptr);
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    // Threads pay off once there are enough lookups among enough candidates.
+    const size_t workers = queries.size() * texts_.size() < 2'000'000 ? 1 : std::min(cores, queries.size() / 64 + 1);
+    auto run = [&](size_t from, size_t step) {
+        Scratch scratch;
+        for (size_t i = from; i < queries.size(); i += step) found[i] = Search(queries[i], threshold, scratch);
+    };
+    if (workers <= 1) {
+        run(0, 1);
+        return found;
+    }
+    std::vector<std::thread> threads;
+    for (size_t w = 1; w < workers; ++w) threads.emplace_back(run, w, workers);
+    run(0, workers);
+    for (std::thread& t : threads) t.join();
+    return found;
+}
+
+// ---- matcher ----
+
+namespace {
+
+// The message an obsolete block holds, read from its "#~" lines as PO text, so that a msgid wrapped
+// over several lines or holding escapes is seen as what it is. None when the lines are not PO text
+// or hold an empty msgid.
+std::optional<TPoEntry> ReadObsoleteRecord(const TPoEntry& block) {
+    QString text;
+    for (const QString& line : block.HistCommentList) {
+        const QStringView t = QStringView(line).sliced(2);
+        if (t.startsWith(u'|')) continue;  // the previous msgid of an obsolete fuzzy entry
+        text += t;
+        text += u'\n';
+    }
+    if (text.isEmpty()) return std::nullopt;
+    std::optional<TPoEntry> found;
+    try {
+        TPoReader reader(text.toUtf8(), QString());
+        if (TPoEntry* e = reader.ReadNextEntry()) found = *e;
+    } catch (const EPoError&) {
+        return std::nullopt;
+    }
+    if (!found || found->MsgId.isEmpty() || found->Block) return std::nullopt;
+    return found;
+}
+
+}  // namespace
+
+QString TPoMatcher::MessageKey(const TPoContext& ctxt, QStringView singular) {
+    QString key;
+    key.reserve((ctxt ? ctxt->size() : 0) + singular.size() + 2);
+    key += ctxt ? QChar(u'1') + *ctxt : QStringLiteral("0");
+    key += QChar(4);
+    key += singular;
+    return key;
+}
+
+TPoMatcher::TPoMatcher(TPoEntryList& old) : old_(old) {
+    for (int i = 0; i < old.StoredCount(); ++i) {
+        TPoEntry* e = old.Stored(i);
+        if (e->Block) {
+            if (std::optional<TPoEntry> m = ReadObsoleteRecord(*e)) {
+                const QString key = MessageKey(m->MsgCtxt, PoSingular(m->MsgId));
+                if (records_.contains(key)) {
+                    e->Merged = true;  // a record repeating an earlier one is not written again
+                } else {
+                    m->UserCommentList = e->UserCommentList;
+                    records_.insert(key, Record{e, std::move(*m)});
+                }
+            }
+        } else if (PoIsPlural(e->MsgId)) {
+            // A singular message is found by the catalogue's own lookup; only plural ones need a key.
+            const QString key = MessageKey(e->MsgCtxt, PoSingular(e->MsgId));
+            if (!plural_.contains(key)) plural_.insert(key, e);
+        }
+    }
+}
+
+TPoMatch TPoMatcher::Match(const TPoContext& ctxt, const QString& msgId) {
+    const std::optional<QString> context = ctxt;
+    const QStringView singular = PoSingular(msgId);
+    const QString key = MessageKey(ctxt, singular);
+    const auto record = records_.find(key);
+    auto fromRecord = [&]() -> TPoMatch {
+        record->block->Merged = true;
+        return TPoMatch{TPoMatchKind::Returning, &record->message};
+    };
+    if (TPoEntry* exact = old_.FindEntry(context, msgId)) {
+        exact->Merged = true;
+        if (exact->IsUntranslated() && record != records_.end() && !record->block->Merged &&
+            !record->message.IsUntranslated())
+            return fromRecord();
+        return TPoMatch{TPoMatchKind::Exact, exact};
+    }
+    TPoEntry* other = PoIsPlural(msgId) ? old_.FindEntry(context, singular.toString()) : nullptr;
+    if (!other) other = plural_.value(key);
+    if (other && !other->Merged) {
+        // One message for the GNU tools, so the old entry must not stay beside it as obsolete (nor a
+        // stale record of it).
+        other->Merged = true;
+        if (record != records_.end()) record->block->Merged = true;
+        return TPoMatch{TPoMatchKind::OtherForms, other};
+    }
+    if (record != records_.end() && !record->block->Merged) return fromRecord();
+    return TPoMatch{};
+}
+
+const TPoSimilarIndex& TPoMatcher::Similar() {
+    if (!similar_) similar_.emplace(old_);
+    return *similar_;
+}
+
+void TPoMatcher::DropStaleRecords() {
+    for (const Record& r : records_) {
+        const QStringView singular = PoSingular(r.message.MsgId);
+        if (old_.FindEntry(r.message.MsgCtxt, singular.toString()) ||
+            plural_.contains(MessageKey(r.message.MsgCtxt, singular)))
+            r.block->Merged = true;
+    }
+}
