@@ -29,12 +29,17 @@ struct Text {
 struct Token {
     enum Type { End, Blank, Comment, Obsolete, Key, String } type = End;
     int line = 0;
-    const char* raw = nullptr;  // Comment, Obsolete: the whole line, trimmed
+    // The line the lexer stands on once the token is read, where GNU's tools name a syntax error in
+    // it: a comment takes its line end along, so that is the next line.
+    int endLine = 0;
+    // Comment: the whole line without its line end (a comment keeps its trailing blanks, and a CR
+    // before an LF only where CR LF ends the lines of the file); Obsolete: the line trimmed.
+    const char* raw = nullptr;
     qsizetype rawSize = 0;
     bool startsEntry = false;  // Obsolete: the line starts a message (msgctxt, msgid or "#~|")
     Keyword keyword = Keyword::Id;
     int index = -1;  // Key msgstr[N]: N
-    bool obsolete = false;  // Key, String: inside a "#~" line
+    bool obsolete = false;  // Key, String, Comment: inside a "#~" line
 };
 
 bool IsBlank(char c) {
@@ -187,6 +192,7 @@ Token TPoReader::Impl::Next() {
     for (;;) {
         while (pos < n && IsBlank(s[pos])) ++pos;
         t.line = line;
+        t.endLine = line;
         if (pos >= n) {
             t.type = Token::End;
             return t;
@@ -205,18 +211,30 @@ Token TPoReader::Impl::Next() {
             continue;
         }
         lineHasToken = true;
-        if (c == '#' && !inObsoleteLine) {
+        // Inside a "#~" line a "#" that does not begin "#~" again starts a comment, as for GNU.
+        if (c == '#' && inObsoleteLine && !(pos + 1 < n && s[pos + 1] == '~')) {
             const char* end = static_cast<const char*>(std::memchr(s + pos, '\n', size_t(n - pos)));
-            qsizetype e = end ? end - s : n;
+            pos = end ? end - s : n;
+            t.type = Token::Comment;
+            t.obsolete = true;
+            t.endLine = end ? line + 1 : line;
+            return t;
+        }
+        if (c == '#') {
+            const char* end = static_cast<const char*>(std::memchr(s + pos, '\n', size_t(n - pos)));
+            const qsizetype lineEnd = end ? end - s : n;
+            qsizetype e = lineEnd;
             const qsizetype start = pos;
-            while (e > start && uchar(s[e - 1]) <= 0x20) --e;
             t.raw = s + start;
-            t.rawSize = e - start;
+            t.endLine = end ? line + 1 : line;
             if (pos + 1 < n && s[pos + 1] == '~') {
+                while (e > start && uchar(s[e - 1]) <= 0x20) --e;
+                t.rawSize = e - start;
                 t.type = Token::Obsolete;
                 qsizetype k = pos + 2;
                 if (k < n && s[k] == '|') {
                     t.startsEntry = true;
+                    t.endLine = line;
                     pos = e;  // the previous msgid of an obsolete entry: kept as it is
                     return t;
                 }
@@ -225,22 +243,29 @@ Token TPoReader::Impl::Next() {
                     return e - k >= len && std::memcmp(s + k, w, size_t(len)) == 0 &&
                            (e - k == len || !IsIdentChar(s[k + len]));
                 };
-                t.startsEntry = word("msgctxt", 7) || word("msgid", 5);
+                // A comment belongs to the message after it.
+                t.startsEntry = word("msgctxt", 7) || word("msgid", 5) ||
+                                (k < e && s[k] == '#' && !(k + 1 < e && s[k + 1] == '~'));
+                t.endLine = line;
                 pos += 2;
                 inObsoleteLine = true;
                 return t;
             }
             t.type = Token::Comment;
-            pos = e;
+            if (format.CrLf && end && e > start && s[e - 1] == '\r') --e;
+            t.rawSize = e - start;
+            pos = lineEnd;
             return t;
         }
         t.obsolete = inObsoleteLine;
         if (c == '"') {
             LexString(t);
+            t.endLine = line;
             return t;
         }
         if (IsIdentChar(c)) {
             LexKeyword(t);
+            t.endLine = line;
             return t;
         }
         Fail(line, _("syntax error"));
@@ -287,14 +312,22 @@ void TPoReader::Impl::LexString(Token& t) {
     if (keep) current->pieces.emplace_back(b.size(), line);
     const qsizetype base = keep ? b.size() : 0;
     ++pos;
-    // A string ends on its line, and unescaping never makes it longer.
+    // A string ends on its line unless a backslash ends the line, and unescaping never makes it
+    // longer than the rest of the line.
     const char* q = s + pos;
-    const char* lf = static_cast<const char*>(std::memchr(q, '\n', size_t(n - pos)));
-    const char* const end = lf ? lf : s + n;
+    auto lineEnd = [this](const char* from) {
+        const char* lf = static_cast<const char*>(std::memchr(from, '\n', size_t(s + n - from)));
+        return lf ? lf : s + n;
+    };
+    const char* end = lineEnd(q);
     b.resize(base + (end - q));
     char* o = b.data() + base;
     for (;;) {
-        if (q >= end || *q == '\n') Fail(line, _("end-of-line within string"));
+        if (q >= end) {
+            if (end == s + n) Fail(line, _("end-of-file within string"));
+            // GNU's tools have counted the line end already.
+            Fail(line + 1, _("end-of-line within string"));
+        }
         const char c = *q;
         if (c == '"') {
             ++q;
@@ -307,7 +340,17 @@ void TPoReader::Impl::LexString(Token& t) {
             continue;
         }
         ++q;
-        if (q >= end) Fail(line, _("end-of-line within string"));
+        if (q >= end) {
+            if (end == s + n) Fail(line, _("invalid control sequence"));
+            // A backslash before the line end joins the next line to this one.
+            ++q;
+            ++line;
+            const qsizetype done = o - b.constData();
+            end = lineEnd(q);
+            b.resize(done + (end - q));
+            o = b.data() + done;
+            continue;
+        }
         const char e = *q++;
         switch (e) {
             case 'n': *o++ = '\n'; break;
@@ -337,6 +380,11 @@ void TPoReader::Impl::LexString(Token& t) {
         }
     }
     pos = q - s;
+    // A compiled catalogue joins context and msgid with U+0004: a string holding one (before a NUL
+    // ends it) could not be told from a context there.
+    const char* text = b.constData() + base;
+    const char* nul = static_cast<const char*>(std::memchr(text, 0, size_t(o - text)));
+    if (std::memchr(text, 4, size_t((nul ? nul : o) - text))) Fail(line, _("context separator <EOT> within string"));
     b.resize(o - b.constData());
 }
 
@@ -384,16 +432,19 @@ QString TPoReader::Impl::DecodeLine(const Line& l) {
 }
 
 void TPoReader::Impl::AddFlags(QStringView flags) {
-    // Flags are separated by commas and blanks. Fuzzy counts wherever it stands and in any letter
-    // case, so that a fuzzy translation written by other tools never turns final.
+    // Flags are separated by commas and blanks, as for GNU's tools; like them, only "fuzzy" in lower
+    // case marks the entry fuzzy, wherever it stands. Other words are kept as flags.
+    auto separator = [](QChar c) {
+        return c == u',' || c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+    };
     qsizetype i = 0;
     while (i < flags.size()) {
-        while (i < flags.size() && (flags[i] == u',' || flags[i].unicode() <= 0x20)) ++i;
+        while (i < flags.size() && separator(flags[i])) ++i;
         const qsizetype start = i;
-        while (i < flags.size() && flags[i] != u',' && flags[i].unicode() > 0x20) ++i;
+        while (i < flags.size() && !separator(flags[i])) ++i;
         const QStringView flag = flags.sliced(start, i - start);
         if (flag.isEmpty()) continue;
-        if (flag.size() == 5 && po_detail::StartsWithWord(flag, "FUZZY"))
+        if (flag == u"fuzzy")
             entry.Fuzzy = true;
         else if (!entry.Flags.contains(flag))
             entry.Flags.append(flag.toString());
@@ -468,7 +519,7 @@ TPoEntry* TPoReader::Impl::Read() {
         const Token t = Next();
         if (!firstLine && t.type != Token::Blank && t.type != Token::End) firstLine = t.line;
         // Every keyword takes at least one string.
-        if (needString && t.type != Token::String && t.type != Token::Blank) Fail(t.line, _("syntax error"));
+        if (needString && t.type != Token::String && t.type != Token::Blank) Fail(t.endLine, _("syntax error"));
         switch (t.type) {
             case Token::End:
                 if (part == Part::Str) return Finish();
@@ -476,11 +527,12 @@ TPoEntry* TPoReader::Impl::Read() {
                 if (!comments.empty() || !hist.empty()) return Finish();
                 return nullptr;
             case Token::Blank:
-                if (needString) continue;
-                if (part == Part::Str || (part == Part::None && (!comments.empty() || !hist.empty())))
-                    return Finish();
+                // Blank lines mean nothing to the grammar (a string after one still continues the
+                // msgstr), but they end a block of comments.
+                if (part == Part::None && (!comments.empty() || !hist.empty())) return Finish();
                 continue;
             case Token::Comment:
+                if (t.obsolete && part == Part::None) continue;  // kept in its "#~" line
                 if (part == Part::Str) {
                     unread();
                     return Finish();

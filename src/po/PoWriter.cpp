@@ -216,27 +216,25 @@ void PutPoString(Out& out, QStringView keyword, QStringView text, bool emptyFirs
 
 enum class CommentPart { All, ExceptPrevious, Previous };
 
-// The list's lines joined with LF and trimmed, then one LF; nothing for an empty result.
+// Each line of the list that is not blank, each followed by LF. Trailing blanks and control
+// characters stay: GNU's tools keep them in a comment. A blank line would end the entry's comments.
 template <class Out>
-void PutComments(Out& out, const QStringList& list, CommentPart part, QString& scratch) {
-    if (list.isEmpty()) return;
-    scratch.resize(0);
+void PutComments(Out& out, const QStringList& list, CommentPart part) {
     for (const QString& line : list) {
         if (part != CommentPart::All && line.startsWith(u"#|") != (part == CommentPart::Previous)) continue;
-        scratch += line;
-        scratch += u'\n';
+        QStringView text(line);
+        while (!text.isEmpty() && text.front().unicode() <= 0x20) text = text.sliced(1);
+        if (po_detail::TrimControl(text).isEmpty()) continue;
+        out.Text(text);
+        out.Ascii('\n');
     }
-    const QStringView text = po_detail::TrimControl(scratch);
-    if (text.isEmpty()) return;
-    out.Text(text);
-    out.Ascii('\n');
 }
 
 template <class Out>
-void PutEntry(Out& out, const TPoEntry& e, bool writeComments, QString& scratch) {
+void PutEntry(Out& out, const TPoEntry& e, bool writeComments) {
     if (writeComments) {
-        PutComments(out, e.UserCommentList, CommentPart::All, scratch);
-        PutComments(out, e.AutoCommentList, CommentPart::ExceptPrevious, scratch);
+        PutComments(out, e.UserCommentList, CommentPart::All);
+        PutComments(out, e.AutoCommentList, CommentPart::ExceptPrevious);
     }
     if (e.Fuzzy || !e.Flags.isEmpty()) {
         out.Ascii(QLatin1StringView(e.Fuzzy ? "#, fuzzy" : "#"));
@@ -247,9 +245,9 @@ void PutEntry(Out& out, const TPoEntry& e, bool writeComments, QString& scratch)
         out.Ascii('\n');
     }
     // Previous-msgid lines must follow the flag line, or the file is no longer valid PO.
-    if (writeComments) PutComments(out, e.AutoCommentList, CommentPart::Previous, scratch);
+    if (writeComments) PutComments(out, e.AutoCommentList, CommentPart::Previous);
     if (e.Block) {
-        PutComments(out, e.HistCommentList, CommentPart::All, scratch);
+        PutComments(out, e.HistCommentList, CommentPart::All);
     } else {
         if (e.MsgCtxt) PutPoString(out, u"msgctxt", *e.MsgCtxt, false);
         const qsizetype nul = e.MsgId.indexOf(QChar(0));
@@ -284,9 +282,9 @@ void AppendUtf8(QByteArray& out, QStringView s, bool crLf) {
     Utf8Out(out, crLf).Text(s);
 }
 
-void AppendEntry(QString& out, const TPoEntry& e, bool writeComments, QString& scratch) {
+void AppendEntry(QString& out, const TPoEntry& e, bool writeComments) {
     TextOut text(out);
-    PutEntry(text, e, writeComments, scratch);
+    PutEntry(text, e, writeComments);
 }
 
 void WriteAll(QIODevice& device, const QByteArray& bytes) {
@@ -367,10 +365,9 @@ void WritePoString(QIODevice& stream, const QString& keyword, const QString& tex
 
 void TPoEntry::WriteToStream(QIODevice& str, bool WriteComments) const {
     QByteArray bytes;
-    QString scratch;
     {
         Utf8Out out(bytes, false);
-        PutEntry(out, *this, WriteComments, scratch);
+        PutEntry(out, *this, WriteComments);
     }
     po_detail::WriteAll(str, bytes);
 }
@@ -387,7 +384,7 @@ struct TPoWriter::Impl {
     QByteArray out;
     // Writes UTF-8 straight into out, which stays at its full room between entries.
     std::optional<Utf8Out> utf8;
-    QString text, scratch;
+    QString text;
 
     void Check(int error) const {
         if (error != 0)
@@ -438,12 +435,12 @@ void TPoWriter::SetSourceName(const QString& name) {
 void TPoWriter::Put(const TPoEntry& entry, bool writeComments) {
     if (d->utf8) {
         // UTF-8 holds every character: no text to check, so straight into the bytes.
-        PutEntry(*d->utf8, entry, writeComments, d->scratch);
+        PutEntry(*d->utf8, entry, writeComments);
         d->Flush();
         return;
     }
     d->text.resize(0);
-    po_detail::AppendEntry(d->text, entry, writeComments, d->scratch);
+    po_detail::AppendEntry(d->text, entry, writeComments);
     const qsizetype bad = d->charset.Encode(d->text, d->out, d->crLf);
     if (bad >= 0) {
         const char32_t c = d->text[bad].isHighSurrogate() && bad + 1 < d->text.size()

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <utility>
+
 namespace {
 
 QByteArray Header(const QByteArray& charset) {
@@ -17,6 +19,14 @@ QByteArray Header(const QByteArray& charset) {
 // msgcat's unwrapped form of a file, or its complaint when it refuses the file.
 testsupport::RunResult GnuForm(const QString& file) {
     return testsupport::Run(QStringLiteral("msgcat"), {QStringLiteral("--no-wrap"), file});
+}
+
+// The line and the reason of msgcat's first complaint about file ("FILE:LINE[:COLUMN]: REASON").
+std::pair<int, QString> GnuFirstComplaint(const QString& file, const QByteArray& err) {
+    const QString first = QString::fromUtf8(err).section(u'\n', 0, 0);
+    if (!first.startsWith(file + u':')) return {0, first};
+    const QStringList parts = first.sliced(file.size() + 1).split(QStringLiteral(": "));
+    return {parts[0].section(u':', 0, 0).toInt(), parts.mid(1).join(QStringLiteral(": "))};
 }
 
 }  // namespace
@@ -54,6 +64,16 @@ TEST(PoGnuReading, CatalogueReadsAsMsgcatReadsIt) {
                   true},
              Case{"translator comments in their order", utf8 + "# first\n#\n# third\n#. auto\nmsgid \"a\"\nmsgstr \"b\"\n", true},
              Case{"CR LF", QByteArray(utf8 + "# note\nmsgid \"a\"\nmsgstr \"b\"\n").replace("\n", "\r\n"), true},
+             // Only the lower-case word marks an entry fuzzy; msgcat drops the others.
+             Case{"fuzzy in capitals", utf8 + "#, FUZZY\nmsgid \"a\"\nmsgstr \"b\"\n\n#, Fuzzy, c-format\nmsgid \"%s\"\nmsgstr \"%s\"\n",
+                  false},
+             Case{"comments of other kinds", utf8 + "#% percent\n#@ at\nmsgid \"a\"\nmsgstr \"b\"\n", true},
+             Case{"trailing blanks and a CR in comments of an LF file",
+                  utf8 + "# blanks  \n#\ttab\t\n#. cr\r\nmsgid \"a\"\nmsgstr \"b\"\n", true},
+             Case{"a string continued after blank lines", utf8 + "msgid \"a\"\nmsgstr \"v1\"\n\n\n\"continues\"\n", false},
+             Case{"a string continued after a backslash at the line end", utf8 + "msgid \"a\"\nmsgstr \"v1\\\n2\"\n", false},
+             Case{"a comment in an obsolete entry", utf8 + "#~ # old note\n#~ msgid \"a\"\n#~ msgstr \"b\"\n", true},
+             Case{"U+0004 after the NUL that ends a string", utf8 + "msgid \"a\"\nmsgstr \"b\\0\\004\"\n", false},
          }) {
         QTemporaryDir dir;
         const QString in = dir.filePath(QStringLiteral("in.po"));
@@ -70,48 +90,65 @@ TEST(PoGnuReading, CatalogueReadsAsMsgcatReadsIt) {
         QFile written(out);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         // The writer ends every entry with an empty line, the last one too.
-        if (c.writtenAsRead) EXPECT_EQ(written.readAll(), c.bytes + (list.Format().CrLf ? "\r\n" : "\n")) << c.what;
+        if (c.writtenAsRead) {
+            EXPECT_EQ(written.readAll(), c.bytes + (list.Format().CrLf ? "\r\n" : "\n")) << c.what;
+        }
     }
 }
 
-TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedWithItsLine) {
+TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedAtTheLineMsgcatNamesFirstWithItsReason) {
     struct Case {
         QByteArray body;  // after a header of four lines, unless charset is empty
-        int line;
-        const char* reason;
+        // Where the reason is the suite's own (a byte the charset lacks names the charset, and
+        // msgcat does not refuse a duplicate in these words): only msgcat's line is compared.
+        const char* ownReason = nullptr;
         QByteArray charset = "UTF-8";
+        int ownLine = 0;  // where msgcat names no line
     };
+    const char* badUtf8 = "invalid byte sequence for the charset UTF-8";
     for (const Case& c : {
-             Case{"msgid \"a\"\n# comment\nmsgstr \"b\"\n", 5, "missing 'msgstr' section"},
-             Case{"MSGID \"a\"\nmsgstr \"b\"\n", 5, "keyword \"MSGID\" unknown"},
-             Case{"msgid \"a\\q\"\nmsgstr \"b\"\n", 5, "invalid control sequence"},
-             Case{"msgid \"a\\x\"\nmsgstr \"b\"\n", 5, "invalid control sequence"},
-             Case{"msgid \"a\nb\"\nmsgstr \"b\"\n", 5, "end-of-line within string"},
-             Case{"msgid \"a\"\nmsgstr \"\"\n\"ok\"\n\"\xe4\"\n", 8, "invalid byte sequence for the charset UTF-8"},
-             Case{"msgid \"a\"\nmsgstr \"\\xe4\"\n", 6, "invalid byte sequence for the charset UTF-8"},
+             Case{"msgid \"a\"\n# comment\nmsgstr \"b\"\n"},
+             Case{"MSGID \"a\"\nmsgstr \"b\"\n"},
+             Case{"msgid \"a\\q\"\nmsgstr \"b\"\n"},
+             Case{"msgid \"a\\x\"\nmsgstr \"b\"\n"},
+             // GNU's tools have counted the line end when they find the string open.
+             Case{"msgid \"a\nb\"\nmsgstr \"b\"\n"},
+             Case{"msgid \"a\"\nmsgstr \"b"},
+             Case{"msgid \"a\"\nmsgstr \"b\\"},
+             // U+0004 joins context and msgid in a compiled catalogue: no string may hold one.
+             Case{"msgid \"a\\004\"\nmsgstr \"b\"\n"},
+             Case{"msgctxt \"c\\x04\"\nmsgid \"a\"\nmsgstr \"b\"\n"},
+             Case{"msgid \"a\"\nmsgstr \"\"\n\"b\x04\"\n"},
+             Case{"#~ msgid \"a\\4\"\n#~ msgstr \"b\"\n"},
+             Case{"msgid \"a\"\nmsgstr \"\"\n\"ok\"\n\"\xe4\"\n", badUtf8},
+             Case{"msgid \"a\"\nmsgstr \"\\xe4\"\n", badUtf8},
              // A lead byte without its second byte, in charsets read through the converters.
-             Case{"msgid \"a\"\nmsgstr \"\xfa \"\n", 6, "invalid byte sequence for the charset SHIFT_JIS", "SHIFT_JIS"},
-             Case{"msgid \"a\"\nmsgstr \"\xfa \"\n", 6, "invalid byte sequence for the charset GBK", "GBK"},
+             Case{"msgid \"a\"\nmsgstr \"\xfa \"\n", "invalid byte sequence for the charset SHIFT_JIS", "SHIFT_JIS"},
+             Case{"msgid \"a\"\nmsgstr \"\xfa \"\n", "invalid byte sequence for the charset GBK", "GBK"},
              // A msgid that a NUL ends at once is the header, and names the charset (no header before it).
-             Case{"msgid \"\\0x\"\nmsgstr \"Content-Type: text/plain; charset=XYZ\\n\"\n", 1,
-                  "the charset \"XYZ\" is not known", ""},
-             Case{"msgid \"a\"\n#~ msgstr \"b\"\n", 6, "inconsistent use of #~"},
-             Case{"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[1] \"b\"\n", 7, "first plural form has nonzero index"},
-             // A keyword without its string, before the next entry, before a comment and at the end.
-             Case{"msgid \"b\"\nmsgstr\n\nmsgid \"c\"\nmsgstr \"z\"\n", 8, "syntax error"},
-             Case{"msgid\n# note\nmsgstr \"x\"\n", 6, "syntax error"},
-             Case{"msgid \"b\"\nmsgstr\n", 7, "syntax error"},
-             Case{"#~ msgid \"b\"\n#~ msgstr\n", 7, "syntax error"},
-             Case{"msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n", 8,
+             Case{"msgid \"\\0x\"\nmsgstr \"Content-Type: text/plain; charset=XYZ\\n\"\n", "the charset \"XYZ\" is not known",
+                  "", 1},
+             Case{"msgid \"a\"\n#~ msgstr \"b\"\n"},
+             Case{"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[1] \"b\"\n"},
+             // A keyword without its string, before the next entry, before a comment (which takes
+             // its line end along, so msgcat names the line after it) and at the end.
+             Case{"msgid \"b\"\nmsgstr\n\nmsgid \"c\"\nmsgstr \"z\"\n"},
+             Case{"msgid\n# note\nmsgstr \"x\"\n"},
+             Case{"msgid \"b\"\nmsgstr\n"},
+             Case{"#~ msgid \"b\"\n#~ msgstr\n"},
+             Case{"msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n",
                   "This list of translations cannot handle MsgId duplicates. Please remove the duplicate of \"a\"."},
          }) {
         QTemporaryDir dir;
         const QString in = dir.filePath(QStringLiteral("in.po"));
         testsupport::WriteBytes(in, (c.charset.isEmpty() ? QByteArray() : Header(c.charset)) + c.body);
-        EXPECT_NE(GnuForm(in).exitCode, 0) << c.body.constData();
+        const auto gnu = GnuForm(in);
+        ASSERT_NE(gnu.exitCode, 0) << c.body.constData();
+        const auto [line, reason] = GnuFirstComplaint(in, gnu.err);
         TPoEntryList list;
-        EXPECT_EQ(list.LoadFromFile(in), c.line) << c.body.constData();
-        EXPECT_EQ(list.LoadError().Reason, QString::fromUtf8(c.reason)) << c.body.constData();
+        EXPECT_EQ(list.LoadFromFile(in), c.ownLine ? c.ownLine : line) << c.body.constData() << gnu.err.constData();
+        EXPECT_EQ(list.LoadError().Reason, c.ownReason ? QString::fromUtf8(c.ownReason) : reason)
+            << c.body.constData();
     }
 }
 

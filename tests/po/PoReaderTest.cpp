@@ -39,8 +39,9 @@ TEST(PoReader, FlagLinesGiveFuzzyAndTheOtherFlagsOnceInOrder) {
     };
     for (const Case& c : {
              Case{{"#, fuzzy"}, true, {}},
-             Case{{"#, FUZZY"}, true, {}},
-             Case{{"  #, Fuzzy   "}, true, {}},
+             // Only the lower-case word is the fuzzy flag for GNU's tools; others stay flags.
+             Case{{"#, FUZZY"}, false, {"FUZZY"}},
+             Case{{"  #, Fuzzy   "}, false, {"Fuzzy"}},
              Case{{"#,fuzzy"}, true, {}},
              Case{{"#, fuzzy, c-format"}, true, {"c-format"}},
              Case{{"#, object-pascal-format, fuzzy"}, true, {"object-pascal-format"}},
@@ -50,7 +51,7 @@ TEST(PoReader, FlagLinesGiveFuzzyAndTheOtherFlagsOnceInOrder) {
              Case{{"#, badformat,,  c-format ,badformat", "#, fuzzy c-format", "#, range: 0..10"},
                   true,
                   {"badformat", "c-format", "range:", "0..10"}},
-             Case{{"#, C-Format, c-format"}, false, {"C-Format", "c-format"}},  // only fuzzy ignores case
+             Case{{"#, C-Format, c-format"}, false, {"C-Format", "c-format"}},
          }) {
         const auto entries = ParseLines(c.lines + QStringList{QStringLiteral("msgid \"a\" msgstr \"\"")});
         ASSERT_EQ(entries.size(), 1u) << c.lines.join(u'|').toStdString();
@@ -100,13 +101,13 @@ TEST(PoReader, PluralsWithThreeAndFourForms) {
     EXPECT_EQ(entries[1].MsgStr, QStringLiteral("a") + nul + nul + "c" + nul + "d");
 }
 
-TEST(PoReader, CommentLinesGoToTheirClassesTrimmed) {
+TEST(PoReader, CommentLinesGoToTheirClassesWithTheirTrailingBlanks) {
     const auto entries = ParseLines({"# translator  ", "\t#. extracted", "#: file.pas:12", "#| msgid \"old\"",
-                                     "#", "#x other", "msgid \"a\"", "msgstr \"b\""});
+                                     "#", "#x other\t", "msgid \"a\"", "msgstr \"b\""});
     ASSERT_EQ(entries.size(), 1u);
     const TPoEntry& e = entries[0];
     // Translator comments keep their order, a bare "#" among them.
-    EXPECT_EQ(e.UserCommentList, (QStringList{"# translator", "#", "#x other"}));
+    EXPECT_EQ(e.UserCommentList, (QStringList{"# translator  ", "#", "#x other\t"}));
     EXPECT_EQ(e.AutoCommentList, (QStringList{"#. extracted", "#: file.pas:12", "#| msgid \"old\""}));
     EXPECT_TRUE(e.HistCommentList.isEmpty());
     EXPECT_EQ(e.MsgId, "a");
@@ -124,7 +125,9 @@ TEST(PoReader, IllegalLinesNameTheLineAndItsNumber) {
              Case{"msgid \"a\" msgstr[10] \"x\"", "2 missing 'msgid_plural' section"},
              Case{"msgid \"a\" msgid_plural \"b\" msgstr [1] \"x\"", "2 first plural form has nonzero index"},
              Case{"msgid \"a\" msgid_plural \"b\" msgstr[0] \"x\" msgstr[2] \"y\"", "2 plural form has wrong index"},
-             Case{"\"abc", "2 end-of-line within string"},
+             Case{"\"abc", "2 end-of-file within string"},
+             Case{"\"abc\nmsgid \"a\"", "3 end-of-line within string"},  // GNU counts the line end first
+             Case{"msgid \"a\\", "2 invalid control sequence"},
              Case{"\"abc\"", "2 syntax error"},
              Case{"msgid abc", "2 keyword \"abc\" unknown"},
              Case{"msgid \"a\" msgstr \"b\" msgstr \"c\"", "2 syntax error"},
@@ -144,7 +147,6 @@ TEST(PoReader, EscapesResolveAsTheFormatSays) {
     };
     for (const Case& c : {
              Case{"\\x41", QStringLiteral("A")},
-             Case{"\\x4", QString(QChar(4))},
              Case{"\\xc3\\xA4", QStringLiteral(u"\u00e4")},  // bytes, decoded in the file's charset
              Case{"\\x41B", QString(QChar(0x1B))},   // every hexadecimal digit, the last byte kept
              Case{"\\101\\60\\0601", QStringLiteral("A001")},  // up to three octal digits

@@ -111,7 +111,7 @@ TEST(PoWriter, EscapeCases) {
 
 TEST(PoWriter, WrittenStringsReadBackUnchanged) {
     QStringList texts = {
-        QString(QChar(1)) + "A" + QChar(2) + "0" + QChar(3) + "n" + QChar(4) + "t" + QChar(5) + "x",
+        QString(QChar(1)) + "A" + QChar(2) + "0" + QChar(3) + "n" + QChar(6) + "t" + QChar(5) + "x",
         QStringLiteral("a\r\nb\rc\r"),
         QString(QChar(1)) + "abcdef0189ABCDEFg" + QChar(7) + "a" + QChar(8) + "b" + QChar(0x0B) + QChar(0x0C),
         QStringLiteral("tab\there \"quoted\" back\\slash\\"),

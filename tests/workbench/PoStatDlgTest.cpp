@@ -96,7 +96,7 @@ TEST(PoStatDialog, ShowsEachFileAndTellsWhetherItIsIncomplete) {
          kHeader + "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\nmsgstr \"\"\n",
          {},
          false,
-         "Error in line 9 of file \"%1\": end-of-line within string"},
+         "Error in line 10 of file \"%1\": end-of-line within string"},
         {"a duplicate msgid",
          kHeader + "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
          {},
