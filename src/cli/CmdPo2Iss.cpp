@@ -29,7 +29,7 @@ int RunPo2Iss(const QStringList& args) {
     TCliLog log;
     TCliPrompter ask;
     TPoEntryList list;
-    const TFerruleOutcome outcome = ConvertPoFile(poFile, prefix, out, list, log, ask);
+    const TFerruleOutcome outcome = ConvertPoFile(poFile, prefix, out, list, log, ask, false);
     return outcome.Written && outcome.Count > 0 ? ecOk : ecFailed;
 }
 

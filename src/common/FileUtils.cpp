@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -123,6 +124,8 @@ TExtFileStream::TExtFileStream(const QString& fileName, unsigned mode, unsigned 
                 flags |= O_RDONLY;
         }
     }
+    // Not blocking in the open: a FIFO would wait there for a writer before it could be refused.
+    if (!create) flags |= O_NONBLOCK;
     int error = 0;
     fd_ = ::open(Native(fileName).constData(), flags, mode_t(rights));
     if (fd_ < 0) {
@@ -131,6 +134,12 @@ TExtFileStream::TExtFileStream(const QString& fileName, unsigned mode, unsigned 
         // A folder opens for reading here, but it is not a file to stream.
         struct stat st {};
         if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) error = EISDIR;
+        if (error == 0 && !S_ISREG(st.st_mode)) {
+            ::close(fd_);
+            fd_ = -1;
+            throw EFileNotRegular(fileName, create || (mode & 3u) != FileMode::OpenRead);
+        }
+        if (error == 0 && !create) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     }
     if (error != 0) {
         if (fd_ >= 0) ::close(fd_);
@@ -224,50 +233,90 @@ QString NewTempName(const QString& stem) {
            QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".tmp");
 }
 
-// Removes what writers of FinalName that were killed left beside it.
+// Removes what writers of FinalName that were killed left beside it: their temporaries, and what a
+// program writing into such a temporary made beside it (".NAME.<pid>.<random>.tmp.<its own>").
 void RemoveStaleTemporaries(const QString& finalName) {
     const QFileInfo info(finalName);
     const QString prefix = u'.' + info.fileName() + u'.';
-    const QString suffix = QStringLiteral(".tmp");
     const qint64 self = platform::CurrentProcessId();
     for (const QString& name : platform::FolderEntries(info.absolutePath())) {
-        if (!name.startsWith(prefix) || !name.endsWith(suffix)) continue;
-        const QStringList middle = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size()).split(u'.');
-        if (middle.size() != 2) continue;
+        if (!name.startsWith(prefix)) continue;
+        const QStringList parts = name.mid(prefix.size()).split(u'.');
+        if (parts.size() < 3 || parts[2] != QLatin1String("tmp") || (parts.size() > 3 && parts.size() != 4)) continue;
         bool numeric = false, hex = false;
-        const qint64 pid = middle[0].toLongLong(&numeric);
-        middle[1].toULongLong(&hex, 16);
+        const qint64 pid = parts[0].toLongLong(&numeric);
+        parts[1].toULongLong(&hex, 16);
         if (!numeric || !hex || pid == self || platform::ProcessRuns(pid)) continue;
         platform::RemoveName(AddPath(info.absolutePath(), name));
     }
 }
 
-// Keeps Target's present version as Backup: a hard link to it under a fresh name, else a copy,
-// renamed over Backup. Throws ECopyError.
-void MakeBackup(const QString& target, const QString& backup) {
-    RemoveStaleTemporaries(backup);
-    const QString stem = TempStem(backup);
-    int error = EEXIST;
-    QString temp;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        temp = NewTempName(stem);
-        error = platform::HardLink(target, temp);
-    }
-    if (error == 0) {
-        error = platform::RenameFile(temp, backup);
+std::unique_ptr<AtomicFile> CopyBeside(const QString& source, const QString& dest, int attr, qint64 bufferSize,
+                                       const TReplaceOptions& replace);
+
+// The previous version of a file, made ready as its backup before the new version takes its name
+// and put in place under the backup's name only after that: a failed replace keeps the old backup.
+class PendingBackup {
+public:
+    // A hard link to Target under a fresh hidden name beside Backup, else a copy. Throws ECopyError.
+    PendingBackup(const QString& target, const QString& backup) : backup_(backup) {
+        RemoveStaleTemporaries(backup);
+        const QString stem = TempStem(backup);
+        int error = EEXIST;
+        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+            link_ = NewTempName(stem);
+            error = platform::HardLink(target, link_);
+        }
         if (error == 0) return;
-        platform::RemoveName(temp);
-        throw CopyError(SafeFormat(_("Error writing to \"%s\""), {backup}), error);
+        link_.clear();
+        // A file system without hard links, or the target on another device: a copy serves as well.
+        // The backup is the suite's own name: whatever mode it has, it is replaced.
+        TReplaceOptions own;
+        own.FollowLink = false;
+        own.RefuseReadOnly = false;
+        copy_ = CopyBeside(target, backup, -1, 262144, own);
     }
-    // A file system without hard links, or the target on another device: a copy serves as well.
-    CopyFileTS(target, backup);
-}
+    ~PendingBackup() {
+        if (!link_.isEmpty()) platform::RemoveName(link_);
+    }
+    PendingBackup(const PendingBackup&) = delete;
+    PendingBackup& operator=(const PendingBackup&) = delete;
+
+    // 0 or the system's error code.
+    int Commit() {
+        if (copy_) {
+            try {
+                return copy_->Commit();
+            } catch (const EExtFileStreamError& e) {
+                return e.ErrorCode() != 0 ? e.ErrorCode() : EBUSY;
+            }
+        }
+        const int error = platform::RenameFile(link_, backup_);
+        if (error == 0) link_.clear();
+        return error;
+    }
+    // Puts the previous version back at Target, after a backup that could not take its name.
+    void Restore(const QString& target) {
+        if (platform::RenameFile(copy_ ? copy_->TempName() : link_, target) == 0) link_.clear();
+    }
+
+private:
+    QString backup_;
+    QString link_;
+    std::unique_ptr<AtomicFile> copy_;
+};
 
 }  // namespace
 
 EFileReadOnly::EFileReadOnly(const QString& fileName)
     : EExtFileStreamError(SafeFormat(_("%s is read-only; nothing was written"), {fileName}), EACCES),
       fileName_(fileName) {}
+
+EFileNotRegular::EFileNotRegular(const QString& fileName, bool writing)
+    : EExtFileStreamError(SafeFormat(writing ? _("%s is not a regular file; nothing was written")
+                                             : _("%s is not a regular file"),
+                                     {fileName}),
+                          EINVAL) {}
 
 EFileChanged::EFileChanged(const QString& fileName)
     : EExtFileStreamError(
@@ -279,8 +328,30 @@ struct AtomicFile::Data {
     QString temp;
     TReplaceOptions options;
     platform::FileStamp expected;
+    std::optional<unsigned> mode;  // given to the new version; none: what the umask gives
     int fd = -1;
     bool committed = false;
+
+    // Follows a program that put a new file at the temporary's name: that file is the new version.
+    int Adopt() {
+        const QByteArray name = Native(temp);
+        struct stat byName {};
+        struct stat own {};
+        if (::lstat(name.constData(), &byName) != 0) return errno;
+        if (!S_ISREG(byName.st_mode)) return EINVAL;
+        if (fd >= 0 && ::fstat(fd, &own) == 0 && own.st_dev == byName.st_dev && own.st_ino == byName.st_ino) return 0;
+        const int next = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (next < 0) return errno;
+        if (::fstat(next, &own) != 0 || !S_ISREG(own.st_mode)) {
+            ::close(next);
+            return EINVAL;
+        }
+        ::fcntl(next, F_SETFL, ::fcntl(next, F_GETFL) & ~O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        fd = next;
+        if (mode) ::fchmod(fd, mode_t(*mode));
+        return ::lseek(fd, 0, SEEK_END) < 0 ? errno : 0;
+    }
 };
 
 AtomicFile::AtomicFile(const QString& fileName, const TReplaceOptions& options) : d(std::make_unique<Data>()) {
@@ -294,6 +365,8 @@ AtomicFile::AtomicFile(const QString& fileName, const TReplaceOptions& options) 
 
     const platform::FileStamp current = platform::StampOf(d->target, false);
     if (current.isDir) throw EExtFileStreamError(CannotCreateText(fileName, EISDIR), EISDIR);
+    // A rename over a device or a FIFO would put a regular file in its place (/dev/null as root).
+    if (current.exists && !current.isRegular && !current.isLink) throw EFileNotRegular(fileName, true);
     if (options.RefuseReadOnly && current.isRegular && platform::HasNoWriteBit(current.mode))
         throw EFileReadOnly(fileName);
     d->expected = options.Expected ? *options.Expected : current;
@@ -307,7 +380,10 @@ AtomicFile::AtomicFile(const QString& fileName, const TReplaceOptions& options) 
         error = platform::CreateFresh(d->temp, 0666, d->fd);
     }
     if (error != 0) throw EExtFileStreamError(CannotCreateText(fileName, error), error);
-    if (current.isRegular) ::fchmod(d->fd, current.mode);
+    if (current.isRegular) {
+        d->mode = current.mode;
+        ::fchmod(d->fd, current.mode);
+    }
 }
 
 AtomicFile::~AtomicFile() {
@@ -345,7 +421,38 @@ int AtomicFile::WriteAt(qint64 position, const void* data, qint64 count) {
 }
 
 int AtomicFile::SetPermissions(unsigned mode) {
+    d->mode = mode & 07777;
     return ::fchmod(d->fd, mode_t(mode & 07777)) == 0 ? 0 : errno;
+}
+
+QString AtomicFile::TempName() const {
+    return d->temp;
+}
+
+int AtomicFile::ReadBack(QByteArray& bytes) {
+    bytes.clear();
+    if (const int error = d->Adopt()) return error;
+    struct stat st {};
+    if (::fstat(d->fd, &st) != 0) return errno;
+    bytes.resize(qsizetype(st.st_size));
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(d->fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    bytes.truncate(done);
+    return 0;
+}
+
+int AtomicFile::Truncate() {
+    if (const int error = d->Adopt()) return error;
+    if (::ftruncate(d->fd, 0) != 0) return errno;
+    return ::lseek(d->fd, 0, SEEK_SET) < 0 ? errno : 0;
 }
 
 int AtomicFile::SetModifiedTime(const QDateTime& time) {
@@ -355,6 +462,7 @@ int AtomicFile::SetModifiedTime(const QDateTime& time) {
 }
 
 int AtomicFile::Commit() {
+    if (const int error = d->Adopt()) return error;
     // The data must be on the disk before the name points at it.
     if (::fsync(d->fd) != 0) return errno;
     const int fd = d->fd;
@@ -364,13 +472,21 @@ int AtomicFile::Commit() {
     const bool follow = false;
     if (const auto& hook = BeforeReplaceHook()) hook(d->target);
     if (!(platform::StampOf(d->target, follow) == d->expected)) throw EFileChanged(d->name);
+    std::optional<PendingBackup> backup;
     if (!d->options.BackupName.isEmpty() && d->expected.exists) {
-        MakeBackup(d->target, d->options.BackupName);
+        backup.emplace(d->target, d->options.BackupName);
         // The backup took a moment: the file must still be the one read.
         if (!(platform::StampOf(d->target, follow) == d->expected)) throw EFileChanged(d->name);
     }
     if (const int error = platform::RenameFile(d->temp, d->target)) return error;
     d->committed = true;
+    if (backup) {
+        // A new version without the backup asked for is no save: the previous one goes back.
+        if (const int error = backup->Commit()) {
+            backup->Restore(d->target);
+            throw CopyError(SafeFormat(_("Error writing to \"%s\""), {d->options.BackupName}), error);
+        }
+    }
     return 0;
 }
 
@@ -383,11 +499,11 @@ void AtomicFile::Replace(const QString& fileName, const QByteArray& data, const 
 
 // ---------------------------------------------------------------------------------------------
 
-void CopyFileTS(const QString& source, const QString& dest, int attr, qint64 bufferSize) {
-    if (SameFile(source, dest)) return;
-    if (dest.isEmpty() || !QFileInfo::exists(source))
-        throw ECopyError(SafeFormat(_("File not found: \"%s\""), {source}), ENOENT);
+namespace {
 
+// The copy of Source written beside Dest, not yet renamed into place. Throws ECopyError.
+std::unique_ptr<AtomicFile> CopyBeside(const QString& source, const QString& dest, int attr, qint64 bufferSize,
+                                       const TReplaceOptions& replace) {
     const QDateTime time = GetFileDateTime(source);
     struct stat st {};
     const bool haveMode = ::stat(Native(source).constData(), &st) == 0;
@@ -401,9 +517,11 @@ void CopyFileTS(const QString& source, const QString& dest, int attr, qint64 buf
     }
     std::unique_ptr<AtomicFile> out;
     try {
-        TReplaceOptions own;
-        own.FollowLink = false;
-        out = std::make_unique<AtomicFile>(dest, own);
+        out = std::make_unique<AtomicFile>(dest, replace);
+    } catch (const EFileReadOnly& e) {
+        throw ECopyError(e.Message(), e.ErrorCode());
+    } catch (const EFileNotRegular& e) {
+        throw ECopyError(e.Message(), e.ErrorCode());
     } catch (const EExtFileStreamError& e) {
         throw CopyError(SafeFormat(_("Error creating \"%s\""), {dest}), e.ErrorCode());
     }
@@ -424,6 +542,18 @@ void CopyFileTS(const QString& source, const QString& dest, int attr, qint64 buf
         throw CopyError(SafeFormat(_("Error setting timestamps of \"%s\""), {dest}), error);
     if (const int error = out->SetPermissions(mode))
         throw CopyError(SafeFormat(_("Error setting attributes of \"%s\""), {dest}), error);
+    return out;
+}
+
+}  // namespace
+
+void CopyFileTS(const QString& source, const QString& dest, int attr, qint64 bufferSize) {
+    if (SameFile(source, dest)) return;
+    if (dest.isEmpty() || !QFileInfo::exists(source))
+        throw ECopyError(SafeFormat(_("File not found: \"%s\""), {source}), ENOENT);
+    TReplaceOptions own;
+    own.FollowLink = false;
+    const std::unique_ptr<AtomicFile> out = CopyBeside(source, dest, attr, bufferSize, own);
     if (const int error = out->Commit())
         throw CopyError(SafeFormat(_("Error writing to \"%s\""), {dest}), error);
 }

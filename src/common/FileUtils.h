@@ -91,6 +91,14 @@ private:
     QString fileName_;
 };
 
+// Raised when the name to be written or read is a FIFO, a device or a socket: writing would replace
+// it by a regular file or write into the device, reading would wait for ever or never end.
+class EFileNotRegular : public EExtFileStreamError {
+public:
+    // Writing: "... is not a regular file; nothing was written"; else "... is not a regular file".
+    EFileNotRegular(const QString& fileName, bool writing);
+};
+
 // Raised when the file to be replaced is no longer the version that was read (another program
 // wrote it meanwhile); nothing was written.
 class EFileChanged : public EExtFileStreamError {
@@ -99,7 +107,8 @@ public:
 };
 
 // Copies Source to Dest with its last-write time and with the permissions Attr (Source's own
-// when Attr is negative); an existing Dest is replaced even when it is read-only. Dest is
+// when Attr is negative); a Dest without any write bit, or one that is not a regular file, is
+// refused (ECopyError with the reason of EFileReadOnly or EFileNotRegular). Dest is
 // written beside its final name and renamed into place, so a failed copy leaves an existing
 // Dest whole; a link at Dest is replaced, never followed. Nothing happens when both names are
 // one file. Throws ECopyError, its message ending with the system's reason.
@@ -117,20 +126,22 @@ struct TReplaceOptions {
     // Where the previous version is kept (a hard link to it, or a copy), made before the one
     // rename that puts the new version in place; empty for none.
     QString BackupName;
-    // A file without any write bit is not replaced: EFileReadOnly.
-    bool RefuseReadOnly = false;
+    // A file without any write bit is not replaced: EFileReadOnly. Off only for the suite's own
+    // backups and settings, whose modes nobody sets to protect them.
+    bool RefuseReadOnly = true;
 };
 
 // Writes a file beside its final name and renames it over the old one in Commit, so the old
 // file stays whole until the new one is complete and the name is never missing. The file beside
 // it is created fresh (exclusive, never through a link) under a hidden name that carries the
-// process id; such names of the same target left by processes that no longer run are removed.
-// When the target exists, the new file gets its permissions. Without a Commit the temporary
-// file is removed.
+// process id; such names of the same target left by processes that no longer run are removed,
+// with the names a program that wrote into the temporary made beside it. An existing target
+// that is not a regular file is refused (EFileNotRegular). When the target exists, the new file
+// gets its permissions. Without a Commit the temporary file is removed.
 class AtomicFile {
 public:
     // Throws EExtFileStreamError "Cannot create file ..." when the temporary file cannot be made or
-    // the target is a folder, and EFileReadOnly (with RefuseReadOnly).
+    // the target is a folder, EFileNotRegular, and EFileReadOnly (with RefuseReadOnly).
     explicit AtomicFile(const QString& fileName, const TReplaceOptions& options = {});
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -142,9 +153,18 @@ public:
     int WriteAt(qint64 position, const void* data, qint64 count);
     int SetPermissions(unsigned mode);
     int SetModifiedTime(const QDateTime& time);
+    // The hidden temporary, for a program that writes the new version itself (by name, in place or
+    // by a rename of its own). Whatever regular file then stands at that name is what Commit puts in
+    // place, with the target's permissions.
+    QString TempName() const;
+    // The bytes the temporary holds now; 0 or the system's error code.
+    int ReadBack(QByteArray& bytes);
+    // Empties the temporary, so that the next Write starts it anew; 0 or the error code.
+    int Truncate();
+
     // 0 or the system's error code of the last steps. Throws EFileChanged when the target is no
     // longer the expected version, and ECopyError when the backup cannot be made; the target is
-    // then untouched.
+    // then untouched. The previous backup is replaced only once the new version is in place.
     int Commit();
 
     // The name that is replaced: FileName, or the end of the link it is.

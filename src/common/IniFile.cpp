@@ -358,5 +358,6 @@ void IniFile::UpdateFile(bool followLink) {
     if (d->loadError != 0) throw EExtFileStreamError(d->loadMessage, d->loadError);
     TReplaceOptions options;
     options.FollowLink = followLink;
+    options.RefuseReadOnly = false;
     AtomicFile::Replace(d->fileName, d->Serialize(), options);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/MoFile.h"
 
+#include "common/FileUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 
@@ -55,12 +56,13 @@ QString CharsetOfHeader(const QByteArray& header) {
 }  // namespace
 
 void TMoFile::LoadFromFile(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EMoFileError(SafeFormat(_("Cannot read catalogue \"%s\": %s"), {fileName, f.errorString()}));
-    const QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EMoFileError(SafeFormat(_("Cannot read catalogue \"%s\": %s"), {fileName, f.errorString()}));
+    QByteArray data;
+    try {
+        // A FIFO or a device is refused here, never waited on or read without end.
+        data = ReadFileBytes(fileName);
+    } catch (const EExtFileStreamError& e) {
+        throw EMoFileError(SafeFormat(_("Cannot read catalogue \"%s\": %s"), {fileName, e.Message()}));
+    }
     LoadFromData(data, fileName);
 }
 
@@ -96,6 +98,11 @@ void TMoFile::LoadFromData(const QByteArray& data, const QString& fileName) {
     const quint64 tableBytes = quint64(count) * 8;
     if (originals + tableBytes > quint64(data.size()) || translations + tableBytes > quint64(data.size()))
         throw damaged(_("its string tables lie outside the file"));
+    quint32 hashSize = 0, hashOffset = 0;
+    bytes.Word(20, hashSize);
+    bytes.Word(24, hashOffset);
+    if (hashSize > 0 && hashOffset + quint64(hashSize) * 4 > quint64(data.size()))
+        throw damaged(_("its hash table lies outside the file"));
 
     QList<QByteArray> keys(count), values(count);
     for (quint32 i = 0; i < count; ++i) {

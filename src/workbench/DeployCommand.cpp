@@ -2,6 +2,7 @@
 #include "workbench/DeployCommand.h"
 
 #include "common/FileUtils.h"
+#include "common/MoFile.h"
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/SystemError.h"
@@ -11,18 +12,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <memory>
 
-bool StripUtf8Bom(const QString& fileName) {
-    if (HasUtf8Bom(fileName) != -1) return true;
+bool IsReadableMo(const QString& moFile, QString* why) {
     try {
-        QByteArray text = ReadFileBytes(fileName).sliced(3);
-        text.replace("\r\n", "\n");
-        text.replace("\n", "\r\n");
-        AtomicFile::Replace(fileName, text);
-    } catch (const EExtFileStreamError&) {
-        return false;
+        TMoFile().LoadFromFile(moFile);
+        return true;
+    } catch (const EMoFileError& e) {
+        if (why) *why = e.Message();
     }
-    return true;
+    return false;
 }
 
 bool CompileToMo(const QString& poFile, const QString& dir, const TCompileEnv& env, TCommandLog& log,
@@ -43,20 +42,62 @@ bool CompileToMo(const QString& poFile, const QString& dir, const TCompileEnv& e
         return fail(SafeFormat(_("%s was found neither beside the program (%s) nor on PATH."),
                                {toolName, QDir::toNativeSeparators(env.ProgramFolder)}),
                     {});
-    StripUtf8Bom(poFile);
+    const QString moFile = CompiledFile(poFile);
+    // The compiler writes into a hidden temporary beside the MO file, which takes the MO file's name
+    // only once it reads back whole: a link planted at that name is replaced, never written through.
+    TReplaceOptions own;
+    own.FollowLink = false;
+    std::unique_ptr<AtomicFile> mo;
+    // The compiler takes a byte order mark for a syntax error: it reads a copy without the mark, and
+    // the translation itself stays as it is.
+    std::unique_ptr<AtomicFile> withoutMark;
+    QString input = poFile;
+    try {
+        mo = std::make_unique<AtomicFile>(moFile, own);
+        if (HasUtf8Bom(poFile) == -1) {
+            TReplaceOptions scratch;
+            scratch.RefuseReadOnly = false;
+            withoutMark = std::make_unique<AtomicFile>(poFile, scratch);
+            const QByteArray text = ReadFileBytes(poFile).sliced(3);
+            if (const int error = withoutMark->Write(text.constData(), text.size()))
+                throw EExtFileStreamError(SafeFormat(_("Error writing to \"%s\""), {withoutMark->TempName()}) +
+                                              QStringLiteral(". ") + SystemErrorText(error),
+                                          error);
+            input = withoutMark->TempName();
+        }
+    } catch (const EExtFileStreamError& e) {
+        return fail(e.Message(), {});
+    }
     QStringList output;
     const int result =
-        platform::RunConsoleApp(program, {poFile, QStringLiteral("-o"), CompiledFile(poFile)}, dir, &output,
+        platform::RunConsoleApp(program, {input, QStringLiteral("-o"), mo->TempName()}, dir, &output,
                                 platform::ConsoleAppWaitPeriods(QFileInfo(poFile).size()));
+    // The compiler's messages name the files the user knows.
+    for (QString& line : output) line.replace(input, poFile).replace(mo->TempName(), moFile);
     if (env.ErrorOutput && result != platform::ConsoleAppTimeout) *env.ErrorOutput = output;
-    if (result == 0) {
-        log.Line(SafeFormat(_("Compiled to MO file: %s"), {CompiledFile(poFile)}));
-        return true;
+    if (result != 0) {
+        const QString message =
+            result < 0 ? SafeFormat(_("Execution of \"%s\" failed:"), {program}) + u'\n' + ConsoleAppErrorText(result)
+                       : SafeFormat(_("Compiling to MO file failed:\r\n\"%s\" reports exitcode %u"), {program, result});
+        return fail(message, result == platform::ConsoleAppTimeout ? QStringList() : output);
     }
-    const QString message =
-        result < 0 ? SafeFormat(_("Execution of \"%s\" failed:"), {program}) + u'\n' + ConsoleAppErrorText(result)
-                   : SafeFormat(_("Compiling to MO file failed:\r\n\"%s\" reports exitcode %u"), {program, result});
-    return fail(message, result == platform::ConsoleAppTimeout ? QStringList() : output);
+    // A compiler that ran out of disk space may still exit 0 with a cut file.
+    QByteArray bytes;
+    int error = mo->ReadBack(bytes);
+    if (error == 0) {
+        try {
+            TMoFile().LoadFromData(bytes, moFile);
+        } catch (const EMoFileError& e) {
+            return fail(SafeFormat(_("%s wrote a MO file that cannot be read; the previous one stays."), {program}) +
+                            u'\n' + e.Message(),
+                        output);
+        }
+        error = mo->Commit();
+    }
+    if (error != 0)
+        return fail(SafeFormat(_("Cannot create file \"%s\". %s"), {moFile, SystemErrorText(error)}), output);
+    log.Line(SafeFormat(_("Compiled to MO file: %s"), {moFile}));
+    return true;
 }
 
 QString DeploySubDir(const QString& code) {
@@ -97,7 +138,8 @@ bool CopyMoFile(const QString& translationFile, const QString& code, const TDepl
     const QString mo = CompiledFile(translationFile);
     const QString dir = QFileInfo(translationFile).path();
     const QDateTime moTime = GetFileDateTime(mo), poTime = GetFileDateTime(translationFile);
-    const bool current = moTime.isValid() && (!poTime.isValid() || moTime >= poTime);
+    // A MO file that cannot be read (cut by a full disk) is compiled again, never shipped.
+    const bool current = moTime.isValid() && (!poTime.isValid() || moTime >= poTime) && IsReadableMo(mo);
     bool ok = current || CompileToMo(translationFile, dir, env, log, prompter);
     if (!ok && notCompiled) ++*notCompiled;
     if (ok) {

@@ -19,12 +19,14 @@ struct TCompileEnv {
     std::function<void(const QString& message, const QStringList& output)> Failed;
 };
 
-// Rewrites a file that begins with a UTF-8 byte-order mark without it (lines ended by CR LF),
-// beside the file and renamed into place. Anything else is left untouched. False when the rewrite
-// failed (the file is then as it was).
-bool StripUtf8Bom(const QString& fileName);
+// True when MoFile is a compiled catalogue that reads whole (magic, header, every table and string
+// within the file); else Why, when given, says what is wrong.
+bool IsReadableMo(const QString& moFile, QString* why = nullptr);
 
-// Compiles PoFile to PoFile with extension "mo" in Dir. Logs "Compiled to MO file: %s" or
+// Compiles PoFile to PoFile with extension "mo" in Dir, never changing PoFile (one that begins
+// with a byte-order mark is compiled from a copy without it). The compiler writes beside the MO
+// file; its output replaces the MO file only when it reads back whole, so a failed or cut compile
+// leaves the previous MO file. Logs "Compiled to MO file: %s" or
 // "  *** Error compiling to MO file: %s" after the error box.
 bool CompileToMo(const QString& poFile, const QString& dir, const TCompileEnv& env, TCommandLog& log,
                  TPrompter& prompter);
@@ -43,8 +45,8 @@ struct TDeployTarget {
     bool Multi = false;
 };
 
-// Compiles the translation file of language Code when its MO file is older, then copies the MO
-// file. Sets the status "MO file was copied" or "Copying of MO file failed"; a failed compile also
+// Compiles the translation file of language Code when its MO file is older or cannot be read,
+// then copies the MO file. Sets the status "MO file was copied" or "Copying of MO file failed"; a failed compile also
 // counts in NotCompiled when given.
 bool CopyMoFile(const QString& translationFile, const QString& code, const TDeployTarget& target,
                 const TCompileEnv& env, int& copies, int& errors, TCommandLog& log, TPrompter& prompter,

@@ -109,7 +109,7 @@ TEST_F(FileUtilsTest, FileTimesInUtc) {
     EXPECT_EQ(SetFileDateTime(name, QDateTime(), false), EINVAL);
 }
 
-TEST_F(FileUtilsTest, CopyReplacesReadOnlyTargetWithSourceTimeAndPermissions) {
+TEST_F(FileUtilsTest, CopyKeepsSourceTimeAndPermissionsAndRefusesAReadOnlyTarget) {
     const QString source = Path(QStringLiteral("de.mo"));
     const QString dest = Path(QStringLiteral("copy.mo"));
     QByteArray content(700000, 'a');
@@ -121,8 +121,17 @@ TEST_F(FileUtilsTest, CopyReplacesReadOnlyTargetWithSourceTimeAndPermissions) {
     WriteBytes(dest, "old");
     SetMode(dest, 0444);
 
-    CopyFileTS(source, dest, -1, 65536);
+    // Root or not: a target without any write bit stays as it is.
+    try {
+        CopyFileTS(source, dest, -1, 65536);
+        ADD_FAILURE() << "a read-only target was replaced";
+    } catch (const ECopyError& e) {
+        EXPECT_EQ(e.Message(), dest + QStringLiteral(" is read-only; nothing was written"));
+    }
+    EXPECT_EQ(ReadBytes(dest), "old");
+    SetMode(dest, 0644);
 
+    CopyFileTS(source, dest, -1, 65536);
     EXPECT_EQ(ReadBytes(dest), content);
     EXPECT_EQ(GetFileDateTime(dest), stamp);
     EXPECT_EQ(Mode(dest), 0640u);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Compiling and copying MO files: the byte-order mark, when the compiler runs, single and multiple
+// Compiling and copying MO files: the translation untouched, the MO file read back, when the compiler runs, single and multiple
 // deployment, and the counts and texts of the copy command.
 #include "RecordingIo.h"
 #include "TestSupport.h"
@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <functional>
 
 namespace {
 
@@ -20,26 +24,6 @@ using testsupport::WriteBytes;
 
 const QByteArray kPo =
     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n";
-
-TEST(StripUtf8Bom, OnlyAFileWithTheMarkIsRewritten) {
-    struct Case {
-        const char* title;
-        QByteArray before, after;
-    };
-    const Case cases[] = {
-        {"mark removed, line ends CR LF", "\xEF\xBB\xBFmsgid \"a\"\nmsgstr \"b\"\r\n", "msgid \"a\"\r\nmsgstr \"b\"\r\n"},
-        {"no mark: untouched", "msgid \"a\"\nmsgstr \"b\"\n", "msgid \"a\"\nmsgstr \"b\"\n"},
-        {"a mark alone", "\xEF\xBB\xBF", ""},
-        {"too short for a mark", "\xEF\xBB", "\xEF\xBB"},
-    };
-    for (const Case& c : cases) {
-        QTemporaryDir dir;
-        const QString f = dir.filePath(QStringLiteral("x.po"));
-        WriteBytes(f, c.before);
-        EXPECT_TRUE(StripUtf8Bom(f)) << c.title;
-        EXPECT_EQ(ReadBytes(f), c.after) << c.title;
-    }
-}
 
 class Deploy : public ::testing::Test {
 protected:
@@ -80,15 +64,37 @@ TEST_F(Deploy, SingleFolderIsCreatedAndTheCompiledFileCopied) {
     EXPECT_EQ(mo.Translate(QStringLiteral("Open")), QStringLiteral("Öffnen"));
 }
 
-TEST_F(Deploy, ACurrentCompiledFileIsCopiedWithoutCompiling) {
+// Only a MO file newer than its translation that reads whole is shipped as it is; a cut one is
+// compiled again (and here fails to compile), so it never reaches the executables.
+TEST_F(Deploy, ACurrentCompiledFileIsCopiedWithoutCompilingUnlessItCannotBeRead) {
     const QString mo = dir.filePath(QStringLiteral("languages/fr/default.mo"));
-    WriteBytes(mo, "not compiled from this");
-    SetFileDateTime(mo, GetFileDateTime(fr).addSecs(10), false);
-    TRecordingIo io;
-    const TDeployCounts n = DeployLanguages({{QStringLiteral("fr"), fr}}, {target, false}, env, io, io);
-    EXPECT_EQ(n.Copies, 1);
-    EXPECT_TRUE(failures.isEmpty());
-    EXPECT_EQ(ReadBytes(target + QStringLiteral("/locale/fr/LC_MESSAGES/default.mo")), "not compiled from this");
+    const QString whole = dir.filePath(QStringLiteral("whole.mo"));
+    ASSERT_EQ(QProcess::execute(platform::FindConsoleTool(QStringLiteral("msgfmt"), QString()), {de, QStringLiteral("-o"), whole}), 0);
+    const QByteArray compiled = ReadBytes(whole);
+    struct Case {
+        const char* title;
+        QByteArray mo;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"whole", compiled, true},
+        {"cut", compiled.left(compiled.size() - 5), false},
+        {"not a catalogue", "not compiled from this", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        failures.clear();
+        WriteBytes(mo, c.mo);
+        SetFileDateTime(mo, GetFileDateTime(fr).addSecs(10), false);
+        TRecordingIo io;
+        const TDeployCounts n = DeployLanguages({{QStringLiteral("fr"), fr}}, {target, false}, env, io, io);
+        EXPECT_EQ(n.Copies, c.copied ? 1 : 0);
+        EXPECT_EQ(failures.isEmpty(), c.copied);
+        EXPECT_EQ(QFile::exists(target + QStringLiteral("/locale/fr/LC_MESSAGES/default.mo")), c.copied);
+        EXPECT_EQ(ReadBytes(mo), c.mo);
+    }
 }
 
 TEST_F(Deploy, AFailedCompileIsShownWithItsOutputAndTheOthersGoOn) {
@@ -161,6 +167,100 @@ TEST(CompileToMo, AMissingCompilerOrTranslationIsSaidAsItIs) {
         EXPECT_FALSE(ok);
         EXPECT_EQ(io.Errors, QStringList{c.error});
         EXPECT_EQ(io.Lines, QStringList{QStringLiteral("  *** Error compiling to MO file: ") + c.file});
+    }
+}
+
+// The compile never touches the translation, writes the MO file only once it reads back whole,
+// and replaces a link planted at the MO file's name instead of writing through it.
+TEST(CompileToMo, TheTranslationStaysAndOnlyAWholeCatalogueReplacesTheMoFile) {
+    if (platform::FindConsoleTool(QStringLiteral("msgfmt"), QString()).isEmpty()) GTEST_SKIP() << "msgfmt is not installed";
+    struct Case {
+        const char* title;
+        QByteArray po;
+        const char* cut;  // a compiler that exits 0 after cutting its output to this size (empty: the real one)
+        bool linkAtMo;
+        bool compiled;
+    };
+    const QByteArray lf = kPo;
+    QByteArray crLf = kPo;
+    crLf.replace("\n", "\r\n");
+    const Case cases[] = {
+        {"byte order mark and LF", "\xEF\xBB\xBF" + lf, "", false, true},
+        {"CR LF", crLf, "", false, true},
+        {"a link planted at the MO file", lf, "", true, true},
+        {"full disk: the compiler cuts its file and exits 0", lf, "100", false, false},
+        {"an empty file", lf, "0", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QTemporaryDir dir;
+        const QString po = dir.filePath(QStringLiteral("de.po"));
+        const QString mo = dir.filePath(QStringLiteral("de.mo"));
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        WriteBytes(po, c.po);
+        WriteBytes(mo, "previous");
+        TCompileEnv env;
+        if (*c.cut) {
+            const QString real = platform::FindConsoleTool(QStringLiteral("msgfmt"), QString());
+            env.ProgramFolder = dir.filePath(QStringLiteral("bin"));
+            QDir().mkpath(env.ProgramFolder);
+            const QString tool = env.ProgramFolder + QStringLiteral("/msgfmt");
+            WriteBytes(tool, "#!/bin/sh\nfor a; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n\"" + real.toUtf8() +
+                                 "\" \"$@\" && truncate -s " + c.cut + " \"$out\"\n");
+            QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        if (c.linkAtMo) {
+            QFile::remove(mo);
+            WriteBytes(victim, "victim");
+            ASSERT_TRUE(QFile::link(victim, mo));
+        }
+        TRecordingIo io;
+        EXPECT_EQ(CompileToMo(po, dir.path(), env, io, io), c.compiled);
+        EXPECT_EQ(ReadBytes(po), c.po);
+        if (c.compiled) {
+            EXPECT_FALSE(QFileInfo(mo).isSymLink());
+            TMoFile read;
+            read.LoadFromFile(mo);
+            EXPECT_EQ(read.Translate(QStringLiteral("Open")), QStringLiteral("Öffnen"));
+        } else {
+            EXPECT_EQ(ReadBytes(mo), "previous");
+            ASSERT_EQ(io.Errors.size(), 1);
+            EXPECT_TRUE(io.Errors[0].contains(QLatin1String("wrote a MO file that cannot be read"))) << io.Errors[0].toStdString();
+        }
+        if (c.linkAtMo) EXPECT_EQ(ReadBytes(victim), "victim");
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).isEmpty());
+    }
+}
+
+// A MO file that is no regular file, or has no write bit, is refused before the compiler runs.
+TEST(CompileToMo, ADeviceOrAReadOnlyMoFileIsRefused) {
+    if (platform::FindConsoleTool(QStringLiteral("msgfmt"), QString()).isEmpty()) GTEST_SKIP() << "msgfmt is not installed";
+    QTemporaryDir dir;
+    const QString po = dir.filePath(QStringLiteral("de.po"));
+    const QString mo = dir.filePath(QStringLiteral("de.mo"));
+    WriteBytes(po, kPo);
+    const struct {
+        const char* title;
+        std::function<void()> make;
+        QString error;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(mo).constData(), 0644), 0); },
+         mo + QStringLiteral(" is not a regular file; nothing was written")},
+        {"no write bit",
+         [&] {
+             WriteBytes(mo, "previous");
+             QFile::setPermissions(mo, QFile::ReadOwner);
+         },
+         mo + QStringLiteral(" is read-only; nothing was written")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QFile::remove(mo);
+        c.make();
+        TRecordingIo io;
+        EXPECT_FALSE(CompileToMo(po, dir.path(), TCompileEnv{}, io, io));
+        EXPECT_EQ(io.Errors, QStringList{c.error});
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).isEmpty());
     }
 }
 

@@ -136,7 +136,7 @@ QString BackupFileName(const QString& poFile, const QString& outFile) {
 }
 
 TFerruleOutcome ConvertPoFile(const QString& poFile, const QString& langId, const QString& outName,
-                              TPoEntryList& list, TCommandLog& log, TPrompter& ask) {
+                              TPoEntryList& list, TCommandLog& log, TPrompter& ask, bool writeWhenEmpty) {
     TFerruleOutcome outcome;
     const QString out = OutputFileName(poFile, outName);
     // The output as it was when the conversion began: another program's file written meanwhile stays.
@@ -145,12 +145,16 @@ TFerruleOutcome ConvertPoFile(const QString& poFile, const QString& langId, cons
     const QStringList lines = IssLines(list, langId.trimmed(), outcome.LineBreaks);
     outcome.Count = int(lines.size());
     outcome.OutFile = out;
+    if (lines.isEmpty() && !writeWhenEmpty) {
+        log.Status(SafeFormat(_("No message of the unit in \"%s\"; nothing was written"), {poFile}));
+        return outcome;
+    }
 
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
     // An output name that is a folder is refused by the replace, which touches nothing then.
     if (!ReplaceKeepingBackup(
-            out, BackupFileName(poFile, out), &before, false,
+            out, BackupFileName(poFile, out), &before, true,
             [&](const TReplaceOptions& replace) { AtomicFile::Replace(out, bytes, replace); }, ask))
         return outcome;
     outcome.Written = true;

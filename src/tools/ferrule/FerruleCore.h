@@ -54,6 +54,7 @@ struct TFerruleOutcome {
 // The conversion: reads PoFile afresh into List, writes the lines beside the output file, keeps
 // the previous output as the backup, renames the new one into place and only then reports the
 // status line. LangId is taken without blanks at its ends. Failures go to Ask; the status line
-// is then left as it was.
+// is then left as it was. Without WriteWhenEmpty a conversion that finds no line writes nothing
+// and says so in the status line.
 TFerruleOutcome ConvertPoFile(const QString& poFile, const QString& langId, const QString& outName,
-                              TPoEntryList& list, TCommandLog& log, TPrompter& ask);
+                              TPoEntryList& list, TCommandLog& log, TPrompter& ask, bool writeWhenEmpty = true);
