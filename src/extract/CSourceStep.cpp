@@ -13,8 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -40,91 +38,52 @@ QList<QByteArray> ByteLines(const QByteArray& bytes) {
     return lines;
 }
 
-void WriteWhole(const QString& file, const QByteArray& bytes) {
-    QSaveFile save(file);
-    if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !save.commit())
-        throw EExtractError(SafeFormat(_("Cannot write file \"%s\": %s"), {file, save.errorString()}),
-                            "FileError");
-}
-
 }  // namespace
 
-void UseLfLineEnds(const QString& file) {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) return;
-    QByteArray bytes = in.readAll();
-    in.close();
-    if (!bytes.contains("\r\n")) return;
-    bytes.replace("\r\n", "\n");
-    WriteWhole(file, bytes);
+QByteArray WithLfLineEnds(QByteArray text) {
+    return text.replace("\r\n", "\n");
 }
 
-bool ReadTemplateHeader(const QString& file, QStringList& lines) {
+bool ReadTemplateHeader(const QByteArray& text, QStringList& lines) {
     lines.clear();
-    try {
-        TSourceLines source(file, platform::cpUtf8);
-        if (source.AtEnd()) return false;
-        // The last line counts too: a template without entries ends with the blank line after its header.
-        for (;;) {
-            const QString line = source.NextLine();
-            if (TrimBlanks(line).isEmpty()) return true;
-            lines << line;
-            if (source.AtEnd()) return false;
-        }
-    } catch (const EExtractError&) {
+    const QByteArray bom("\xEF\xBB\xBF");
+    // The last line counts too: a template without entries ends with the blank line after its header.
+    for (const QByteArray& line : ByteLines(text.startsWith(bom) ? text.mid(bom.size()) : text)) {
+        if (TrimmedBytes(line).isEmpty()) return true;
+        lines << QString::fromUtf8(line);
     }
     return false;
 }
 
-void RestoreTemplateHeader(const QString& file, const QStringList& lines) {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        throw EExtractError(SafeFormat(_("Cannot open file \"%s\": %s"), {file, in.errorString()}),
-                            "FileError");
-    QByteArray bytes = in.readAll();
-    in.close();
+QByteArray RestoreTemplateHeader(const QByteArray& text, const QStringList& lines) {
     const QByteArray bom("\xEF\xBB\xBF");
-    const bool hasBom = bytes.startsWith(bom);
-    if (hasBom) bytes.remove(0, bom.size());
-
+    const bool hasBom = text.startsWith(bom);
     // Only the header block changes; every other byte stays as the tool wrote it.
-    QList<QByteArray> body = ByteLines(bytes);
+    const QList<QByteArray> body = ByteLines(hasBom ? text.mid(bom.size()) : text);
     qsizetype first = 0;
     while (first < body.size() && !TrimmedBytes(body[first]).isEmpty()) ++first;
     QByteArray out = hasBom ? bom : QByteArray();
     for (const QString& line : lines) out += line.toUtf8() + '\n';
     for (qsizetype i = first; i < body.size(); ++i) out += body[i] + '\n';
-    WriteWhole(file, out);
+    return out;
 }
 
 TCSourceScanner::TCSourceScanner(TScanSink& sink, const QString& tool, const QString& destinationPath,
-                                 const QString& templateName, int codePage)
-    : sink_(sink), tool_(tool), destinationPath_(destinationPath), template_(templateName), codePage_(codePage) {}
+                                 const QString& templateName, const QString& workFile, int codePage)
+    : sink_(sink),
+      tool_(tool),
+      destinationPath_(destinationPath),
+      template_(templateName),
+      work_(workFile),
+      codePage_(codePage) {}
 
 void TCSourceScanner::ScanCFile(const QString& file) {
     sink_.Location(0, QString());
     sink_.Progress(SafeFormat(_("Reading %s"), {file}), file, 0);
-    const auto fileError = [](const EExtFileStreamError& e) { return EExtractError(e.Message(), "FileError"); };
-
-    // The tool writes into a copy of the template, which replaces it only after a clean run: a
-    // tool that fails or is stopped half-way leaves the template as it was.
-    const QFileInfo target(template_);
-    QTemporaryFile work(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX.tmp"));
-    QByteArray before;
-    try {
-        if (target.exists()) before = ReadFileBytes(template_);
-    } catch (const EExtFileStreamError& e) {
-        throw fileError(e);
-    }
-    if (!work.open() || work.write(before) != before.size() || !work.flush())
-        throw EExtractError(SafeFormat(_("Cannot create file \"%s\": %s"), {work.fileName(), work.errorString()}),
-                            "FileError");
-    work.close();
 
     const QString source = MakeRelativePath(destinationPath_, file);
     QStringList args{QStringLiteral("--keyword=_"), QStringLiteral("-n"), QStringLiteral("-j"), QStringLiteral("-o"),
-                     work.fileName()};
+                     work_};
     // The same code page as the Pascal sources and resource scripts are read in.
     if (codePage_ > 0 && codePage_ != platform::cpUsAscii) {
         const QByteArray charset = platform::ToolCharsetName(codePage_);
@@ -134,30 +93,26 @@ void TCSourceScanner::ScanCFile(const QString& file) {
     args << QStringLiteral("--") << source;
 
     QStringList output;
-    const qint64 input = QFileInfo(file).size() + before.size();
+    const qint64 input = QFileInfo(file).size() + QFileInfo(work_).size();
     const int result =
         platform::RunConsoleApp(tool_, args, destinationPath_, &output, platform::ConsoleAppWaitPeriods(input));
-    const QString toolFile = QFileInfo(tool_).fileName();
-    // A tool stopped at the time limit is an error of the run, not a remark on one source.
+    if (result == 0) return;
+    // A template without the strings of one source would carry that loss into every translation.
     if (result == platform::ConsoleAppTimeout)
         throw EExtractError(SafeFormat(_("%s did not end within the waiting time (%s)"), {tool_, file}), "Timeout");
-    if (result == 0) {
-        try {
-            // A source without strings leaves the copy empty: no template is made of nothing.
-            const QByteArray after = ReadFileBytes(work.fileName());
-            if (target.exists() || !after.isEmpty()) AtomicFile::Replace(template_, after);
-        } catch (const EExtFileStreamError& e) {
-            throw fileError(e);
-        }
-    } else if (result > 0) {
-        QString text = toolFile + QLatin1String(": ") + _("Error on execution");
+    const QString toolFile = QFileInfo(tool_).fileName();
+    QString reason;
+    if (result > 0) {
+        reason = _("Error on execution");
         if (!output.isEmpty()) {
-            text = output.first();
-            const qsizetype at = text.indexOf(toolFile + u':');
-            if (at >= 0) text = TrimBlanks(text.mid(at + toolFile.size() + 1));
+            reason = output.first();
+            const qsizetype at = reason.indexOf(toolFile + u':');
+            if (at >= 0) reason = TrimBlanks(reason.mid(at + toolFile.size() + 1));
+            // Its messages name the hidden temporary where they mean the template.
+            reason.replace(work_, template_);
         }
-        sink_.Warn(wtSyntaxError, text);
     } else {
-        sink_.Warn(wtUnexpectedException, toolFile + QLatin1String(": ") + ConsoleAppErrorText(result));
+        reason = ConsoleAppErrorText(result);
     }
+    throw EExtractError(SafeFormat(_("%s failed on %s: %s"), {tool_, file, reason}), "ToolError");
 }

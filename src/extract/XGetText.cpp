@@ -3,6 +3,7 @@
 
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
+#include "common/SystemError.h"
 #include "common/TextDomain.h"
 #include "common/Translate.h"
 #include "extract/CSourceStep.h"
@@ -19,7 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include <QBuffer>
 #include <algorithm>
 
 namespace {
@@ -175,10 +176,22 @@ bool TXGetText::Execute() {
 
     QStringList names;
     for (const auto& [key, domain] : domainlist) names << domain->Name;
+    // Every template waits beside its name until all of them, the C and C++ strings included, are
+    // complete: a step that fails or is stopped leaves every old template as it was.
+    const struct Discard {
+        std::vector<TPendingTemplate>& pending;
+        ~Discard() { pending.clear(); }
+    } discard{pending_};
     for (const QString& name : std::as_const(names))
         if (!WriteDomainFile(name)) return false;
-    if (CFiles.empty()) return true;
-    return ProcessCFiles();
+    if (!CFiles.empty() && !ProcessCFiles()) return false;
+    for (TPendingTemplate& t : pending_) {
+        const QString fileName = t.file->TargetName();
+        if (const int error = t.file->Commit())
+            throw EExtractError(SafeFormat(_("Cannot write file \"%s\": %s"), {fileName, SystemErrorText(error)}),
+                                "FileError");
+    }
+    return true;
 }
 
 QStringList TXGetText::FilesOfMask(const QString& mask) const {
@@ -256,6 +269,11 @@ void TXGetText::ScanSourceFile(const QString& name) {
             }
         }
     } catch (const std::exception& e) {
+        // A source that cannot be read would silently take its strings out of every translation.
+        if (const auto* own = dynamic_cast<const EExtractError*>(&e); own && qstrcmp(own->Kind, "FileError") == 0) {
+            CurrentFilename.clear();
+            throw;
+        }
         ReportWarning(wtUnexpectedException, QLatin1String("Exception ") + ExceptionKindName(e) +
                                                  QLatin1String("\r\n") + ExceptionMessage(e));
     }
@@ -383,13 +401,10 @@ bool TXGetText::WriteDomainFile(const QString& domain) {
     }
     ReportProgress(SafeFormat(_("Writing %s"), {fileName}), fileName, 0);
 
-    // Written beside the old template and renamed, so a failed write leaves the old one whole.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EExtractError(SafeFormat(_("Cannot create file \"%s\": %s"), {fileName, file.errorString()}),
-                            "FileError");
     KeepTemplateFlags(fileName, d);
-    WriteNewTemplateHeader(file, Generator);
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    WriteNewTemplateHeader(text, Generator);
     if (OrderbyMsgid) {
         QCollator collator{QLocale::system()};
         collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -398,10 +413,17 @@ bool TXGetText::WriteDomainFile(const QString& domain) {
                              return collator.compare(a.key, b.key) < 0;
                          });
     }
-    for (const TXGTDomain::Item& item : d.order) item.entry->WriteToStream(file, true);
-    if (!file.commit())
-        throw EExtractError(SafeFormat(_("Cannot write file \"%s\": %s"), {fileName, file.errorString()}),
+    for (const TXGTDomain::Item& item : d.order) item.entry->WriteToStream(text, true);
+    TPendingTemplate pending{domain, text.data(), nullptr};
+    try {
+        pending.file = std::make_unique<AtomicFile>(fileName);
+    } catch (const EExtFileStreamError& e) {
+        throw EExtractError(e.Message(), "FileError");
+    }
+    if (const int error = pending.file->Write(pending.text.constData(), pending.text.size()))
+        throw EExtractError(SafeFormat(_("Cannot write file \"%s\": %s"), {fileName, SystemErrorText(error)}),
                             "FileError");
+    pending_.push_back(std::move(pending));
     return true;
 }
 
@@ -422,35 +444,46 @@ void TXGetText::Collect(const QString& domain, const QString& msgid, const QStri
 
 bool TXGetText::ProcessCFiles() {
     ReportProgress(_("Extract strings from C/CPP files:"), QString(), 0);
-    const QString templateName = DomainFileName(defaultDomain);
+    const auto templ = std::find_if(pending_.begin(), pending_.end(), [this](const TPendingTemplate& t) {
+        return QString::compare(t.domain, defaultDomain, Qt::CaseInsensitive) == 0;
+    });
+    if (templ == pending_.end()) return false;
+    AtomicFile& work = *templ->file;
     QStringList savedHeader;
-    bool headerKept = ReadTemplateHeader(templateName, savedHeader);
+    const bool headerKept = ReadTemplateHeader(templ->text, savedHeader);
     LastLineRead.clear();
     linenr = 0;
     const QString toolName = QStringLiteral("xgettext");
-    QString tool = platform::FindConsoleTool(toolName, ExePath);
-    if (!tool.isEmpty()) {
-        UseLfLineEnds(templateName);
-        ReportProgress(_("Adding C and C++ strings with xgettext"), tool, 0);
-        TCSourceScanner scanner(*this, tool, DestinationPath, templateName, CodePage);
-        try {
-            for (const QString& file : CFiles) {
-                CurrentFilename = file;
-                scanner.ScanCFile(file);
-            }
-        } catch (...) {
-            // The template keeps what the finished runs added, under its own header.
-            CurrentFilename.clear();
-            if (headerKept) RestoreTemplateHeader(templateName, savedHeader);
-            throw;
-        }
-        CurrentFilename.clear();
-    } else {
-        tool = ExePath + toolName;
+    const QString tool = platform::FindConsoleTool(toolName, ExePath);
+    if (tool.isEmpty()) {
+        // Without its C and C++ strings the template would drop them from every translation.
         ReportWarning(wtNotImplemented, _("xgettext not found!"));
-        headerKept = false;
+        return false;
     }
-    if (headerKept) RestoreTemplateHeader(templateName, savedHeader);
+    const auto check = [&work](int error) {
+        if (error != 0)
+            throw EExtractError(SafeFormat(_("Cannot write file \"%s\": %s"), {work.TempName(), SystemErrorText(error)}),
+                                "FileError");
+    };
+    const QByteArray lf = WithLfLineEnds(templ->text);
+    if (lf != templ->text) {
+        check(work.Truncate());
+        check(work.Write(lf.constData(), lf.size()));
+    }
+    ReportProgress(_("Adding C and C++ strings with xgettext"), tool, 0);
+    TCSourceScanner scanner(*this, tool, DestinationPath, work.TargetName(), work.TempName(), CodePage);
+    for (const QString& file : CFiles) {
+        CurrentFilename = file;
+        scanner.ScanCFile(file);
+    }
+    CurrentFilename.clear();
+    if (headerKept) {
+        QByteArray joined;
+        check(work.ReadBack(joined));
+        const QByteArray restored = RestoreTemplateHeader(joined, savedHeader);
+        check(work.Truncate());
+        check(work.Write(restored.constData(), restored.size()));
+    }
     return headerKept;
 }
 

@@ -3,6 +3,7 @@
 // The extraction engine: walks a project, scans its sources and writes one PO template per text
 // domain. A caller makes one engine, sets its public fields, adds base directories and file masks,
 // assigns the callbacks and calls Execute once.
+#include "common/FileUtils.h"
 #include "common/TextDomain.h"
 #include "extract/ScanSink.h"
 #include "common/Progress.h"
@@ -116,13 +117,16 @@ private:
     TXGTDomain& DomainByName(const QString& name);
     void CollectString(const QString& domain, const QString& msgid, const QString& comment,
                        const QString& location);
+    // Writes the template of Domain into a hidden temporary beside it; Execute renames every one
+    // into place only once the whole run succeeded.
     bool WriteDomainFile(const QString& domain);
     QString RelativeSourceName(const QString& name) const;
     void ReportProgress(const QString& task, const QString& file, int line);
     void ReportWarning(TWarningType kind, const QString& msg);
     void ReportWarningAt(TWarningType kind, const QString& msg, int lineNumber, const QString& file,
                          const QString& line);
-    // C and C++ sources through xgettext, after the templates are written.
+    // C and C++ sources through xgettext into the default domain's temporary, after the templates
+    // are written there.
     bool ProcessCFiles();
 
     // What the scanners report while they read a file.
@@ -158,5 +162,12 @@ private:
     QStringList filemasks_;
     bool ignoreListSavable_ = true;  // false when ignore.po could not be read whole
     std::vector<TSetupWarning> setupWarnings_;
+    // The templates written so far, each waiting beside its final name.
+    struct TPendingTemplate {
+        QString domain;
+        QByteArray text;
+        std::unique_ptr<AtomicFile> file;
+    };
+    std::vector<TPendingTemplate> pending_;
 };
 

@@ -51,7 +51,7 @@ bool FolderNotWritable(const QString& folder) {
 }
 
 int CreateFresh(const QString& path, unsigned mode, int& fd) {
-    fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
+    fd = ::open(Native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
     return fd < 0 ? errno : 0;
 }
 

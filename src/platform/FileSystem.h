@@ -37,7 +37,7 @@ bool HasNoWriteBit(unsigned mode);
 bool FolderNotWritable(const QString& folder);
 
 // Creates Path as a new regular file (exclusive create; a link found there is never followed)
-// with Mode before the umask; the open descriptor in Fd.
+// with Mode before the umask; the descriptor, open for reading and writing, in Fd.
 int CreateFresh(const QString& path, unsigned mode, int& fd);
 
 // Makes Link another name of the existing file Target (a hard link; a link at Target is not

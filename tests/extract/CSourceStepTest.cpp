@@ -78,88 +78,66 @@ TEST(CSourceStep, CFilesAreReadInTheCodePageOfTheOtherSources) {
     EXPECT_TRUE(po.contains(QString::fromUtf8("msgid \"C \u20AC\""))) << po.toStdString();
 }
 
-TEST(CSourceStep, ToolFailureIsAWarningWithItsMessage) {
-    if (platform::FindConsoleTool(QStringLiteral("xgettext"), QString()).isEmpty())
-        GTEST_SKIP() << "xgettext is not installed";
-    EngineHarness h;
-    h.Write(QStringLiteral("bad.c"), "puts(_(\"caf\xE9\"));\n");  // not UTF-8
-    TXGetText& x = h.NewEngine();
-    x.CodePage = 65001;
-    x.AddFilemask(QStringLiteral("bad.c"));
-    EXPECT_TRUE(x.Execute());
-    ASSERT_EQ(h.warnings.size(), 1u);
-    EXPECT_EQ(h.warnings[0].kind, wtSyntaxError);
-    EXPECT_FALSE(h.warnings[0].msg.isEmpty());
-    EXPECT_FALSE(h.warnings[0].msg.contains(QLatin1String("xgettext:"))) << h.warnings[0].msg.toStdString();
-    EXPECT_EQ(h.warnings[0].file, h.Path(QStringLiteral("bad.c")));
-}
-
-// The tool writes into a copy: a run that fails, or is stopped at the window's time limit, leaves
-// the template as the engine wrote it and no copy behind; a stop is an error naming the tool.
-TEST(CSourceStep, OnlyACleanRunReplacesTheTemplate) {
+// A template without the strings of one C source would carry that loss into every translation: a
+// tool that fails, is killed, is stopped at the window's time limit or cannot be found leaves the
+// previous template (and a first template is not made at all), and no temporary stays behind.
+TEST(CSourceStep, OnlyACompleteRunReplacesTheTemplate) {
     struct Case {
         const char* title;
         const char* tail;  // what the stand-in does after writing half a template into its output
-        bool throws;
+        bool limited;
+        const char* error;  // what the raised error names; empty: no error, Execute gives false
     };
     const Case cases[] = {
-        {"the tool fails", "exit 1", false},
-        {"the tool outlives the window's limit", "exec sleep 60", true},
+        {"the tool fails", "echo 'xgettext: b.c:1: bad' >&2; exit 1", false, "b.c:1: bad"},
+        {"the tool is killed", "kill -9 $$", false, "b.c"},
+        {"the tool outlives the window's limit", "exec /bin/sleep 60", true, "did not end"},
+        {"no tool", nullptr, false, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        EngineHarness h;
-        h.Write(QStringLiteral("a.pas"), "s := _('kept');\n");
-        h.Write(QStringLiteral("b.c"), "puts(_(\"lost\"));\n");
-        const QString tool = h.Path(QStringLiteral("tools/xgettext"));
-        h.Write(QStringLiteral("tools/xgettext"),
-                QByteArray("#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n"
-                           "printf 'msgid \"half' >> \"$out\"\n") +
-                    c.tail + "\n");
-        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        TXGetText& x = h.NewEngine();
-        x.ExePath = h.Path(QStringLiteral("tools/"));
-        x.AddFilemask(QStringLiteral("*.pas"));
-        x.AddFilemask(QStringLiteral("*.c"));
-        platform::SetConsoleAppTimeLimit(c.throws);
-        if (c.throws) {
+    for (const bool first : {false, true}) {
+        for (const Case& c : cases) {
+            // The limit's wait is 5 s: once is enough.
+            if (first && c.limited) continue;
+            SCOPED_TRACE(c.title);
+            SCOPED_TRACE(first ? "first template" : "previous template");
+            EngineHarness h;
+            h.Write(QStringLiteral("a.pas"), "s := _('kept');\n");
+            h.Write(QStringLiteral("b.c"), "puts(_(\"lost\"));\n");
+            const QByteArray previous = "msgid \"\"\nmsgstr \"\"\n\nmsgid \"previous\"\nmsgstr \"\"\n";
+            if (!first) h.Write(QStringLiteral("default.po"), previous);
+            const QString tool = h.Path(QStringLiteral("tools/xgettext"));
+            if (c.tail) {
+                h.Write(QStringLiteral("tools/xgettext"),
+                        QByteArray("#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n"
+                                   "printf 'msgid \"half' >> \"$out\"\n") +
+                            c.tail + "\n");
+                QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+            PathGuard guard;
+            qputenv("PATH", "");
+            TXGetText& x = h.NewEngine();
+            x.ExePath = h.Path(QStringLiteral("tools/"));
+            x.AddFilemask(QStringLiteral("*.pas"));
+            x.AddFilemask(QStringLiteral("*.c"));
+            platform::SetConsoleAppTimeLimit(c.limited);
             try {
-                x.Execute();
-                ADD_FAILURE() << "no error";
+                EXPECT_FALSE(x.Execute());
+                EXPECT_STREQ(c.error, "");
             } catch (const EExtractError& e) {
                 EXPECT_TRUE(e.Message.contains(tool)) << e.Message.toStdString();
+                EXPECT_TRUE(e.Message.contains(QLatin1String(c.error))) << e.Message.toStdString();
+                EXPECT_FALSE(e.Message.contains(QLatin1String(".tmp"))) << e.Message.toStdString();
             }
-        } else {
-            x.Execute();
-            ASSERT_EQ(h.warnings.size(), 1u);
-            EXPECT_EQ(h.warnings[0].kind, wtSyntaxError);
+            platform::SetConsoleAppTimeLimit(false);
+            if (first) {
+                EXPECT_FALSE(QFile::exists(h.Path(QStringLiteral("default.po"))));
+            } else {
+                EXPECT_EQ(ReadBytes(h.Path(QStringLiteral("default.po"))), previous);
+            }
+            EXPECT_TRUE(QDir(h.Root()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).isEmpty())
+                << QDir(h.Root()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
         }
-        platform::SetConsoleAppTimeLimit(false);
-        const QString po = ReadText(h.Path(QStringLiteral("default.po")));
-        EXPECT_TRUE(po.contains(QLatin1String("msgid \"kept\"\nmsgstr \"\"\n"))) << po.toStdString();
-        EXPECT_FALSE(po.contains(QLatin1String("half"))) << po.toStdString();
-        EXPECT_EQ(QDir(h.Root()).entryList(QDir::Files | QDir::Hidden),
-                  (QStringList{"a.pas", "b.c", "default.po"}));
     }
-}
-
-TEST(CSourceStep, MissingToolLeavesTheEnginesTemplate) {
-    EngineHarness h;
-    h.Write(QStringLiteral("a.pas"), "s := _('kept');\n");
-    h.Write(QStringLiteral("b.c"), "puts(_(\"lost\"));\n");
-    PathGuard guard;
-    qputenv("PATH", "");
-    TXGetText& x = h.NewEngine();
-    x.ExePath = h.Path(QStringLiteral("nothing-here/"));
-    x.AddFilemask(QStringLiteral("*.pas"));
-    x.AddFilemask(QStringLiteral("*.c"));
-    EXPECT_FALSE(x.Execute());
-    ASSERT_EQ(h.warnings.size(), 1u);
-    EXPECT_EQ(h.warnings[0].kind, wtNotImplemented);
-    EXPECT_EQ(h.warnings[0].msg, QStringLiteral("xgettext not found!"));
-    const QString po = ReadText(h.Path(QStringLiteral("default.po")));
-    EXPECT_TRUE(po.contains(QLatin1String("msgid \"kept\"")));
-    EXPECT_FALSE(po.contains(QLatin1String("lost")));
 }
 
 // A stand-in tool in the program folder records its arguments: it is taken before the one on PATH,
@@ -180,9 +158,9 @@ TEST(CSourceStep, ProgramFolderFirstAndArgumentsAsAList) {
     ASSERT_TRUE(x.Execute());
     const QStringList args = ReadText(h.Path(QStringLiteral("args.txt"))).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(args.size(), 8);
-    // The tool writes into a hidden copy beside the template.
+    // The tool writes into the hidden temporary beside the template.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(h.Root()) +
-                                   QStringLiteral("\\.default\\.po\\.\\w{6}\\.tmp$"))
+                                   QStringLiteral("\\.default\\.po\\.\\d+\\.[0-9a-f]+\\.tmp$"))
                     .match(args[4])
                     .hasMatch())
         << args[4].toStdString();
@@ -208,16 +186,11 @@ TEST(TemplateHeader, ReadUpToTheFirstBlankLine) {
         {"header only, its blank line last", "msgid \"\"\r\n\r\n", true, {"msgid \"\""}},
         {"empty file", "", false, {}},
     };
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("t.po"));
     for (const HeaderCase& c : cases) {
-        testsupport::WriteBytes(file, c.file);
         QStringList lines{"stale"};
-        EXPECT_EQ(ReadTemplateHeader(file, lines), c.kept) << c.title;
+        EXPECT_EQ(ReadTemplateHeader(c.file, lines), c.kept) << c.title;
         EXPECT_EQ(lines, c.header) << c.title;
     }
-    QStringList lines;
-    EXPECT_FALSE(ReadTemplateHeader(dir.filePath(QStringLiteral("missing.po")), lines));
 }
 
 TEST(TemplateHeader, RestoreReplacesOnlyTheHeaderBlock) {
@@ -234,13 +207,7 @@ TEST(TemplateHeader, RestoreReplacesOnlyTheHeaderBlock) {
          "\xEF\xBB\xBFH1\nH2\n\nmsgid \"a\"\n"},
         {"no body", "old header\n", "H1\nH2\n"},
     };
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("t.po"));
-    for (const Case& c : cases) {
-        testsupport::WriteBytes(file, c.before);
-        RestoreTemplateHeader(file, {"H1", "H2"});
-        EXPECT_EQ(ReadBytes(file), c.after) << c.title;
-    }
+    for (const Case& c : cases) EXPECT_EQ(RestoreTemplateHeader(c.before, {"H1", "H2"}), c.after) << c.title;
 }
 
 }  // namespace

@@ -143,4 +143,57 @@ TEST_F(ExtractCli, UsageErrors) {
     EXPECT_FALSE(QFile::exists(project(QStringLiteral("default.po"))));
 }
 
+// A source that cannot be read, or an xgettext that fails or is killed half-way, ends the run with
+// exit status 1 and a message naming the file; no template is replaced and no temporary stays.
+TEST_F(ExtractCli, AFailedStepLeavesEveryTemplate) {
+    const QString tools = project(QStringLiteral("tools"));
+    QDir().mkpath(tools);
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    struct Case {
+        const char* title;
+        const char* tool;  // a stand-in xgettext found first on PATH; empty: the real one
+        bool unreadableSource;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a source cannot be read", "", true, "MainUnit.pas"},
+        {"xgettext fails", "echo 'xgettext: helper.c:3: bad' >&2; exit 1", false, "helper.c:3: bad"},
+        {"xgettext is killed while it writes", "printf 'msgid \"half' >> \"$out\"; kill -9 $$", false, "helper.c"},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        if (c.unreadableSource && strace.isEmpty()) continue;
+        for (const char* name : {"default.po", "dialogs.po", "units.po"})
+            testsupport::WriteBytes(project(QLatin1String(name)), "previous");
+        QFile::remove(tools + QStringLiteral("/xgettext"));
+        if (*c.tool) {
+            testsupport::WriteBytes(tools + QStringLiteral("/xgettext"),
+                                    QByteArray("#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n") +
+                                        c.tool + "\n");
+            QFile::setPermissions(tools + QStringLiteral("/xgettext"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", tools.toUtf8() + ':' + path);
+        testsupport::RunResult r;
+        if (c.unreadableSource) {
+            // Root reads any file whatever its mode: the error comes from the system call itself.
+            r = testsupport::Run(strace, {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                          QStringLiteral("-P"), project(QStringLiteral("MainUnit.pas")),
+                                          QStringLiteral("-e"), QStringLiteral("inject=openat:error=EIO"),
+                                          BinPath(QStringLiteral("wordmill-cli")), QStringLiteral("extract"), project(),
+                                          QStringLiteral("--overwrite")},
+                                 project());
+        } else {
+            r = Extract({QStringLiteral("--overwrite")});
+        }
+        qputenv("PATH", path);
+        EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(c.named)) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains("Template was created")) << r.out.toStdString();
+        for (const char* name : {"default.po", "dialogs.po", "units.po"})
+            EXPECT_EQ(ReadBytes(project(QLatin1String(name))), "previous") << name;
+        EXPECT_TRUE(QDir(project()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).isEmpty());
+    }
+}
+
 }  // namespace
