@@ -107,15 +107,20 @@ int RunMerge(const QStringList& args) {
     const bool hasSimilar = reader.Value(QStringLiteral("--similar"), similar);
     TMergeOptions opt;
     opt.Obsolete = reader.Flag(QStringLiteral("--keep-obsolete"));
-    opt.AutoComments = reader.Flag(QStringLiteral("--keep-comments"));
+    // The template's references and extracted comments are kept, as msgmerge keeps them; the older
+    // --keep-comments asks for what is now the default.
+    const bool keepComments = reader.Flag(QStringLiteral("--keep-comments"));
+    const bool dropComments = reader.Flag(QStringLiteral("--drop-comments"));
+    opt.AutoComments = !dropComments;
     opt.Previous = reader.Flag(QStringLiteral("--previous"));
     const QStringList files = reader.Positional();
     if (hasProject) {
-        if (!files.isEmpty() || hasOut || hasSimilar || opt.Obsolete || opt.AutoComments || opt.Previous)
+        if (!files.isEmpty() || hasOut || hasSimilar || opt.Obsolete || keepComments || dropComments || opt.Previous)
             throw UsageError{_("With --project the options come from the project's settings.")};
         return MergeProject(project, codes);
     }
     if (hasLang) throw UsageError{_("--lang needs --project.")};
+    if (keepComments && dropComments) throw UsageError{_("--keep-comments and --drop-comments exclude each other.")};
     if (files.size() != 2 || !hasOut || out.isEmpty())
         throw UsageError{_("The old translation, the template and -o with the output file are needed.")};
     if (hasSimilar) {

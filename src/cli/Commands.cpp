@@ -27,7 +27,7 @@ std::span<const Command> AllCommands() {
          RunExtract},
         {"iss2pas", "iss2pas SCRIPT [--prefix ID] [--out NAME]",
          N_("CustomMessages of language ID (default en) to a Pascal unit"), RunIss2Pas},
-        {"merge", "merge OLD.po TEMPLATE.po -o OUT.po [--similar N] [--keep-obsolete] [--keep-comments] [--previous]",
+        {"merge", "merge OLD.po TEMPLATE.po -o OUT.po [--similar N] [--keep-obsolete] [--drop-comments] [--previous]",
          N_("merge a translation with its template; or merge --project DIR [--lang CODES]: merge and\n"
             "compile the project's languages with their settings"),
          RunMerge},

@@ -168,7 +168,7 @@ void TLanguageListEditor::SelectOnly(int row) {
 
 int TLanguageListEditor::Add(const QString& text, int index) {
     selection_.clearSelection();
-    const int row = model_.Append(text, quint32(index) & lwIndexMask);
+    const int row = model_.Append(text, (quint32(index) & lwIndexMask) | lwNewLanguage);
     SelectOnly(row);
     return row;
 }

@@ -19,6 +19,9 @@ inline constexpr quint32 lwIncomplete = 1u << 12;    // untranslated or fuzzy en
 inline constexpr quint32 lwAutoComments = 1u << 13;  // retain automatic comments when merging
 inline constexpr quint32 lwHistory = 1u << 14;       // retain obsolete translations when merging
 inline constexpr quint32 lwBackup = 1u << 15;        // create a backup file when merging
+// What a language added to the list merges with: the template's comments (the editor's context),
+// the obsolete translations and a backup, so that nothing of the translator's is lost unasked.
+inline constexpr quint32 lwNewLanguage = lwAutoComments | lwHistory | lwBackup;
 // The stored options number of a word (bits 13 and up, counted from 0).
 inline constexpr quint32 lwOptionsUnit = 8192;
 

@@ -165,11 +165,11 @@ TProjectSettings LoadProjectSettings(const QString& Dir, QStringList& languageNa
     const int count = ini.ReadInteger(secWm, QStringLiteral("LanguageCount"), 0);
     s.LanguagesDefaulted = count != 0 ? ReadLanguageKeys(ini, count, languageNames, s.Languages)
                                       : ReadSelectedLanguages(ini, languageNames, s.Languages);
-    s.StartEditor = ini.ReadBool(secWm, QStringLiteral("StartEditor"), true);
+    s.StartEditor = ini.ReadBool(secWm, QStringLiteral("StartEditor"), false);
     s.MultiCopy = ini.ReadBool(secWm, QStringLiteral("MultiCopy"), false);
     s.SimMeasure = std::clamp(ini.ReadInteger(secWm, QStringLiteral("SimMeasure"), 5), 4, 12);
     s.MergeSimilar = ini.ReadBool(secWm, QStringLiteral("MergeSimilar"), false);
-    s.MergePrevious = ini.ReadBool(secWm, QStringLiteral("MergePrevious"), false);
+    s.MergePrevious = ini.ReadBool(secWm, QStringLiteral("MergePrevious"), true);
     s.CopyPath = ini.ReadString(secWm, QStringLiteral("CopyPath"), Dir);
     return s;
 }

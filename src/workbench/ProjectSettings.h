@@ -38,11 +38,11 @@ struct TProjectSettings {
     QList<TProjectLanguage> Languages;
     // No key named a usable language: Languages holds the German entry every new project gets.
     bool LanguagesDefaulted = false;
-    bool StartEditor = true;
+    bool StartEditor = false;
     bool MultiCopy = false;
     int SimMeasure = 5;
     bool MergeSimilar = false;
-    bool MergePrevious = false;  // "#| msgid" lines for similar matches
+    bool MergePrevious = true;  // "#| msgid" lines for fuzzy matches
     QString CopyPath;
 };
 

@@ -24,14 +24,14 @@ testsupport::RunResult Cli(const QStringList& args) {
 const QByteArray kOld = "msgid \"\"\nmsgstr \"\"\n\"Language: pt_BR\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
                         "msgid \"Robert\"\nmsgstr \"Roberto\"\n\nmsgid \"Gone\"\nmsgstr \"Foi\"\n";
 const QByteArray kPot = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                        "msgid \"Rupert\"\nmsgstr \"\"\n";
+                        "#. shown beside the name\n#: main.pas:3\nmsgid \"Rupert\"\nmsgstr \"\"\n";
 
 TEST(MergeCli, FileToFile) {
     QTemporaryDir dir;
     const QString old = dir.filePath(QStringLiteral("old.po")), pot = dir.filePath(QStringLiteral("t.pot")),
                   out = dir.filePath(QStringLiteral("out.po"));
     WriteBytes(old, kOld);
-    WriteBytes(pot, kPot);
+    WriteBytes(pot, kPot + "\n#: main.pas:9\nmsgid \"Robert\"\nmsgstr \"\"\n");
     struct Case {
         QStringList args;
         int exitCode;
@@ -42,7 +42,15 @@ TEST(MergeCli, FileToFile) {
         {{old, pot, QStringLiteral("-o"), old}, 2, {}, {}},
         {{old, pot, QStringLiteral("-o"), out, QStringLiteral("--similar"), QStringLiteral("3")}, 2, {}, {}},
         {{old, pot, QStringLiteral("-o"), out, QStringLiteral("--lang"), QStringLiteral("de")}, 2, {}, {}},
-        {{old, pot, QStringLiteral("-o"), out}, 0, {"\"Language: pt_BR\\n\"", "msgid \"Rupert\"\nmsgstr \"\""}, {"Foi"}},
+        {{old, pot, QStringLiteral("-o"), out, QStringLiteral("--keep-comments"), QStringLiteral("--drop-comments")},
+         2, {}, {}},
+        // The template's comments are written unless dropped.
+        {{old, pot, QStringLiteral("-o"), out},
+         0,
+         {"\"Language: pt_BR\\n\"", "#. shown beside the name\n#: main.pas:3\nmsgid \"Rupert\"\nmsgstr \"\"",
+          "#: main.pas:9\nmsgid \"Robert\"\nmsgstr \"Roberto\""},
+         {"Foi"}},
+        {{old, pot, QStringLiteral("-o"), out, QStringLiteral("--drop-comments")}, 0, {"\nmsgid \"Robert\"\nmsgstr \"Roberto\""}, {"#: main.pas:9"}},
         {{old, pot, QStringLiteral("-o"), out, QStringLiteral("--similar"), QStringLiteral("4"),
           QStringLiteral("--keep-obsolete"), QStringLiteral("--previous")},
          0,

@@ -42,7 +42,9 @@ TEST_F(ProjectSettingsTest, MissingFileGivesTheDefaults) {
     EXPECT_FALSE(s.NoDefault);
     EXPECT_EQ(s.OutputName, QString());
     EXPECT_EQ(s.LanguageDir, QStringLiteral("languages"));
-    EXPECT_TRUE(s.StartEditor);
+    // A new project keeps the translator's context and asks for no editor after every merge.
+    EXPECT_FALSE(s.StartEditor);
+    EXPECT_TRUE(s.MergePrevious);
     EXPECT_EQ(s.SimMeasure, 5);
     EXPECT_EQ(s.CopyPath, dir.path());
     EXPECT_EQ(s.Languages, (QList<TProjectLanguage>{{Index("de"), 0}}));

@@ -511,8 +511,8 @@ TEST_F(TransMainTest, LanguageBoxTakesAnyLanguageCode) {
     // The list is saved with the codes as they stand and read back the same way.
     w->EndeBtn->click();
     const QString saved = QString::fromUtf8(ReadBytes(ProjectSettingsFile(project)));
-    EXPECT_TRUE(saved.contains(QLatin1String("Language1=pt_BR,0"))) << saved.toStdString();
-    EXPECT_TRUE(saved.contains(QLatin1String("Language3=sr@latin,0"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QLatin1String("Language1=pt_BR,7"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QLatin1String("Language3=sr@latin,7"))) << saved.toStdString();
 }
 
 // The window names the domain's files by the rule of every other command.

@@ -170,18 +170,19 @@ TEST_F(LanguageListTest, ChangingOneOptionKeepsEveryOtherBit) {
 }
 
 TEST_F(LanguageListTest, Editing) {
-    // Add: the new entry alone selected, all options off; a language can be there twice.
+    // Add: the new entry alone selected, keeping comments, obsolete translations and a backup; a
+    // language can be there twice.
     EXPECT_EQ(editor.Add(QStringLiteral("fr - French"), Index("fr")), 3);
     EXPECT_EQ(editor.SelectedRows(), QList<int>{3});
-    EXPECT_EQ(model.At(3).Word, quint32(Index("fr")));
-    EXPECT_EQ(model.Languages().count(TProjectLanguage{Index("fr"), 0}), 1);
+    EXPECT_EQ(model.At(3).Word, quint32(Index("fr")) | lwAutoComments | lwHistory | lwBackup);
+    EXPECT_EQ(model.Languages().count(TProjectLanguage{Index("fr"), 7}), 1);
 
     // Up and down keep the word and follow the entry; at the ends nothing moves.
     EXPECT_FALSE(editor.MoveDown());
     EXPECT_TRUE(editor.MoveUp());
     EXPECT_EQ(Texts(), (QStringList{"de - German", "fr - French", "fr - French", "it - Italian"}));
     EXPECT_EQ(editor.SingleSelected(), 2);
-    EXPECT_EQ(model.At(2).Word, quint32(Index("fr")));
+    EXPECT_EQ(model.At(2).Word, quint32(Index("fr")) | lwNewLanguage);
     editor.SelectOnly(0);
     EXPECT_FALSE(editor.MoveUp());
 

@@ -317,7 +317,7 @@ QWidget* TfrmTransMain::CreateOptionPages() {
     tsMerge = Named(new QWidget(pcOptions), "tsMerge");
     cbMergeSimilar =
         Named(new QCheckBox(_("Accept similar strings and mark as Fuzzy"), tsMerge), "cbMergeSimilar");
-    cbMergePrevious = Named(new QCheckBox(_("Show the previous original text of similar matches"), tsMerge),
+    cbMergePrevious = Named(new QCheckBox(_("Keep the previous msgid of fuzzy entries"), tsMerge),
                             "cbMergePrevious");
     udSimLength = Named(new QSpinBox(tsMerge), "udSimLength");
     udSimLength->setRange(4, 12);
