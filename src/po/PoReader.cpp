@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Reading PO text: a lexer over the bytes of a file and the grammar that turns its tokens into entries.
+#include "common/FileUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "platform/Memory.h"
@@ -66,7 +67,6 @@ QString PoLoadErrorText(const QString& fileName, const TPoLoadError& error) {
 
 struct TPoReader::Impl {
     QString fileName;
-    QFile file;
     QByteArray owned;
     const char* s = nullptr;
     qsizetype n = 0;
@@ -135,15 +135,14 @@ void TPoReader::Impl::Open(bool replace) {
 
 TPoReader::TPoReader(const QString& fileName, bool replaceInvalid) : d(std::make_unique<Impl>()) {
     d->fileName = fileName;
-    d->file.setFileName(fileName);
-    if (!d->file.open(QIODevice::ReadOnly))
-        throw EPoError(SafeFormat(_("Cannot open file \"%s\". %s"), {fileName, d->file.errorString()}));
     // Read, not mapped: a file another program rewrites in place while it is mapped would end this
-    // program with a bus error; read, it is at worst a torn copy that the grammar refuses.
-    d->owned = d->file.readAll();
-    if (d->file.error() != QFileDevice::NoError)
-        throw EPoError(SafeFormat(_("Error reading from \"%s\""), {fileName}) + QStringLiteral(". ") +
-                       d->file.errorString());
+    // program with a bus error; read, it is at worst a torn copy that the grammar refuses. A FIFO or a
+    // device is refused at once, never waited on or read without end.
+    try {
+        d->owned = ReadFileBytes(fileName);
+    } catch (const EExtFileStreamError& e) {
+        throw EPoError(e.Message());
+    }
     d->s = d->owned.constData();
     d->n = d->owned.size();
     d->release = d->n >= (16 << 20);

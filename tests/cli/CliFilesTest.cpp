@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+// wordmill-cli and the files it touches: a FIFO or a device is never read or replaced, a file
+// without write bits is never replaced, root or not.
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <functional>
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+namespace {
+
+testsupport::RunResult Cli(const QStringList& args, const QString& workDir = {}) {
+    // A reader that waited on a FIFO would hang: ten seconds tell it apart from a refusal.
+    return testsupport::Run(testsupport::BinPath(QStringLiteral("wordmill-cli")), args, workDir, 10000);
+}
+
+const QByteArray kPo =
+    "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+    "#. Programmer's name for it: A\n#: setup.pas:6\nmsgid \"one\"\nmsgstr \"eins\"\n";
+
+bool IsFifo(const QString& name) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(name).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+class CliFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(Path(QStringLiteral("de")));
+        WriteBytes(Path(QStringLiteral("de/app.po")), kPo);
+        WriteBytes(Path(QStringLiteral("setup.iss")), "[CustomMessages]\nen.A=one\n");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QStringLiteral("fifo"))).constData(), 0644), 0);
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+// Every reader refuses at once what is not a regular file, naming it: a FIFO would be waited on for
+// ever, /dev/zero read until memory runs out.
+TEST_F(CliFiles, ReadersRefuseFifosAndDevices) {
+    const QString out = Path(QStringLiteral("out.po"));
+    const QString po = Path(QStringLiteral("de/app.po"));
+    for (const QString& input : {Path(QStringLiteral("fifo")), QStringLiteral("/dev/zero")}) {
+        const QList<QStringList> commands = {
+            {QStringLiteral("check"), input},
+            {QStringLiteral("stats"), input},
+            {QStringLiteral("format"), input, QStringLiteral("-o"), out},
+            {QStringLiteral("merge"), input, po, QStringLiteral("-o"), out},
+            {QStringLiteral("merge"), po, input, QStringLiteral("-o"), out},
+            {QStringLiteral("import"), po, input},
+            {QStringLiteral("iss2pas"), input},
+        };
+        for (const QStringList& args : commands) {
+            SCOPED_TRACE(args.join(u' ').toStdString());
+            const auto r = Cli(args);
+            EXPECT_EQ(r.exitCode, 1) << r.out.toStdString() << r.err.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(r.err).contains(input)) << r.err.toStdString();
+            EXPECT_FALSE(QFile::exists(out));
+            EXPECT_EQ(ReadBytes(po), kPo);
+        }
+    }
+}
+
+// An output that is a FIFO (as /dev/null would be) is refused, never turned into a regular file; one
+// without any write bit is refused as well; neither is changed and nothing is left beside it.
+TEST_F(CliFiles, WritersRefuseOutputsThatAreNoRegularFileOrHaveNoWriteBit) {
+    struct Command {
+        const char* title;
+        QString output;  // the obstacle
+        QStringList args;
+    };
+    const QString po = Path(QStringLiteral("de/app.po"));
+    const Command commands[] = {
+        {"format -o", Path(QStringLiteral("out.po")),
+         {QStringLiteral("format"), po, QStringLiteral("-o"), Path(QStringLiteral("out.po"))}},
+        {"merge -o", Path(QStringLiteral("out.po")),
+         {QStringLiteral("merge"), po, po, QStringLiteral("-o"), Path(QStringLiteral("out.po"))}},
+        {"iss2pas", Path(QStringLiteral("Messages.pas")),
+         {QStringLiteral("iss2pas"), Path(QStringLiteral("setup.iss")), QStringLiteral("--out"),
+          QStringLiteral("Messages")}},
+        {"po2iss", Path(QStringLiteral("de/setup.txt")),
+         {QStringLiteral("po2iss"), po, QStringLiteral("--out"), QStringLiteral("setup.txt")}},
+    };
+    const struct Obstacle {
+        const char* title;
+        std::function<void(const QString&)> make;
+        const char* said;
+    } obstacles[] = {
+        {"FIFO", [](const QString& name) { ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0644), 0); },
+         " is not a regular file; nothing was written"},
+        {"no write bit",
+         [](const QString& name) {
+             WriteBytes(name, "previous");
+             QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup);
+         },
+         " is read-only; nothing was written"},
+    };
+    for (const Command& c : commands) {
+        for (const Obstacle& o : obstacles) {
+            SCOPED_TRACE(c.title);
+            SCOPED_TRACE(o.title);
+            QFile::remove(c.output);
+            o.make(c.output);
+            const auto r = Cli(c.args);
+            EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(r.err).contains(c.output + QLatin1String(o.said))) << r.err.toStdString();
+            if (*o.title == 'F') {
+                EXPECT_TRUE(IsFifo(c.output));
+            } else {
+                EXPECT_EQ(ReadBytes(c.output), "previous");
+            }
+            const QString folder = QFileInfo(c.output).path();
+            EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".tmp")).isEmpty());
+            QFile::setPermissions(c.output, QFile::ReadOwner | QFile::WriteOwner);
+            QFile::remove(c.output);
+        }
+    }
+}
+
+}  // namespace
