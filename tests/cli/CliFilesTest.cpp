@@ -87,7 +87,10 @@ TEST_F(CliFiles, WritersRefuseOutputsThatAreNoRegularFileOrHaveNoWriteBit) {
           QStringLiteral("Messages")}},
         {"po2iss", Path(QStringLiteral("de/setup.txt")),
          {QStringLiteral("po2iss"), po, QStringLiteral("--out"), QStringLiteral("setup.txt")}},
+        {"extract", Path(QStringLiteral("default.po")),
+         {QStringLiteral("extract"), dir.path(), QStringLiteral("--overwrite"), QStringLiteral("--quiet")}},
     };
+    WriteBytes(Path(QStringLiteral("a.pas")), "s := _('Hello');\n");
     const struct Obstacle {
         const char* title;
         std::function<void(const QString&)> make;

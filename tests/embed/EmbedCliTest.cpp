@@ -104,4 +104,17 @@ TEST_F(EmbedCli, FailsWhenAnExecutableFailsOrNoneIsThere) {
     EXPECT_TRUE(none.err.contains("No executables found")) << none.err.toStdString();
 }
 
+// An executable without any write bit is not replaced, root or not, and stays as it was.
+TEST_F(EmbedCli, AnExecutableWithoutWriteBitsIsRefused) {
+    const QString exe = Exe("app.exe");
+    const QByteArray before = testsupport::ReadBytes(exe);
+    ASSERT_TRUE(QFile::setPermissions(exe, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                               QFile::ReadOther | QFile::ExeOther));
+    const auto r = Cli({folder, exe});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains((exe + QStringLiteral(" is read-only; nothing was written")).toUtf8())) << r.err.toStdString();
+    EXPECT_EQ(testsupport::ReadBytes(exe), before);
+    EXPECT_EQ(QFileInfo(exe).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
+}
+
 }  // namespace
