@@ -190,7 +190,9 @@ TEST_F(ReplaceTest, StaleTemporariesOfEndedProcessesGo) {
     const QString running = QStringLiteral(".de.po.1.1a2b3c4d.tmp");         // process 1 runs
     const QString otherTarget = QStringLiteral(".fr.po.%1.1a2b3c4d.tmp").arg(deadPid);
     const QString usersOwn = QStringLiteral(".de.po.notes.tmp");
-    for (const QString& name : {stale, running, otherTarget, usersOwn}) WriteBytes(Path(name), "x");
+    // What a program that wrote into a temporary left beside it (msgfmt's own temporary).
+    const QString toolsOwn = QStringLiteral(".de.po.%1.1a2b3c4d.tmp.Xq9ZrT").arg(deadPid);
+    for (const QString& name : {stale, running, otherTarget, usersOwn, toolsOwn}) WriteBytes(Path(name), "x");
     const QString victim = Outside();
     const QString staleLink = QStringLiteral(".de.po.%1.00000001.tmp").arg(deadPid);
     ASSERT_TRUE(QFile::link(victim, Path(staleLink)));

@@ -143,4 +143,31 @@ TEST(GleanerCli, KilledAtEveryRenameTheEditedFileIsWhole) {
               (QStringList{QStringLiteral("de.po"), QStringLiteral("de.po.bak")}));
 }
 
+// A rename that fails, the one that puts the new version in place or the one that puts the backup
+// in place: the import exits 1 and the edited file and the previous backup are both as they were.
+TEST(GleanerCli, AFailedRenameKeepsTheFileAndThePreviousBackup) {
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed";
+    QTemporaryDir dir;
+    const QString edFile = dir.filePath(QStringLiteral("de.po"));
+    const QString bak = edFile + QStringLiteral(".bak");
+    const QByteArray original = ReadBytes(FixturePath(QStringLiteral("edited.po")));
+    const QStringList import = {testsupport::BinPath(QStringLiteral("wordmill-cli")), QStringLiteral("import"), edFile,
+                                FixturePath(QStringLiteral("import.po"))};
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        WriteBytes(edFile, original);
+        WriteBytes(bak, "previous backup");
+        const auto r = testsupport::Run(
+            strace, QStringList{QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                                QStringLiteral("inject=rename,renameat,renameat2:error=EIO:when=%1").arg(n)} +
+                        import);
+        EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+        EXPECT_EQ(ReadBytes(edFile), original);
+        EXPECT_EQ(ReadBytes(bak), "previous backup");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("de.po"), QStringLiteral("de.po.bak")}));
+    }
+}
+
 }  // namespace
