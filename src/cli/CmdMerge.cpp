@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <memory>
 #include <stdexcept>
 
 namespace cli {
@@ -69,12 +70,17 @@ int MergeProject(const QString& dir, const QString& codes) {
     // A missing template is the merge's own error; a FIFO or device must not be waited on.
     const QString templ = TemplateFile(projectDir, DomainName(settings));
     if (QFileInfo::exists(templ) && !RequireInputFile(templ)) return ecFailed;
+    // Read once: every language is merged against the same template, whatever an extraction writes
+    // meanwhile. A missing template stays the merge's own error.
+    std::shared_ptr<const QByteArray> templateText;
+    if (QFileInfo::exists(templ)) templateText = std::make_shared<const QByteArray>(ReadFileBytes(templ));
     TCliLog log;
     TCliPrompter ask;
     bool all = true;
     for (const TProjectLanguageRef& lang : langs) {
         TMergeJob job;
         job.TemplateFile = templ;
+        job.TemplateText = templateText;
         job.TranslationDir = lang.TranslationDir;
         job.Domain = DomainName(settings);
         job.LanguageName = lang.Name;

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -130,7 +131,7 @@ public:
         return true;
     }
 
-    void MatchTemplate(const QString& templ);
+    void MatchTemplate(const QString& templ, const QByteArray* text);
     void MatchSimilar();
     void JudgeFormats();
     void KeepObsolete();
@@ -202,8 +203,10 @@ void TMerge::MergeHeader(TPoEntry& E, TPoEntry& F, const std::optional<QString>&
     if (&E != &F) E.Assign(F);
 }
 
-void TMerge::MatchTemplate(const QString& templ) {
-    TPoReader reader(templ);
+void TMerge::MatchTemplate(const QString& templ, const QByteArray* text) {
+    const std::unique_ptr<TPoReader> read =
+        text ? std::make_unique<TPoReader>(*text, templ) : std::make_unique<TPoReader>(templ);
+    TPoReader& reader = *read;
     // A message twice in the template would make a translation nothing can read again.
     QHash<QString, int> seen;
     bool first = true;
@@ -347,7 +350,7 @@ void TMerge::Write(const QString& translation, const QString& templ, const QStri
 
 bool MergeCatalogue(const QString& translation, const QString& templ, const QString& output,
                     const TMergeOptions& opt, TPrompter& prompter, TMergeCounts* counts,
-                    const TReplaceOptions* replace) {
+                    const TReplaceOptions* replace, const QByteArray* templateText) {
     TMergeCounts local;
     TMergeCounts& n = counts ? *counts : local;
     // A FIFO or a device would be waited on for ever.
@@ -357,7 +360,7 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
     }
     TMerge merge(opt, n);
     if (!merge.Load(translation, prompter)) return false;
-    merge.MatchTemplate(templ);
+    merge.MatchTemplate(templ, templateText);
     merge.MatchSimilar();
     merge.JudgeFormats();
     if (opt.Obsolete) merge.KeepObsolete();
@@ -391,7 +394,12 @@ TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter&
     QDir().mkpath(job.TranslationDir);
     TMergeOptions options = job.Options;
     options.NewTranslation = !platform::StampOf(T).exists;
-    if (options.NewTranslation) CopyFileTS(job.TemplateFile, T);
+    if (options.NewTranslation) {
+        if (job.TemplateText)
+            AtomicFile::Replace(T, *job.TemplateText);
+        else
+            CopyFileTS(job.TemplateFile, T);
+    }
     log.Line(SafeFormat(_("Merging with %s template"), {job.LanguageName}));
 
     // The merged catalogue goes straight beside T and replaces it in one rename, once T is known to
@@ -404,7 +412,7 @@ TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter&
     TMergeCounts counts;
     try {
         if (platform::HasNoWriteBit(replace.Expected->mode)) throw EFileReadOnly(T);
-        ok = MergeCatalogue(T, job.TemplateFile, T, options, prompter, &counts, &replace);
+        ok = MergeCatalogue(T, job.TemplateFile, T, options, prompter, &counts, &replace, job.TemplateText.get());
     } catch (const EFileReadOnly&) {
         prompter.Error(QString(), SafeFormat(_("%s is read-only; the merge was not written"), {T}));
     } catch (const EFileChanged& e) {

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct TMergeOptions {
@@ -47,9 +48,10 @@ struct TReplaceOptions;
 // template holds twice or a failed write leave as EPoError or EExtFileStreamError, with Output
 // unchanged. The merged file takes the translation's charset and line ends; when that charset cannot
 // hold the template's texts it is written as UTF-8 (Counts->WrittenAsUtf8 names the charset).
+// TemplateText, when given, is the template's content read beforehand; Template then only names it.
 bool MergeCatalogue(const QString& translation, const QString& templ, const QString& output,
                     const TMergeOptions& options, TPrompter& prompter, TMergeCounts* counts = nullptr,
-                    const TReplaceOptions* replace = nullptr);
+                    const TReplaceOptions* replace = nullptr, const QByteArray* templateText = nullptr);
 
 // Writes Base + ".ini", section "ggmerge": createbackup, MergeAutoComments, ObsoleteTranslations.
 void WriteMergeRecord(const QString& base, bool autoComments, bool backup, bool obsolete);
@@ -57,6 +59,9 @@ void WriteMergeRecord(const QString& base, bool autoComments, bool backup, bool 
 // One language of a project.
 struct TMergeJob {
     QString TemplateFile;    // the project's template
+    // The template as read once for every language of one command, so that an extraction meanwhile
+    // cannot give the languages different templates; none: TemplateFile is read.
+    std::shared_ptr<const QByteArray> TemplateText;
     QString TranslationDir;  // with a trailing separator; created when missing
     QString Domain;
     QString LanguageName;  // for the log

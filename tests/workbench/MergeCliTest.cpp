@@ -161,6 +161,36 @@ TEST(MergeCli, ReadOnlyTranslationsAndInputsThatAreNoFiles) {
     }
 }
 
+// An extraction that replaces the template while the project's languages are merged changes none of
+// them: every language is merged against the template as it was when the command began.
+TEST(MergeCli, EveryLanguageIsMergedAgainstOneTemplate) {
+    const QString real = platform::FindConsoleTool(QStringLiteral("msgfmt"), QString());
+    if (real.isEmpty()) GTEST_SKIP() << "msgfmt is not installed";
+    QTemporaryDir dir;
+    const QString p = dir.path();
+    const QString pot = p + QStringLiteral("/default.po");
+    WriteBytes(pot, kPot);
+    QDir().mkpath(p + QStringLiteral("/lang/de"));
+    WriteBytes(p + QStringLiteral("/lang/de/default.po"), kOld);
+    WriteBytes(p + QStringLiteral("/dxgettext.ini"),
+               "[wordmill]\nLanguageDir=lang\nLanguageCount=2\nLanguage0=de,0\nLanguage1=fr,0\n");
+    // The first compile stands for the extraction: it empties the template, then compiles.
+    const QString tools = p + QStringLiteral("/tools");
+    QDir().mkpath(tools);
+    WriteBytes(tools + QStringLiteral("/msgfmt"), "#!/bin/sh\nprintf 'msgid \"\"\\nmsgstr \"\"\\n' > '" + pot.toUtf8() +
+                                                  "'\nexec '" + real.toUtf8() + "' \"$@\"\n");
+    QFile::setPermissions(tools + QStringLiteral("/msgfmt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.toUtf8() + ':' + path);
+    const auto r = Cli({QStringLiteral("merge"), QStringLiteral("--project"), p});
+    qputenv("PATH", path);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(ReadBytes(pot).contains("Rupert")) << "the stand-in did not run";
+    for (const char* code : {"de", "fr"})
+        EXPECT_TRUE(ReadBytes(p + QStringLiteral("/lang/%1/default.po").arg(QLatin1String(code))).contains("msgid \"Rupert\""))
+            << code;
+}
+
 // The project's languages as they stand, a text domain with a dot, and the failures said as they are.
 TEST(MergeCli, AnyLanguageCodeAndDottedDomain) {
     if (platform::FindConsoleTool(QStringLiteral("msgfmt"), QString()).isEmpty()) GTEST_SKIP() << "msgfmt is not installed";
