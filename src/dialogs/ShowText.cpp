@@ -233,7 +233,6 @@ void TShowtextDialog::Execute(QPoint pos, const QString& title, const QString& n
         activateWindow();
         return;
     }
-    SetDialogPosition(this, pos);
     setWindowTitle(title);
     FName = name;
     LPos = line;
@@ -244,6 +243,8 @@ void TShowtextDialog::Execute(QPoint pos, const QString& title, const QString& n
     SetLines(textList);
     Memo->setReadOnly(!buttons.testFlag(TShowDlgBtn::sbErase));
     PlaceCaret();
+    // Placed once its buttons and lines are in: they decide its size.
+    SetDialogPosition(this, pos);
     if (dlgType == TShowDlgType::stShowModal) {
         setModal(true);
         RunModal(*this);

@@ -354,6 +354,7 @@ QString FindTextEditor() {
         if (!editor.isEmpty()) break;
         editor = ResolveProgram(name);
     }
+    if (editor.isEmpty()) editor = DefaultProgramFor(QStringLiteral("text/x-gettext-translation"));
     return editor;
 }
 

@@ -52,7 +52,8 @@ QString DefaultProgramFor(const QString& mimeType);
 QStringList CommonTextEditors();
 
 // A text editor that opens a window of its own: the default application for text/plain (not one
-// that runs in a terminal), else the first of CommonTextEditors that is installed; "" when none is.
+// that runs in a terminal), else the first of CommonTextEditors that is installed, else the
+// program that opens PO files (a PO editor opens ignore.po and a template as well); "" when none is.
 QString FindTextEditor();
 
 // Starts Program with Args, not waited for and not ended with this program; false when it

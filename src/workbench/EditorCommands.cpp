@@ -42,7 +42,11 @@ QString IgnoreCatalogue(const QString& projectDir) {
     return MakeFileName(projectDir, QStringLiteral("ignore"), QStringLiteral("po"));
 }
 
-void EditIgnores(const QString& editor, const QString& projectDir, const QString& templateFile) {
-    platform::StartDetached(editor, {IgnoreCatalogue(projectDir)});
-    platform::StartDetached(editor, {templateFile});
+void EditIgnores(const QString& editor, const QString& projectDir, const QString& templateFile, TCommandLog& log) {
+    for (const QString& file : {IgnoreCatalogue(projectDir), templateFile}) {
+        if (QFileInfo(file).isFile())
+            platform::StartDetached(editor, {file});
+        else
+            log.Line(QStringLiteral("  *** ") + SafeFormat(_("File not found: %s"), {file}));
+    }
 }

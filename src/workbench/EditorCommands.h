@@ -28,6 +28,6 @@ QString LookUpTextEditor(const QString& stored);
 // ProjectDir/ignore.po, the ignore catalogue the extraction writes.
 QString IgnoreCatalogue(const QString& projectDir);
 
-// Opens the ignore catalogue and then the template in Editor, each in a window of its own.
-// Failures are not reported: the editor shows what it could not open.
-void EditIgnores(const QString& editor, const QString& projectDir, const QString& templateFile);
+// Opens the ignore catalogue and then the template in Editor, each in a window of its own; a file
+// that does not exist (yet) is not handed to the editor, and the log says so.
+void EditIgnores(const QString& editor, const QString& projectDir, const QString& templateFile, TCommandLog& log);

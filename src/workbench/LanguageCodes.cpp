@@ -4,37 +4,13 @@
 #include "common/History.h"
 
 #include <QLocale>
-#include <QRegularExpression>
-
-namespace {
-
-const QRegularExpression& CodeForm() {
-    static const QRegularExpression form(
-        QStringLiteral("^([A-Za-z]{2,3})(?:_([A-Za-z]{2}))?(?:@([A-Za-z0-9]+))?$"));
-    return form;
-}
-
-}  // namespace
-
-bool IsLanguageCode(const QString& code) {
-    return CodeForm().match(code).hasMatch();
-}
-
-QString NormalizedLanguageCode(const QString& code) {
-    const QRegularExpressionMatch m = CodeForm().match(code);
-    if (!m.hasMatch()) return code;
-    QString result = m.captured(1).toLower();
-    if (m.hasCaptured(2) && !m.captured(2).isEmpty()) result += u'_' + m.captured(2).toUpper();
-    if (m.hasCaptured(3) && !m.captured(3).isEmpty()) result += u'@' + m.captured(3).toLower();
-    return result;
-}
 
 QString LanguageEntryText(const QString& code) {
-    const QRegularExpressionMatch m = CodeForm().match(code);
+    const std::optional<TLanguageCodeParts> parts = SplitLanguageCode(code);
     QString name = code;
-    if (m.hasMatch()) {
-        const QString language = m.captured(1).toLower();
-        const QString country = m.captured(2);
+    if (parts) {
+        const QString language = parts->Language.toLower();
+        const QString& country = parts->Country;
         const QLocale locale(country.isEmpty() ? language : language + u'_' + country.toUpper());
         // QLocale falls back to another language for a code it does not know: take only a match.
         if (locale.language() != QLocale::C && QLocale::languageToCode(locale.language()) == language) {
@@ -44,7 +20,7 @@ QString LanguageEntryText(const QString& code) {
                 name += QStringLiteral(" (") + QLocale::territoryToString(locale.territory()) + u')';
             else if (!country.isEmpty())
                 name += QStringLiteral(" (") + country.toUpper() + u')';
-            if (!m.captured(3).isEmpty()) name += QStringLiteral(" (") + m.captured(3) + u')';
+            if (!parts->Variant.isEmpty()) name += QStringLiteral(" (") + parts->Variant + u')';
         }
     }
     return code + QStringLiteral(" - ") + name;

@@ -98,12 +98,24 @@ TEST(WindowPlacement, DialogPositionAndControlCorners) {
     dialog.resize(120, 60);
     SetDialogPosition(&dialog, QPoint(200, 200));
     EXPECT_EQ(dialog.pos(), QPoint(200, 200));
+    // A dialog not shown yet gets a title bar on top of its height.
+    const int title = ScaleValue(30);
     SetDialogPosition(&dialog, QPoint(200, 200), true);
-    EXPECT_EQ(dialog.pos(), QPoint(200, 140));
+    EXPECT_EQ(dialog.pos(), QPoint(200, 140 - title));
     SetDialogPosition(&dialog, CenterPos);
     const QRect m = main.frameGeometry();
-    EXPECT_EQ(dialog.pos(), QPoint(m.x() + (m.width() - 120) / 2, m.y() + (m.height() - 60) / 2))
+    EXPECT_EQ(dialog.pos(), QPoint(m.x() + (m.width() - 120) / 2, m.y() + (m.height() - 60 - title) / 2))
         << "centred on the main window";
+
+    // Beside a button low on the screen, a tall dialog goes up, and one taller than the screen
+    // shrinks: its bottom (and its buttons) stay on the screen.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int height : {area.height() / 2, area.height() * 2}) {
+        dialog.resize(120, height);
+        SetDialogPosition(&dialog, QPoint(area.x() + 10, area.bottom() - 20));
+        EXPECT_GE(dialog.y(), area.y()) << height;
+        EXPECT_LE(dialog.y() + title + dialog.height(), area.y() + area.height()) << height;
+    }
 }
 
 TEST(WindowPlacement, TextMeasures) {

@@ -55,12 +55,18 @@ TEST(EditorCommands, TextEditorAndEditIgnores) {
     EXPECT_EQ(LookUpTextEditor(xdg.Path("bin/gone")), editor);
 
     EXPECT_EQ(IgnoreCatalogue(QStringLiteral("/p/my project")), QStringLiteral("/p/my project/ignore.po"));
-    EditIgnores(editor, QStringLiteral("/p/my project"), QStringLiteral("/p/my project/default.po"));
+    const QString project = xdg.Path("my project");
+    xdg.Write("my project/ignore.po", "");
+    xdg.Write("my project/default.po", "");
+    TRecordingIo io;
+    EditIgnores(editor, project, project + QStringLiteral("/default.po"), io);
+    EXPECT_TRUE(io.Lines.isEmpty());
     // Neither start is waited for: the two lines arrive when the editors have run.
     QByteArray lines;
     for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && lines.count('\n') < 2; QThread::msleep(20))
         lines = QFileInfo::exists(log) ? ReadBytes(log) : QByteArray();
     QList<QByteArray> opened = lines.split('\n');
     std::sort(opened.begin(), opened.end());
-    EXPECT_EQ(opened, (QList<QByteArray>{"", "1:/p/my project/default.po", "1:/p/my project/ignore.po"}));
+    EXPECT_EQ(opened, (QList<QByteArray>{"", "1:" + project.toUtf8() + "/default.po",
+                                         "1:" + project.toUtf8() + "/ignore.po"}));
 }

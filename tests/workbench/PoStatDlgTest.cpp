@@ -145,6 +145,16 @@ TEST(PoStatDialog, KeepsItsPlaceInTheGivenSection) {
     EXPECT_EQ(read.ReadInteger(QStringLiteral("PoStat"), QStringLiteral("Height"), 0), 480);
     EXPECT_EQ(read.ReadString(QStringLiteral("Other"), QStringLiteral("Key"), QString()),
               QStringLiteral("kept"));
+    // A run in which the dialog was never opened keeps the place it had, and a first run gives
+    // it none: it must not come back in the screen's corner.
+    EXPECT_EQ(read.ReadInteger(QStringLiteral("PoStat"), QStringLiteral("Top"), 0), 40);
+    EXPECT_EQ(read.ReadInteger(QStringLiteral("PoStat"), QStringLiteral("Left"), 0), 50);
+    const QString fresh = dir.filePath(QStringLiteral("fresh.ini"));
+    {
+        TPoStatDialog dialog;
+        dialog.LoadFromIni(fresh, QStringLiteral("PoStat"));
+    }
+    EXPECT_FALSE(IniFile(fresh).ValueExists(QStringLiteral("PoStat"), QStringLiteral("Top")));
 }
 
 TEST(PoStatDialog, CountsTheChecksAndShowsTheirReports) {

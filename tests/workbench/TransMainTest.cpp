@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -918,13 +919,16 @@ TEST_F(TransMainEdit, StatisticsMarkTheEntry) {
 }
 
 TEST_F(TransMainEdit, TextEditorLookupAndEditIgnores) {
-    // PATH holds none of the usual editors, whatever the machine has.
+    // PATH holds none of the usual editors, whatever the machine has, and nothing opens PO files.
     xdg.env.Set("PATH", xdg.Path(QStringLiteral("bin")).toUtf8());
+    QFile::remove(xdg.Path("data/applications/mimeapps.list"));
+    WriteBytes(project + QStringLiteral("/default.po"), kPoHeader);
+    WriteBytes(project + QStringLiteral("/ignore.po"), kPoHeader);
     const QString opened = xdg.Path(QStringLiteral("opened"));
     const QString editor = xdg.Script("bin/text editor", "echo \"$1\" >> \"" + opened.toUtf8() + "\"\n");
     const QString why = QStringLiteral(
-        "No text editor was found to open ignore.po and the template: neither the desktop names one for "
-        "text files nor is one of the usual ones installed.\n\nSelect the program of a text editor?");
+        "No text editor was found to open ignore.po and the template: the desktop names none for text files "
+        "or PO files, and none of the usual ones is installed.\n\nSelect the program of a text editor?");
     struct Case {
         const char* title;
         QMessageBox::StandardButton answer;  // to the question why
@@ -964,6 +968,27 @@ TEST_F(TransMainEdit, TextEditorLookupAndEditIgnores) {
     std::sort(files.begin(), files.end());
     const QByteArray po = (project + "/default.po").toUtf8(), ignore = (project + "/ignore.po").toUtf8();
     EXPECT_EQ(files, (QList<QByteArray>{po, po, ignore, ignore}));
+}
+
+// Without a text editor the program that opens PO files opens ignore.po; a file not made yet is
+// not handed to it, and the log says which.
+TEST_F(TransMainEdit, EditIgnoresTakesThePoEditorAndOnlyFilesThatExist) {
+    // No usual editor on the PATH; the PO editor's sed stays.
+    ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(QStringLiteral("sed")), xdg.Path(QStringLiteral("bin/sed"))));
+    xdg.env.Set("PATH", xdg.Path(QStringLiteral("bin")).toUtf8());
+    const QString ignore = project + QStringLiteral("/ignore.po");
+    WriteBytes(ignore, kPoHeader + "msgid \"a\"\nmsgstr \"\"\n");
+    QFile::remove(hold);
+    auto w = Shown(project);
+    TScriptedAnswers answers;
+    w->btEditIgnore->click();
+    EXPECT_TRUE(answers.Questions().isEmpty());
+    EXPECT_TRUE(w->TextEditor.endsWith(QStringLiteral("po editor"))) << w->TextEditor.toStdString();
+    EXPECT_EQ(LogLines(*w).value(0), QStringLiteral("  *** File not found: %1/default.po").arg(project));
+    QByteArray text;
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !text.contains("msgstr \"A\""); QThread::msleep(20))
+        text = ReadBytes(ignore);
+    EXPECT_TRUE(text.contains("msgstr \"A\"")) << "the PO editor had ignore.po";
 }
 
 TEST_F(TransMainEdit, MergeWithTheBoxCheckedEditsInsteadOfCompiling) {

@@ -77,23 +77,40 @@ void FitToWorkArea(int& x, int& y, int width, int height) {
     if (y < top) y = top + ScaleValue(20, screen);
 }
 
+namespace {
+
+// Before the first show the frame is not known yet: the height its title bar adds.
+int TitleAllowance(const QWidget* window, const QScreen* screen) {
+    return window->isVisible() ? 0 : ScaleValue(30, screen);
+}
+
+// Shrinks Window to what Screen's work area holds with a margin and its title bar; its outer size.
+QSize FitWindowSize(QWidget* window, const QScreen* screen) {
+    const QRect area = screen->availableGeometry();
+    const int margin = ScaleValue(20, screen);
+    QSize size = OuterSize(window);
+    const QSize most(area.width() - 2 * margin, area.height() - 2 * margin - TitleAllowance(window, screen));
+    if (size.width() > most.width() || size.height() > most.height()) {
+        size = size.boundedTo(most);
+        window->resize(size);
+    }
+    return size;
+}
+
+}  // namespace
+
 void PlaceWindow(QWidget* window, std::optional<QPoint> stored, const QWidget* around) {
     if (!window) return;
     const QWidget* parent = around ? around->window() : nullptr;
+    // A stored place that lies on no screen any more (a monitor unplugged) counts as none.
+    if (stored && !QGuiApplication::screenAt(*stored)) stored.reset();
     const QScreen* screen = stored ? ScreenNearest(*stored)
                             : parent ? parent->screen()
                                      : (window->screen() ? window->screen() : QGuiApplication::primaryScreen());
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    // Before the first show the frame is not known yet: its title bar is allowed for.
-    const int title = window->isVisible() ? 0 : ScaleValue(30, screen);
-    const int margin = ScaleValue(20, screen);
-    QSize size = OuterSize(window);
-    const QSize most(area.width() - 2 * margin, area.height() - 2 * margin - title);
-    if (size.width() > most.width() || size.height() > most.height()) {
-        size = size.boundedTo(most);
-        window->resize(size);
-    }
+    const int title = TitleAllowance(window, screen);
+    const QSize size = FitWindowSize(window, screen);
     QPoint at;
     if (stored) {
         at = *stored;
@@ -110,20 +127,18 @@ void PlaceWindow(QWidget* window, std::optional<QPoint> stored, const QWidget* a
 
 void SetDialogPosition(QWidget* form, QPoint pos, bool above) {
     if (!form) return;
-    const QSize size = OuterSize(form);
     if (pos.x() < 0 || pos.y() < 0) {
-        QRect around;
-        if (const QWidget* main = MainWindow(form))
-            around = main->frameGeometry();
-        else if (const QScreen* s = form->screen() ? form->screen() : QGuiApplication::primaryScreen())
-            around = s->availableGeometry();
-        form->move(around.x() + (around.width() - size.width()) / 2,
-                   around.y() + (around.height() - size.height()) / 2);
+        PlaceWindow(form, std::nullopt, MainWindow(form));
         return;
     }
+    const QScreen* screen = ScreenNearest(pos);
+    if (!screen) return;
+    // Whole on the screen, its title bar counted: a long text must not push the buttons below it.
+    const QSize size = FitWindowSize(form, screen);
+    const int title = TitleAllowance(form, screen);
     int x = pos.x();
-    int y = above ? pos.y() - size.height() : pos.y();
-    FitToWorkArea(x, y, size.width(), size.height());
+    int y = above ? pos.y() - size.height() - title : pos.y();
+    FitToWorkArea(x, y, size.width(), size.height() + title);
     form->move(x, y);
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/BackupReplace.h"
 #include "common/FileUtils.h"
+#include "common/LanguageCode.h"
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
@@ -64,7 +65,9 @@ QList<TMessageRef> MessageRefs(const TPoEntry& po) {
 QStringList IssLines(const TPoEntryList& list, const QString& langId, int& lineBreaks) {
     QList<TIssLine> lines;
     for (const TPoEntry* po = list.FindFirst(); po; po = list.FindNext(po)) {
-        if (po->MsgId.isEmpty() || po->AutoCommentList.isEmpty()) continue;
+        // An obsolete message is no message of the script any more: it would come out as an
+        // empty installer text.
+        if (po->IsHeader() || po->Block || po->AutoCommentList.isEmpty()) continue;
         QString value = po->Fuzzy ? QString() : po->MsgStr;
         const bool lineBreak = ReplaceLineBreaks(value);
         for (const TMessageRef& ref : MessageRefs(*po))
@@ -92,7 +95,7 @@ QString FolderName(const QString& fileName) {
 
 QString LanguageOfFile(const QString& fileName) {
     const QString folder = FolderName(fileName);
-    return folder.size() == 2 ? folder : QString();
+    return IsLanguageCode(folder) ? folder : QString();
 }
 
 QString SwitchLanguage(const QString& poFile, const QString& oldId, const QString& newId) {

@@ -21,13 +21,14 @@ struct TMessageRef {
 QList<TMessageRef> MessageRefs(const TPoEntry& po);
 
 // The script lines of List ("ID.Name=translation", empty for fuzzy and untranslated entries)
-// ordered by line number, then by text ignoring case, lines equal in both given once.
+// ordered by line number, then by text ignoring case, lines equal in both given once. Obsolete
+// messages give none.
 // A translation's line breaks become the installer's "%n"; LineBreaks counts those translations.
 QStringList IssLines(const TPoEntryList& list, const QString& langId, int& lineBreaks);
 
 // The name of the folder that holds FileName ("de" for .../de/app.po).
 QString FolderName(const QString& fileName);
-// FolderName when it has exactly two characters, else "".
+// FolderName when it is a language code ("de", "pt_BR", "sr@latin"), else "".
 QString LanguageOfFile(const QString& fileName);
 // PoFile with its folder's name NewId when that name is OldId (exactly), else PoFile unchanged.
 QString SwitchLanguage(const QString& poFile, const QString& oldId, const QString& newId);

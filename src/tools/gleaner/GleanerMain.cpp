@@ -30,6 +30,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -129,6 +130,9 @@ void TfrmMain::CreateControls() {
     cbTrans->setObjectName(QStringLiteral("cbTrans"));
     cbTrans->setMaxVisibleItems(20);
     for (QComboBox* box : {cbEdit, cbTrans}) {
+        // A path may be typed or pasted; only Enter takes it, the list is changed by what is taken.
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
         box->setItemDelegate(delegate);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(20);
@@ -175,6 +179,8 @@ void TfrmMain::CreateControls() {
 
     connect(cbEdit, &QComboBox::activated, this, &TfrmMain::cbEditCloseUp);
     connect(cbTrans, &QComboBox::activated, this, &TfrmMain::cbTransCloseUp);
+    for (QComboBox* box : {cbEdit, cbTrans})
+        connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, box] { TypedFile(box); });
     connect(sbEdit, &QToolButton::clicked, this, &TfrmMain::sbEditClick);
     connect(sbTrans, &QToolButton::clicked, this, &TfrmMain::sbTransClick);
     connect(bbSave, &QPushButton::clicked, this, &TfrmMain::bbSaveClick);
@@ -210,7 +216,8 @@ void TfrmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    FormShow();
+    // Once the window is on the screen: a question about last time's files belongs to it.
+    QMetaObject::invokeMethod(this, &TfrmMain::FormShow, Qt::QueuedConnection);
 }
 
 void TfrmMain::FormShow() {
@@ -271,9 +278,10 @@ bool TfrmMain::TakeFile(QString& current, const QString& chosen, TPoEntryList& l
     return ok;
 }
 
-QString TfrmMain::SelectPoFile(const QString& folderOf, const QString& title) {
-    OpenDialog->setDirectory(GetExistingParentDir(FolderOf(folderOf), UserPath));
-    OpenDialog->selectFile(QString());
+QString TfrmMain::SelectPoFile(const QString& current, const QString& title) {
+    OpenDialog->setDirectory(GetExistingParentDir(FolderOf(current), UserPath));
+    // The name the dialog shows is its own from the last use (the other field's file) unless set.
+    OpenDialog->selectFile(QFileInfo(current).isFile() ? QFileInfo(current).fileName() : QString());
     OpenDialog->setWindowTitle(title);
     OpenDialog->setNameFilters(DialogFilters(SafeFormat(_("po files|*.%s|all|*.*"), {kPoExt})));
     return RunOpenDialog(*OpenDialog);
@@ -286,8 +294,9 @@ QString TfrmMain::SelectEditFile() {
 }
 
 QString TfrmMain::SelectImportFile() {
-    const QString chosen =
-        SelectPoFile(ImportFile.isEmpty() ? EdFile : ImportFile, _("Select po file from where to import"));
+    // Without an import file yet, the dialog starts in the edited file's folder, with no name.
+    const QString chosen = SelectPoFile(ImportFile.isEmpty() ? FolderOf(EdFile) : ImportFile,
+                                        _("Select po file from where to import"));
     if (QFileInfo(chosen).isFile()) AddToHistory(cbTrans, chosen, false);
     return chosen;
 }
@@ -313,7 +322,21 @@ void TfrmMain::cbTransCloseUp(int index) {
     if (index >= 0) TakeFile(ImportFile, cbTrans->itemText(index), *ImportList, cbTrans);
 }
 
+void TfrmMain::TypedFile(QComboBox* box) {
+    const QString typed = box->currentText().trimmed();
+    if (typed.isEmpty()) return;
+    const QString file = QDir::cleanPath(QDir::current().absoluteFilePath(typed));
+    const bool edit = box == cbEdit;
+    if (file == (edit ? EdFile : ImportFile)) return;
+    // Taken only when it is there: the list holds files that were read.
+    if (TakeFile(edit ? EdFile : ImportFile, file, edit ? *EdList : *ImportList, box) && QFileInfo(file).isFile())
+        AddToHistory(box, file, false);
+    box->setEditText(edit ? EdFile : ImportFile);
+}
+
 void TfrmMain::bbSaveClick() {
+    // The result of an earlier import must not stand beside this one's error.
+    laStatus->clear();
     TStatusLog log(laStatus);
     TDialogPrompter ask;
     ImportAndSave(*EdList, *ImportList, EdFile, log, ask, &EdStamp);

@@ -79,7 +79,11 @@ private:
     bool TakeFile(QString& current, const QString& chosen, TPoEntryList& list, QComboBox* box);
     QString SelectEditFile();
     QString SelectImportFile();
-    QString SelectPoFile(const QString& folderOf, const QString& title);
+    // The open dialog in the folder of Current (the nearest existing one), with Current's name
+    // filled in when it names a file, so that Enter takes the field's own file.
+    QString SelectPoFile(const QString& current, const QString& title);
+    // A path typed into Box and confirmed with Enter is taken like a choice from its list.
+    void TypedFile(QComboBox* box);
     void UpdateSaveButton();
 
     bool shown_ = false;

@@ -108,6 +108,11 @@ void TIssToolForm::CreateControls(const TTexts& texts) {
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
+    laStatus = new QLabel(StatusBar);
+    laStatus->setObjectName(QStringLiteral("laStatus"));
+    laStatus->setWordWrap(true);
+    laStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusBar->addWidget(laStatus, 1);
 
     OpenDialog = new QFileDialog(this);
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
@@ -213,7 +218,8 @@ QString TIssToolForm::ShownFile() const {
 }
 
 void TIssToolForm::ShowStatus(const QString& text) {
-    StatusBar->showMessage(text);
+    laStatus->setText(text);
+    laStatus->setToolTip(text);
 }
 
 void TIssToolForm::showEvent(QShowEvent* event) {

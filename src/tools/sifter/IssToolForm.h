@@ -41,6 +41,9 @@ public:
     QPushButton* bbInfo;
     QPushButton* bbExit;
     QStatusBar* StatusBar;
+    // The result of the last run, wrapped onto as many lines as it needs: a count at its end must
+    // not be cut off with the file name before it.
+    QLabel* laStatus;
     QFileDialog* OpenDialog;
 
     // Runs OpenDialog and gives the chosen file, or "" when the user cancelled; replaceable so

@@ -117,11 +117,14 @@ void TPoStatDialog::LoadFromIni(const QString& iniName, const QString& section) 
 }
 
 void TPoStatDialog::SaveToIni() {
-    storedPos_ = pos();
+    // A dialog never shown has no place of its own: the one read stays (none gives none).
+    if (shownOnce_) storedPos_ = pos();
     if (FIniName.isEmpty() || FIniSection.isEmpty()) return;
     IniFile ini(FIniName);
-    ini.WriteInteger(FIniSection, kTop, y());
-    ini.WriteInteger(FIniSection, kLeft, x());
+    if (storedPos_) {
+        ini.WriteInteger(FIniSection, kTop, storedPos_->y());
+        ini.WriteInteger(FIniSection, kLeft, storedPos_->x());
+    }
     ini.WriteInteger(FIniSection, kWidth, width());
     ini.WriteInteger(FIniSection, kHeight, height());
     ini.UpdateFile();
@@ -132,6 +135,7 @@ bool TPoStatDialog::Execute(const QString& poFilename) {
     ReadStatistics(poFilename);
     // Where it was left, else centred on the window it belongs to.
     if (!isVisible()) PlaceWindow(this, storedPos_, parentWidget());
+    shownOnce_ = true;
     RunModal(*this);
     return InComplete;
 }

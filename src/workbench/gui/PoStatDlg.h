@@ -64,6 +64,7 @@ private:
 
     QString FIniName;
     std::optional<QPoint> storedPos_;
+    bool shownOnce_ = false;
     QString FIniSection;
     TPoEntryList PoList;
     std::vector<TCheckReport> reports_;

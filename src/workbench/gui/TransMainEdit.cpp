@@ -64,8 +64,8 @@ QString SelectProgramFile(QWidget* parent, const QString& title, const QString& 
 bool TfrmTransMain::LookUpTextEditor() {
     TextEditor = ::LookUpTextEditor(TextEditor);
     if (!TextEditor.isEmpty()) return true;
-    if (!ConfirmDialog(_("No text editor was found to open ignore.po and the template: neither the desktop "
-                         "names one for text files nor is one of the usual ones installed.\n\n"
+    if (!ConfirmDialog(_("No text editor was found to open ignore.po and the template: the desktop names none "
+                         "for text files or PO files, and none of the usual ones is installed.\n\n"
                          "Select the program of a text editor?")))
         return false;
     TextEditor = SelectTextEditor(ProgPath);
@@ -112,7 +112,8 @@ void TfrmTransMain::btPoEditClick() {
 
 void TfrmTransMain::btEditIgnoreClick() {
     if (projectDir_.isEmpty() || !LookUpTextEditor()) return;
-    EditIgnores(TextEditor, projectDir_, TemplateFile(projectDir_, DomainName()));
+    TWindowLog log(meProgress, laProgress);
+    EditIgnores(TextEditor, projectDir_, TemplateFile(projectDir_, DomainName()), log);
 }
 
 void TfrmTransMain::cbPoEditClick() {

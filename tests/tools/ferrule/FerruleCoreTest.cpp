@@ -71,6 +71,10 @@ TEST(FerruleCore, WhichEntriesBecomeLinesAndInWhichOrder) {
          "#. Programmer's name for it: L\n#: u.pas:6\nmsgid \"l\"\nmsgstr \"eins\\nzwei\\n\"\n",
          {QStringLiteral("de.L=eins%nzwei%n")},
          1},
+        {"an obsolete message gives no line",
+         "#. Programmer's name for it: Kept\n#: u.pas:6\nmsgid \"k\"\nmsgstr \"K\"\n\n"
+         "#. Programmer's name for it: OldMsg\n#: u.pas:9\n#~ msgid \"old\"\n#~ msgstr \"alt\"\n",
+         {QStringLiteral("de.Kept=K")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,8 +124,12 @@ TEST(FerruleCore, SwitchingTheLanguageChangesOnlyTheFolderNamedAfterIt) {
          QStringLiteral("/pt_BR/de.po")},
     };
     for (const Case& c : cases) EXPECT_EQ(SwitchLanguage(c.poFile, c.oldId, c.newId), c.result);
-    EXPECT_EQ(LanguageOfFile(QStringLiteral("/p/de/app.po")), QStringLiteral("de"));
-    EXPECT_EQ(LanguageOfFile(QStringLiteral("/p/locale/app.po")), QString());
+    // Any language code names the prefix, not only two letters; other folders name none.
+    const QStringList codes{"de", "pt_BR", "sr@latin", "fil"};
+    for (const QString& code : codes)
+        EXPECT_EQ(LanguageOfFile(QStringLiteral("/p/%1/app.po").arg(code)), code);
+    for (const char* folder : {"locale", "LC_MESSAGES", "x.y"})
+        EXPECT_EQ(LanguageOfFile(QStringLiteral("/p/%1/app.po").arg(QLatin1String(folder))), QString()) << folder;
 }
 
 class FerruleRun : public ::testing::Test {

@@ -15,6 +15,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -84,18 +86,23 @@ TEST_F(FerruleWindow, SwitchingLanguageAndConvertingTheShownFile) {
     w.edLanguage->setEditText(QStringLiteral(" es "));
     w.bbConvert->click();
     const QString out = dir.filePath(QStringLiteral("code/locale/app.txt"));
-    EXPECT_EQ(w.StatusBar->currentMessage(), QStringLiteral("1 strings written to \"%1\"").arg(out));
+    EXPECT_EQ(w.laStatus->text(), QStringLiteral("1 strings written to \"%1\"").arg(out));
     EXPECT_EQ(ReadBytes(out),
               "\xEF\xBB\xBF"
               "es.A=locale\r\n");
     EXPECT_TRUE(answers.Questions().isEmpty());
+    // In a narrow window the status takes more lines, whole, rather than losing its end.
+    w.resize(w.minimumSizeHint().width(), w.height());
+    QApplication::processEvents();
+    EXPECT_GE(w.laStatus->height(), w.laStatus->heightForWidth(w.laStatus->width()));
+    EXPECT_GT(w.laStatus->heightForWidth(w.laStatus->width()), w.laStatus->fontMetrics().height());
 
     // A conversion that fails leaves the status as it was.
     QFile::remove(Po("locale"));
     w.bbConvert->click();
     ASSERT_EQ(answers.Questions().size(), 1);
     EXPECT_TRUE(answers.Questions()[0].Text.contains(Po("locale")));
-    EXPECT_EQ(w.StatusBar->currentMessage(), QStringLiteral("1 strings written to \"%1\"").arg(out));
+    EXPECT_EQ(w.laStatus->text(), QStringLiteral("1 strings written to \"%1\"").arg(out));
 
     w.close();
     const IniFile ini(iniName);

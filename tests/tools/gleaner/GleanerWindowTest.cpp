@@ -9,7 +9,10 @@
 #include "tools/gleaner/GleanerMain.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -57,6 +60,7 @@ protected:
         w.RunOpenDialog = [this, answer](QFileDialog& d) {
             dialogs << d.windowTitle() + u'|' + d.directory().absolutePath() + u'|' +
                            d.nameFilters().join(u';');
+            named << QFileInfo(d.selectedFiles().value(0)).fileName();
             return answer;
         };
     }
@@ -64,7 +68,19 @@ protected:
     QTemporaryDir dir;
     QString iniName, edFile, importFile, savedCurrent;
     QStringList dialogs;
+    QStringList named;  // the file name each open dialog showed
 };
+
+void PressEnter(QWidget* target) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+// The window reads last time's files once it is on the screen.
+void Show(TfrmMain& w) {
+    w.show();
+    QApplication::processEvents();
+}
 
 TEST_F(GleanerWindow, ImportsWithSettingsAndArgumentAndWritesSettingsAtClose) {
     const QString older = dir.filePath(QStringLiteral("older.po"));
@@ -82,7 +98,7 @@ TEST_F(GleanerWindow, ImportsWithSettingsAndArgumentAndWritesSettingsAtClose) {
     TScriptedAnswers answers;
     TfrmMain w({QStringLiteral("de.po")});
     AnswerOpenDialog(w, QString());
-    w.show();
+    Show(w);
     EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Gleaner (Version ")))
         << w.windowTitle().toStdString();
     EXPECT_EQ(w.EdFile, edFile) << "the argument wins over the settings and is made a full path";
@@ -125,6 +141,8 @@ TEST_F(GleanerWindow, EditedFileFailingOnStartLeavesTheImportFileAlone) {
     TfrmMain w({});
     AnswerOpenDialog(w, importFile);
     w.show();
+    EXPECT_TRUE(answers.Questions().isEmpty()) << "no box before the window is on the screen";
+    QApplication::processEvents();
     ASSERT_EQ(answers.Questions().size(), 1);
     EXPECT_EQ(answers.Questions()[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(answers.Questions()[0].Text,
@@ -146,7 +164,7 @@ TEST_F(GleanerWindow, MissingFilesAskOrKeepTheEarlierFile) {
     TScriptedAnswers answers;
     TfrmMain w({});
     AnswerOpenDialog(w, edFile);
-    w.show();
+    Show(w);
     // The dialog opens in the nearest folder that still exists.
     EXPECT_EQ(
         dialogs,
@@ -175,6 +193,47 @@ TEST_F(GleanerWindow, MissingFilesAskOrKeepTheEarlierFile) {
     EXPECT_EQ(w.laStatus->text(), QStringLiteral("4 strings imported"));
     EXPECT_EQ(ReadBytes(edFile + QStringLiteral(".bak")),
               ReadBytes(FixturePath(QStringLiteral("edited.po"))));
+
+    // Each dialog shows its own field's file, whatever the other one showed last.
+    named.clear();
+    AnswerOpenDialog(w, QString());
+    w.sbEdit->click();
+    w.sbTrans->click();
+    w.sbEdit->click();
+    EXPECT_EQ(named, (QStringList{"de.po", "import.po", "de.po"}));
+
+    // A later import that fails does not leave the earlier result beside its error.
+    ASSERT_TRUE(QFile::remove(edFile + QStringLiteral(".bak")));
+    ASSERT_TRUE(QDir().mkpath(edFile + QStringLiteral(".bak/in-the-way")));  // the backup cannot be made
+    const qsizetype asked = answers.Questions().size();
+    w.bbSave->click();
+    EXPECT_GT(answers.Questions().size(), asked);
+    EXPECT_NE(w.laStatus->text(), QStringLiteral("4 strings imported"));
+}
+
+// A path typed into a box and confirmed with Enter is taken; a typo keeps the file before it.
+TEST_F(GleanerWindow, PathsCanBeTyped) {
+    WriteSettings(QStringLiteral("[Config]\nTemplate=%1\nTranslation=%2\n").arg(edFile, importFile));
+    const QString other = dir.filePath(QStringLiteral("other.po"));
+    ASSERT_TRUE(QFile::copy(importFile, other));
+    TScriptedAnswers answers;
+    TfrmMain w({});
+    AnswerOpenDialog(w, QString());
+    Show(w);
+    ASSERT_TRUE(w.cbTrans->isEditable());
+    w.cbTrans->lineEdit()->setText(other);
+    PressEnter(w.cbTrans->lineEdit());
+    EXPECT_EQ(w.ImportFile, other);
+    EXPECT_EQ(Items(w.cbTrans).value(0), other);
+    EXPECT_TRUE(answers.Questions().isEmpty());
+
+    w.cbTrans->lineEdit()->setText(dir.filePath(QStringLiteral("typo.po")));
+    PressEnter(w.cbTrans->lineEdit());
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(w.ImportFile, other);
+    EXPECT_EQ(w.cbTrans->currentText(), other);
+    EXPECT_FALSE(Items(w.cbTrans).contains(dir.filePath(QStringLiteral("typo.po"))));
+    EXPECT_TRUE(w.bbSave->isEnabled());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -64,14 +65,14 @@ TEST_F(SifterWindow, ConvertsTheShownScriptAndKeepsSettings) {
     w.edIssFile->setCurrentIndex(w.edIssFile->findText(second));
     w.bbSave->click();
     const QString unit = dir.filePath(QStringLiteral("Msg.pas"));
-    EXPECT_EQ(w.StatusBar->currentMessage(), QStringLiteral("1 strings written to \"%1\"").arg(unit));
+    EXPECT_EQ(w.laStatus->text(), QStringLiteral("1 strings written to \"%1\"").arg(unit));
     EXPECT_TRUE(ReadBytes(unit).contains("  A = 'zweites';"));
 
     w.bbCopyName->click();
     EXPECT_EQ(w.edOutName->text(), QStringLiteral("second.pas"));
     w.edLanguage->setEditText(QStringLiteral("fr"));
     w.bbSave->click();
-    EXPECT_EQ(w.StatusBar->currentMessage(), QStringLiteral("No messages found for ID: \"fr\""));
+    EXPECT_EQ(w.laStatus->text(), QStringLiteral("No messages found for ID: \"fr\""));
 
     w.close();
     const IniFile ini(iniName);
