@@ -4,6 +4,7 @@
 // apart by NUL), separated by 0x01 bytes; the first byte chooses the entry's flags.
 #include "po/PoCheck.h"
 #include "po/PoFormat.h"
+#include "po/PoFormatFit.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IsPascalFormatString(msgId);
     const TPluralDistribution plurals(pluralForms);
     CheckEntryFormats(flags, msgId, msgStr, plurals.Valid() ? &plurals : nullptr);
-    FormatsMisfit(flags, msgId, msgStr, &plurals);
+    TPoEntry entry;
+    entry.MsgId = msgId;
+    entry.MsgStr = msgStr;
+    entry.Flags = flags;
+    TFormatJudge judge(pluralForms);
+    judge.Consider(entry);
+    judge.Problems(entry);
     return 0;
 }
