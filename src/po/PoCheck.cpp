@@ -6,11 +6,17 @@
 
 #include "common/StringUtils.h"
 #include "common/Translate.h"
+#include "po/PoEntryState.h"
 
 #include <algorithm>
 
 namespace {
 
+const QString kNewlines = QStringLiteral("newlines");
+const QString kPluralForms = QStringLiteral("plural-forms");
+const QString kDuplicates = QStringLiteral("duplicates");
+const QString kBadFormat = QStringLiteral("badformat");
+const QString kHeader = QStringLiteral("header");
 const QString kAccelerators = QStringLiteral("accelerators");
 const QString kBlanks = QStringLiteral("blanks");
 const QString kLineBreaks = QStringLiteral("line-breaks");
@@ -81,33 +87,218 @@ bool HasFormatFlag(const QStringList& flags) {
     return false;
 }
 
-class TEntryChecker {
-public:
-    TEntryChecker(const QString& fileName, const QStringList& only, std::vector<TCheckReport>& out)
-        : file_(fileName), only_(only), out_(out) {}
+// ---- The Lazarus runtime's own format rule ----
 
-    void Check(const TPoEntry& e, const TFormatJudge& formats) {
+// The type letters of a Pascal format string in order, upper case, as the Lazarus runtime reads
+// them: after each "%" the characters ":-.0123456789" are skipped and the next one is the letter.
+// Error: the position (from 1) of the first letter that is no format type, or one past the end
+// when the text ends right after a "%"; 0 when every letter is one.
+QString LazarusFormatLetters(QStringView s, int& error) {
+    static const QStringView kLetters = u"DEFGMNPSUX";
+    static const QStringView kSpecs = u":-.0123456789";
+    QString letters;
+    error = 0;
+    qsizetype i = s.indexOf(u'%');
+    while (i >= 0 && error == 0) {
+        ++i;
+        if (i >= s.size()) {
+            error = int(letters.size()) + 1;
+            break;
+        }
+        while (i + 1 < s.size() && kSpecs.contains(s[i])) ++i;
+        const QChar letter = s[i].toUpper();
+        if (letter != u'%') {
+            letters += letter;
+            if (!kLetters.contains(letter)) error = int(letters.size());
+        }
+        i = s.indexOf(u'%', i + 1);
+    }
+    return letters;
+}
+
+// The runtime skips (and flags badformat) a translation whose letters differ from the msgid's;
+// what it forgives is forgiven here: letters after the msgid's first bad one, a dangling "%" at the
+// end of the translation.
+bool LazarusSkips(const QString& msgId, const QString& msgStr, QString& idLetters, QString& strLetters) {
+    if (msgId == msgStr) return false;
+    int idError = 0, strError = 0;
+    idLetters = LazarusFormatLetters(msgId, idError);
+    strLetters = LazarusFormatLetters(msgStr, strError);
+    QString a = idLetters, b = strLetters;
+    if (idError == 0) {
+        if (strError != 0 && strError == a.size() + 1 && strError <= b.size()) b.truncate(strError - 1);
+    } else {
+        if (idError == a.size()) a.chop(1);
+        if (b.size() > a.size()) b.truncate(a.size());
+    }
+    return a != b;
+}
+
+// ---- The header ----
+
+// The header's "Name: value" lines; a line without a colon names nothing.
+QList<QPair<QString, QString>> HeaderFields(const QString& header) {
+    QList<QPair<QString, QString>> fields;
+    for (const QStringView line : QStringView(header).split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon <= 0) continue;
+        fields.append({line.first(colon).trimmed().toString(), line.sliced(colon + 1).trimmed().toString()});
+    }
+    return fields;
+}
+
+// ---- One catalogue ----
+
+QStringView SingularOf(const QString& msgId) {
+    const qsizetype nul = msgId.indexOf(QChar(0));
+    return nul < 0 ? QStringView(msgId) : QStringView(msgId).first(nul);
+}
+
+class TCatalogueChecker {
+public:
+    TCatalogueChecker(const TPoEntryList& list, const QString& fileName, const QStringList& only,
+                      std::vector<TCheckReport>& out)
+        : list_(list), file_(fileName), only_(only), out_(out) {}
+
+    void Run() {
+        const TPoEntry* header = list_.FindEntry(std::nullopt, QString());
+        if (header && header->Block) header = nullptr;
+        if (header) CheckHeader(*header);
+        CheckPlurals(header, TPluralDistribution(header ? header->MsgStr : QString()));
+        CheckDuplicates();
+        TFormatJudge formats(list_.Header(hiPluralForms));
+        for (int i = 0; i < list_.StoredCount(); ++i) formats.Consider(*list_.Stored(i));
+        for (int i = 0; i < list_.StoredCount(); ++i) {
+            const TPoEntry& e = *list_.Stored(i);
+            if (TFormatJudge::Checked(e)) CheckEntry(e, formats);
+        }
+    }
+
+private:
+    bool Wanted(const QString& check) const { return only_.isEmpty() || only_.contains(check); }
+
+    // A flag "ignore-CHECK" on the entry silences a warning there; errors stay, as msgfmt refuses
+    // the file whatever the entry says.
+    void Add(const TPoEntry& e, int line, const QString& check, const QString& text, const QString& id = {},
+             const QString& str = {}) {
+        if (!Wanted(check)) return;
+        const bool error = IsErrorCheck(check);
+        if (!error && e.Flags.List().contains(QStringLiteral("ignore-") + check)) return;
+        out_.push_back({file_, line, error ? TCheckSeverity::Error : TCheckSeverity::Warning, check, text, id, str});
+    }
+    static int LineOf(const TPoEntry& e) { return e.StrLine ? e.StrLine : e.IdLine; }
+
+    void CheckHeader(const TPoEntry& header) {
+        if (!Wanted(kHeader)) return;
+        const auto fields = HeaderFields(header.MsgStr);
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            bool first = true, differs = false;
+            for (qsizetype k = 0; k < i && first; ++k) first = fields[k].first != fields[i].first;
+            if (!first) continue;
+            int times = 1;
+            for (qsizetype k = i + 1; k < fields.size(); ++k) {
+                if (fields[k].first != fields[i].first) continue;
+                ++times;
+                differs = differs || fields[k].second != fields[i].second;
+            }
+            if (times == 1) continue;
+            Add(header, LineOf(header), kHeader,
+                SafeFormat(differs ? _("the header names \"%s\" %u times with different values; the tools read the first")
+                                   : _("the header names \"%s\" %u times"),
+                           {fields[i].first, times}));
+        }
+    }
+
+    // The header's plural rule against the plural messages msgfmt compiles.
+    void CheckPlurals(const TPoEntry* header, const TPluralDistribution& plurals) {
+        const TPoEntry* firstPlural = nullptr;
+        for (int i = 0; i < list_.StoredCount() && !firstPlural; ++i) {
+            const TPoEntry* e = list_.Stored(i);
+            if (EntryState(*e) == TEntryState::Translated && e->MsgId.contains(QChar(0))) firstPlural = e;
+        }
+        int errors = 0;
+        auto add = [&](const TPoEntry& at, const QString& text) {
+            ++errors;
+            Add(at, LineOf(at), kPluralForms, text);
+        };
+        if (!header) {
+            if (firstPlural)
+                add(*firstPlural, _("the catalogue has plural translations, but no header with "
+                                    "\"Plural-Forms: nplurals=INTEGER; plural=EXPRESSION;\""));
+            return;
+        }
+        if (firstPlural && !plurals.NamesExpression())
+            add(*header, _("the catalogue has plural translations, but the header has no \"plural=EXPRESSION\""));
+        if (firstPlural && !plurals.NamesCount())
+            add(*header, _("the catalogue has plural translations, but the header has no \"nplurals=INTEGER\""));
+        for (const QString& problem : plurals.Problems()) add(*header, problem);
+        if (errors > 0 || !plurals.Valid()) return;
+        for (int i = 0; i < list_.StoredCount(); ++i) {
+            const TPoEntry& e = *list_.Stored(i);
+            if (EntryState(e) != TEntryState::Translated || !e.MsgId.contains(QChar(0))) continue;
+            const int forms = int(e.MsgStr.count(QChar(0))) + 1;
+            if (forms != plurals.Forms())
+                add(e, SafeFormat(_("the message has %u plural forms, the header's nplurals is %u"),
+                                  {forms, plurals.Forms()}));
+        }
+    }
+
+    // A plural message is keyed by its singular msgid: the same msgid once singular and once
+    // plural, or plural twice with different plurals, is one message defined twice.
+    void CheckDuplicates() {
+        QHash<QString, std::vector<const TPoEntry*>> defined;  // plural messages by context and singular
+        for (int i = 0; i < list_.StoredCount(); ++i) {
+            const TPoEntry& e = *list_.Stored(i);
+            if (e.Block || !e.MsgId.contains(QChar(0))) continue;
+            const QString key = (e.MsgCtxt ? u'1' + *e.MsgCtxt : QStringLiteral("0")) + QChar(4) + SingularOf(e.MsgId).toString();
+            defined[key].push_back(&e);
+        }
+        for (auto it = defined.begin(); it != defined.end(); ++it) {
+            std::vector<const TPoEntry*>& entries = it.value();
+            const TPoEntry& any = *entries.front();
+            const QString singular = SingularOf(any.MsgId).toString();
+            if (const TPoEntry* single = list_.FindEntry(any.MsgCtxt, singular)) entries.push_back(single);
+            if (entries.size() < 2) continue;
+            std::sort(entries.begin(), entries.end(),
+                      [](const TPoEntry* a, const TPoEntry* b) { return a->IdLine < b->IdLine; });
+            for (size_t k = 1; k < entries.size(); ++k)
+                Add(*entries[k], entries[k]->IdLine, kDuplicates,
+                    SafeFormat(_("the message \"%s\" is already defined in line %u (a plural message is known by "
+                                 "its msgid alone)"),
+                               {singular, entries.front()->IdLine}));
+        }
+    }
+
+    void CheckEntry(const TPoEntry& e, const TFormatJudge& formats) {
         const qsizetype nul = e.MsgId.indexOf(QChar(0));
         const QString singular = nul < 0 ? e.MsgId : e.MsgId.left(nul);
         const QString plural = nul < 0 ? e.MsgId : e.MsgId.mid(nul + 1);
         const QStringList forms = e.MsgStr.split(QChar(0));
-        line_ = e.StrLine ? e.StrLine : e.IdLine;
-        if (Wanted(FormatFlag(TFormatKind::C)) || Wanted(FormatFlag(TFormatKind::Pascal))) {
+        const int line = LineOf(e);
+        if (!singular.isEmpty()) CheckNewlines(e, line, singular, nul < 0 ? nullptr : &plural, forms);
+        bool misfit = false;
+        if (Wanted(FormatFlag(TFormatKind::C)) || Wanted(FormatFlag(TFormatKind::Pascal)) || Wanted(kBadFormat)) {
             for (const TFormatProblem& p : formats.Problems(e)) {
-                const QString name = FormatFlag(p.Kind);
-                if (Wanted(name))
-                    Add(TCheckSeverity::Error, name, p.Text, nul < 0 ? singular : plural,
-                        forms.value(p.Form));
+                misfit = true;
+                Add(e, line, FormatFlag(p.Kind), p.Text, nul < 0 ? singular : plural, forms.value(p.Form));
             }
+        }
+        // What msgfmt already refuses needs no second report; this one is for what it lets through.
+        if (nul < 0 && !misfit && Wanted(kBadFormat) && LazarusChecks(e.Flags)) {
+            QString a, b;
+            if (LazarusSkips(singular, e.MsgStr, a, b))
+                Add(e, line, kBadFormat,
+                    SafeFormat(_("the format letters of the translation (%s) differ from the msgid's (%s): the "
+                                 "Lazarus runtime flags it badformat and shows the msgid"),
+                               {b.isEmpty() ? _("none") : b, a.isEmpty() ? _("none") : a}),
+                    singular, e.MsgStr);
         }
         const bool formatted = HasFormatFlag(e.Flags);
         for (int k = 0; k < forms.size(); ++k) {
             const QString& str = forms[k];
             if (str.isEmpty()) continue;
             const QString& id = k == 0 ? singular : plural;
-            auto add = [&](const QString& check, const QString& text) {
-                Add(TCheckSeverity::Warning, check, text, id, str);
-            };
+            auto add = [&](const QString& check, const QString& text) { Add(e, line, check, text, id, str); };
             if (Wanted(kAccelerators)) {
                 const int a = Accelerators(id), b = Accelerators(str);
                 if (a != b)
@@ -147,17 +338,43 @@ public:
         }
     }
 
-private:
-    bool Wanted(const QString& check) const { return only_.isEmpty() || only_.contains(check); }
-    void Add(TCheckSeverity severity, const QString& check, const QString& text, const QString& id,
-             const QString& str) {
-        out_.push_back({file_, line_, severity, check, text, id, str});
+    // The line breaks at the ends of a message, which even plain msgfmt refuses when they differ:
+    // every form (empty ones too) must begin and end as the msgid does.
+    void CheckNewlines(const TPoEntry& e, int line, const QString& singular, const QString* plural,
+                       const QStringList& forms) {
+        if (!Wanted(kNewlines)) return;
+        const auto begins = [](const QString& s) { return s.startsWith(u'\n'); };
+        const auto ends = [](const QString& s) { return s.endsWith(u'\n'); };
+        for (const bool atEnd : {false, true}) {
+            const auto test = atEnd ? +ends : +begins;
+            const bool want = test(singular);
+            const QString text = atEnd ? (want ? _("the msgid ends with a line break, %s does not")
+                                               : _("%s ends with a line break, the msgid does not"))
+                                       : (want ? _("the msgid begins with a line break, %s does not")
+                                               : _("%s begins with a line break, the msgid does not"));
+            auto add = [&](const QString& other) { Add(e, line, kNewlines, SafeFormat(text, {other})); };
+            if (plural && test(*plural) != want) add(QStringLiteral("msgid_plural"));
+            for (int k = 0; k < forms.size(); ++k)
+                if (test(forms[k]) != want) add(plural ? QStringLiteral("msgstr[%1]").arg(k) : QStringLiteral("msgstr"));
+        }
     }
 
+    // Entries the Lazarus runtime compares: all but those marked as no Pascal format string, and here
+    // also not those marked as another language's format string, whose reordering is legitimate.
+    static bool LazarusChecks(const QStringList& flags) {
+        for (const QString& f : flags) {
+            if (f == QLatin1String("no-object-pascal-format")) return false;
+            if (f.endsWith(QLatin1String("-format")) && !f.endsWith(QLatin1String("object-pascal-format")) &&
+                !f.startsWith(QLatin1String("no-")))
+                return false;
+        }
+        return true;
+    }
+
+    const TPoEntryList& list_;
     const QString& file_;
     const QStringList& only_;
     std::vector<TCheckReport>& out_;
-    int line_ = 0;
 };
 
 }  // namespace
@@ -165,6 +382,11 @@ private:
 const QStringList& CheckNames() {
     static const QStringList names = {FormatFlag(TFormatKind::Pascal),
                                       FormatFlag(TFormatKind::C),
+                                      kNewlines,
+                                      kPluralForms,
+                                      kDuplicates,
+                                      kBadFormat,
+                                      kHeader,
                                       kAccelerators,
                                       kBlanks,
                                       kLineBreaks,
@@ -175,17 +397,14 @@ const QStringList& CheckNames() {
 }
 
 bool IsErrorCheck(const QString& name) {
-    return name == FormatFlag(TFormatKind::Pascal) || name == FormatFlag(TFormatKind::C);
+    return name == FormatFlag(TFormatKind::Pascal) || name == FormatFlag(TFormatKind::C) || name == kNewlines ||
+           name == kPluralForms || name == kDuplicates;
 }
 
 std::vector<TCheckReport> CheckCatalogue(const TPoEntryList& list, const QString& fileName,
                                          const QStringList& only) {
     std::vector<TCheckReport> reports;
-    TFormatJudge formats(list.Header(hiPluralForms));
-    for (int i = 0; i < list.StoredCount(); ++i) formats.Consider(*list.Stored(i));
-    TEntryChecker checker(fileName, only, reports);
-    for (int i = 0; i < list.StoredCount(); ++i)
-        if (TFormatJudge::Checked(*list.Stored(i))) checker.Check(*list.Stored(i), formats);
+    TCatalogueChecker(list, fileName, only, reports).Run();
     std::stable_sort(reports.begin(), reports.end(),
                      [](const TCheckReport& a, const TCheckReport& b) { return a.Line < b.Line; });
     return reports;
@@ -193,8 +412,7 @@ std::vector<TCheckReport> CheckCatalogue(const TPoEntryList& list, const QString
 
 std::vector<TCheckReport> CheckFile(const QString& fileName, const QStringList& only) {
     TPoEntryList list;
-    if (const int line = list.LoadFromFile(fileName); line > 0)
-        throw EPoError(SafeFormat(_("Error in line %u of file \"%s\""), {line, fileName}));
+    if (list.LoadFromFile(fileName) > 0) throw EPoLoadError(fileName, list.LoadError());
     return CheckCatalogue(list, fileName, only);
 }
 

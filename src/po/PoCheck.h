@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The quality checks of a translation: format strings that no longer fit (errors, as GNU msgfmt -c
-// finds them) and slips a reviewer would catch (warnings). Each report names the entry's msgstr line,
-// so that editors and build servers can point at it.
+// The quality checks of a translation: what GNU msgfmt -c refuses (errors: format strings that no
+// longer fit, line breaks at the ends, the plural rule and the plural forms, a message defined twice)
+// and what it lets through but the Lazarus runtime or a reviewer would not (warnings). Each report
+// names the line msgfmt names (an entry's msgstr line, the header's for the header), so that editors
+// and build servers can point at it.
 #include "po/PoFormat.h"
 #include "po/PoParser.h"
 
@@ -22,7 +24,8 @@ struct TCheckReport {
     QString MsgStr;  // the form checked
 };
 
-// Every check by name: the two format checks (errors), then the warnings.
+// Every check by name: the errors, then the warnings. A flag "ignore-NAME" on an entry silences a
+// warning there.
 const QStringList& CheckNames();
 bool IsErrorCheck(const QString& name);
 
@@ -31,8 +34,8 @@ bool IsErrorCheck(const QString& name);
 std::vector<TCheckReport> CheckCatalogue(const TPoEntryList& list, const QString& fileName,
                                          const QStringList& only = {});
 
-// Reads the file as the rest of the suite does and checks it. A file that cannot be read, or that the
-// reader refuses, leaves as EPoError naming the file (and the line).
+// Reads the file as the rest of the suite does and checks it. A file that cannot be read leaves as
+// EPoError naming the file; one the reader refuses as EPoLoadError with the line and the reason.
 std::vector<TCheckReport> CheckFile(const QString& fileName, const QStringList& only = {});
 
 struct TCheckCounts {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "po/PoPlural.h"
+
 #include <optional>
 #include <vector>
 
@@ -38,26 +40,6 @@ bool IsPascalFormatString(QStringView s);
 // translation must use every argument; relaxed (a plural form used for few numbers) it may leave some.
 QString CompareFormats(TFormatKind kind, const TFormatSpec& id, const TFormatSpec& str, bool strict,
                        const QString& idName, const QString& strName);
-
-// Which plural forms are used for many numbers, from the header's "Plural-Forms:" value. A form used
-// for at least five of the numbers 0 to 1000 must keep every argument of msgid_plural.
-class TPluralDistribution {
-public:
-    // An expression that cannot be read or evaluated gives no distribution (every form relaxed).
-    explicit TPluralDistribution(const QString& pluralForms);
-    bool Valid() const { return valid_; }
-    int Forms() const { return int(often_.size()); }
-    bool Often(int form) const {
-        return valid_ && form >= 0 && form < int(often_.size()) && often_[size_t(form)];
-    }
-    // At most one of the numbers lo to hi takes this form (a message flagged "range: lo..hi").
-    bool RareIn(int form, quint64 lo, quint64 hi) const;
-
-private:
-    QString expr_;
-    bool valid_ = false;
-    std::vector<bool> often_;
-};
 
 // One misfit of an entry: which plural form (0 for a singular entry) and msgfmt's message.
 struct TFormatProblem {

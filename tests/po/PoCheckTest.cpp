@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: MIT
+// The checks of whole catalogues against GNU's verdict: each file of the table is given to the real
+// msgfmt -c, and the check must fail it on an error exactly when msgfmt refuses it, at lines msgfmt
+// names too. What msgfmt lets through but the Lazarus runtime or a reviewer would not is a warning.
+#include "TestSupport.h"
+#include "po/PoCheck.h"
+#include "po/PoPlural.h"
+
+#include <gtest/gtest.h>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+// Every field msgfmt -c asks for, so that its only complaints are about what a case holds.
+const QByteArray kHeader =
+    "msgid \"\"\n"
+    "msgstr \"\"\n"
+    "\"Project-Id-Version: t\\n\"\n"
+    "\"PO-Revision-Date: 2026-01-01 00:00+0000\\n\"\n"
+    "\"Last-Translator: t\\n\"\n"
+    "\"Language-Team: t\\n\"\n"
+    "\"Language: de\\n\"\n"
+    "\"MIME-Version: 1.0\\n\"\n"
+    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+    "\"Content-Transfer-Encoding: 8bit\\n\"\n";
+const QByteArray kTwoForms = "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
+
+QByteArray Plural(const char* flags, const char* id, const char* plural, std::initializer_list<const char*> forms) {
+    QByteArray text = "\n";
+    if (*flags) text += "#, " + QByteArray(flags) + '\n';
+    text += "msgid \"" + QByteArray(id) + "\"\nmsgid_plural \"" + plural + "\"\n";
+    int k = 0;
+    for (const char* f : forms) text += "msgstr[" + QByteArray::number(k++) + "] \"" + f + "\"\n";
+    return text;
+}
+
+QByteArray Single(const char* flags, const char* id, const char* str) {
+    QByteArray text = "\n";
+    if (*flags) text += "#, " + QByteArray(flags) + '\n';
+    return text + "msgid \"" + id + "\"\nmsgstr \"" + str + "\"\n";
+}
+
+struct Verdict {
+    bool refused = false;
+    QSet<int> lines;  // the lines msgfmt names in its errors
+    QString text;
+};
+
+Verdict Msgfmt(const QString& file) {
+    const auto r = testsupport::Run(QStringLiteral("msgfmt"),
+                                    {QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"), file});
+    Verdict v;
+    v.refused = r.exitCode != 0;
+    v.text = QString::fromUtf8(r.err);
+    static const QRegularExpression at(QStringLiteral("^[^:]+:(\\d+): (?!warning:)"));
+    for (const QString& line : v.text.split(u'\n'))
+        if (const auto m = at.match(line); m.hasMatch()) v.lines << m.captured(1).toInt();
+    return v;
+}
+
+struct Expected {
+    const char* check;
+    int line;
+};
+
+}  // namespace
+
+TEST(PoCheck, RefusesWhatMsgfmtRefusesAndNothingElse) {
+    struct Case {
+        const char* title;
+        QByteArray text;
+        std::vector<Expected> reports;  // every error and warning, in file order
+    };
+    const QByteArray h = kHeader, h2 = kHeader + kTwoForms;
+    const Case cases[] = {
+        // Line breaks at the ends: even plain msgfmt refuses these.
+        {"a msgid ending in a line break, its translation not", h + Single("", "Done\\n", "Fertig"),
+         {{"newlines", 13}, {"line-breaks", 13}}},
+        {"a translation beginning with a line break, its msgid not", h + Single("", "Done", "\\nFertig"),
+         {{"newlines", 13}, {"line-breaks", 13}}},
+        {"one plural form without the msgid's final line break",
+         h2 + Plural("", "%d file\\n", "%d files\\n", {"%d Datei\\n", "%d Dateien"}),
+         {{"newlines", 15}, {"line-breaks", 15}}},
+        {"msgid and msgid_plural disagree", h2 + Plural("", "\\nfile", "files", {"\\nDatei", "\\nDateien"}),
+         {{"newlines", 15}, {"line-breaks", 15}}},
+        // The plural rule and the number of forms.
+        {"three forms against nplurals=2", h2 + Plural("", "file", "files", {"Datei", "Dateien", "Dateien"}),
+         {{"plural-forms", 15}}},
+        {"plural translations without Plural-Forms", h + Plural("", "file", "files", {"Datei", "Dateien"}),
+         {{"plural-forms", 2}, {"plural-forms", 2}}},
+        {"plural translations and no header", Plural("", "file", "files", {"Datei", "Dateien"}),
+         {{"plural-forms", 4}}},
+        {"an invalid plural expression",
+         h + "\"Plural-Forms: nplurals=2; plural=n !=;\\n\"\n" + Single("", "a", "b"), {{"plural-forms", 2}}},
+        {"nplurals without a number",
+         h + "\"Plural-Forms: nplurals=two; plural=n != 1;\\n\"\n" + Single("", "a", "b"), {{"plural-forms", 2}}},
+        {"an expression that goes negative",
+         h + "\"Plural-Forms: nplurals=2; plural=n-1;\\n\"\n" + Single("", "a", "b"), {{"plural-forms", 2}}},
+        {"an expression beyond nplurals",
+         h + "\"Plural-Forms: nplurals=2; plural=n;\\n\"\n" + Single("", "a", "b"), {{"plural-forms", 2}}},
+        {"an expression that divides by zero",
+         h + "\"Plural-Forms: nplurals=2; plural=1/n;\\n\"\n" + Single("", "a", "b"), {{"plural-forms", 2}}},
+        // The same message twice: a plural message is keyed by its singular msgid.
+        {"a msgid once singular and once plural",
+         h2 + Single("", "file", "Datei") + Plural("", "file", "files", {"Datei", "Dateien"}), {{"duplicates", 16}}},
+        // What msgfmt passes.
+        {"a division C never makes",
+         h + "\"Plural-Forms: nplurals=2; plural=(n==0 ? 1 : (1/n == 1 ? 0 : 1));\\n\"\n" +
+             Plural("", "file", "files", {"Datei", "Dateien"}),
+         {}},
+        {"the right side of && and || only when needed",
+         h + "\"Plural-Forms: nplurals=2; plural=n == 0 || 1/n != 1 && n % n == 0;\\n\"\n" +
+             Plural("", "file", "files", {"Datei", "Dateien"}),
+         {}},
+        {"a fuzzy plural with three forms",
+         h2 + Plural("fuzzy", "file", "files", {"Datei", "Dateien", "Dateien"}), {}},
+        {"an untranslated plural without Plural-Forms", h + Plural("", "file", "files", {"", ""}), {}},
+        {"untranslated entries are not compared", h + Single("", "Done\\n", ""), {}},
+        // Warnings: msgfmt passes these, a user would want to know.
+        {"format letters in another order",
+         h + Single("object-pascal-format", "%0:s of %1:d", "%1:d von %0:s"), {{"badformat", 14}}},
+        {"Content-Type named twice",
+         h + "\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n" + Single("", "a", "b"), {{"header", 2}}},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString file = dir.filePath(QStringLiteral("case%1.po").arg(++n));
+        testsupport::WriteBytes(file, c.text);
+        const std::vector<TCheckReport> reports = CheckFile(file);
+        std::vector<std::pair<std::string, int>> seen, expected;
+        for (const TCheckReport& r : reports) seen.emplace_back(r.Check.toStdString(), r.Line);
+        for (const Expected& e : c.reports) expected.emplace_back(e.check, e.line);
+        EXPECT_EQ(seen, expected) << c.text.constData();
+
+        const Verdict gnu = Msgfmt(file);
+        EXPECT_EQ(CountReports(reports).Errors > 0, gnu.refused) << gnu.text.toStdString();
+        // Without a header msgfmt names no line at all.
+        for (const TCheckReport& r : reports)
+            if (r.Severity == TCheckSeverity::Error && !gnu.lines.isEmpty())
+                EXPECT_TRUE(gnu.lines.contains(r.Line)) << r.Line << " is not named by msgfmt:\n" << gnu.text.toStdString();
+    }
+}
+
+TEST(PoCheck, ReasonsInTheSuitesWords) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.po"));
+    struct Case {
+        QByteArray text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {kHeader + Single("", "Done\\n", "Fertig"),
+         "the msgid ends with a line break, msgstr does not"},
+        {kHeader + kTwoForms + Plural("", "file", "files", {"Datei", "Dateien", "Dateien"}),
+         "the message has 3 plural forms, the header's nplurals is 2"},
+        {kHeader + "\"Plural-Forms: nplurals=2; plural=n;\\n\"\n",
+         "the plural expression gives form 2 for n = 2, but nplurals is 2"},
+        {kHeader + "\"Plural-Forms: nplurals=2; plural=n%(n-1);\\n\"\n", "the plural expression divides by zero for n = 1"},
+        {kHeader + Single("", "file", "Datei") + Plural("", "file", "files", {"", ""}),
+         "the message \"file\" is already defined in line 12 (a plural message is known by its msgid alone)"},
+        {kHeader + Single("", "%s (%d)", "%d (%s)"),
+         "the format letters of the translation (DS) differ from the msgid's (SD): the Lazarus runtime flags it "
+         "badformat and shows the msgid"},
+    };
+    for (const Case& c : cases) {
+        testsupport::WriteBytes(file, c.text);
+        const auto reports = CheckFile(file);
+        ASSERT_FALSE(reports.empty()) << c.text.constData();
+        EXPECT_EQ(reports.front().Text.toStdString(), c.reason);
+    }
+    // A file the reader refuses leaves with its line and the reason.
+    testsupport::WriteBytes(file, "msgid \"a\"\nmsgstr \"b\n");
+    try {
+        CheckFile(file);
+        ADD_FAILURE() << "no error";
+    } catch (const EPoLoadError& e) {
+        EXPECT_EQ(e.Error.Line, 2);
+        EXPECT_TRUE(e.Message.contains(file)) << e.Message.toStdString();
+        EXPECT_FALSE(e.Error.Reason.isEmpty());
+        EXPECT_TRUE(e.Message.endsWith(e.Error.Reason)) << e.Message.toStdString();
+    }
+}
+
+// The Lazarus runtime compares the type letters alone and forgives what it cannot read.
+TEST(PoCheck, BadformatFollowsTheLazarusRuntime) {
+    struct Case {
+        const char* flags;
+        const char* msgid;
+        const char* msgstr;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"object-pascal-format", "%0:s of %1:d", "%1:d von %0:s", true},
+        {"object-pascal-format", "%1:d of %0:s", "%1:d von %0:s", false},  // indexes do not count
+        {"object-pascal-format", "%5.2f%%", "%5.2F %%", false},            // nor widths, case or "%%"
+        {"", "%s (%d)", "%d (%s)", true},                                  // no flag: compared all the same
+        {"no-object-pascal-format", "%s (%d)", "%d (%s)", false},
+        {"c-format", "%s (%d)", "%2$d (%1$s)", false},  // another language's reordering
+        {"", "50% done", "50 % erledigt", false},       // a letter that is no type ends the comparison
+        {"", "%s done", "fertig: %s %", false},          // a dangling "%" at the end of the translation
+        {"", "%s done", "fertig", true},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.po"));
+    for (const Case& c : cases) {
+        testsupport::WriteBytes(file, kHeader + Single(c.flags, c.msgid, c.msgstr));
+        EXPECT_EQ(!CheckFile(file, {QStringLiteral("badformat")}).empty(), c.warned) << c.msgid << " / " << c.msgstr;
+    }
+}
+
+// Evaluated as C evaluates it: only the branch taken and the operands needed.
+TEST(PoPlural, EvaluatesOnlyWhatCEvaluates) {
+    struct Case {
+        const char* expression;
+        quint64 n;
+        std::optional<quint64> value;  // none: division by zero
+    };
+    const Case cases[] = {
+        {"n==0 ? 1 : (1/n == 1 ? 0 : 1)", 0, 1},
+        {"n==0 ? 1 : (1/n == 1 ? 0 : 1)", 1, 0},
+        {"n==0 ? 1 : (1/n == 1 ? 0 : 1)", 2, 1},
+        {"n == 0 || 1/n", 0, 1},
+        {"n != 0 && 1/n", 0, 0},
+        {"n && 1/n", 0, 0},
+        {"1/n", 0, std::nullopt},
+        {"n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2", 22, 1},
+        {"n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2", 111, 2},
+        {"!n + 1", 0, 2},      // "!" binds tighter than "+"
+        {"2 - 1 - 1", 0, 0},   // left to right
+        {"n - 1", 0, ~quint64(0)},  // unsigned, as msgfmt computes
+        {"n > 1;", 5, 1},      // the expression ends at ";"
+    };
+    for (const Case& c : cases) {
+        const TPluralExpression e(QString::fromLatin1(c.expression));
+        ASSERT_TRUE(e.Valid()) << c.expression;
+        EXPECT_EQ(e.Eval(c.n), c.value) << c.expression << " for n = " << c.n;
+    }
+    for (const char* invalid : {"", "n !=", "n = 1", "n & 1", "(n", "n)", "nn", "-1", "n ? 1", "x"})
+        EXPECT_FALSE(TPluralExpression(QString::fromLatin1(invalid)).Valid()) << invalid;
+    // Deep nesting is refused rather than allowed to exhaust the stack.
+    EXPECT_FALSE(TPluralExpression(QString(100000, u'(') + u'n' + QString(100000, u')')).Valid());
+    QString chain = QStringLiteral("n");
+    for (int i = 0; i < 100000; ++i) chain += QStringLiteral("+n");
+    EXPECT_FALSE(TPluralExpression(chain).Valid());
+}
