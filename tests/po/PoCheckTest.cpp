@@ -173,12 +173,12 @@ TEST(PoCheck, ReasonsInTheSuitesWords) {
         EXPECT_EQ(reports.front().Text.toStdString(), c.reason);
     }
     // A file the reader refuses leaves with its line and the reason.
-    testsupport::WriteBytes(file, "msgid \"a\"\nmsgstr \"b\n");
+    testsupport::WriteBytes(file, "msgid \"a\"\nmsgstr \"b\"\nbogus\n");
     try {
         CheckFile(file);
         ADD_FAILURE() << "no error";
     } catch (const EPoLoadError& e) {
-        EXPECT_EQ(e.Error.Line, 2);
+        EXPECT_EQ(e.Error.Line, 3);
         EXPECT_TRUE(e.Message.contains(file)) << e.Message.toStdString();
         EXPECT_FALSE(e.Error.Reason.isEmpty());
         EXPECT_TRUE(e.Message.endsWith(e.Error.Reason)) << e.Message.toStdString();
