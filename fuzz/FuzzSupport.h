@@ -23,3 +23,8 @@ inline bool FuzzWriteFile(const QString& fileName, const void* data, size_t size
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return file.write(static_cast<const char*>(data), qint64(size)) == qint64(size);
 }
+
+inline QByteArray FuzzReadFile(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// wordmill-cli format: read a PO file and write it back in the suite's layout.
+// wordmill-cli format: read a PO file and write it back in the suite's layout, or with --keep-layout
+// as it was read.
 #include "cli/Commands.h"
 #include "common/FileUtils.h"
 #include "common/StringUtils.h"
@@ -14,6 +15,8 @@ int RunFormat(const QStringList& args) {
     ArgReader reader(args);
     const bool sort = reader.Flag(QStringLiteral("--sort"));
     const bool force = reader.Flag(QStringLiteral("--force"));
+    // Every entry as it was read: a check that reading and writing change nothing.
+    const bool keepLayout = reader.Flag(QStringLiteral("--keep-layout"));
     QString out;
     if (!reader.Value(QStringLiteral("-o"), out)) reader.Value(QStringLiteral("--output"), out);
     const QStringList files = reader.Positional();
@@ -26,10 +29,10 @@ int RunFormat(const QStringList& args) {
     const platform::FileStamp read = platform::StampOf(in);
     TPoEntryList& list = CatalogueUntilExit();
     // --force reads bytes that are not valid in the file's charset as U+FFFD and writes them so.
-    if (list.LoadFromFile(in, force) != 0) {
+    if (list.LoadFromFile(in, force, keepLayout) != 0) {
         Err(PoLoadErrorText(in, list.LoadError()));
         TPoEntryList lenient;
-        if (!force && lenient.LoadFromFile(in, true) == 0 && lenient.InvalidBytes() && lenient.Format().Charset == u"UTF-8")
+        if (!force && lenient.LoadFromFile(in, true, false) == 0 && lenient.InvalidBytes() && lenient.Format().Charset == u"UTF-8")
             Err(SafeFormat(_("File \"%s\" holds bytes that are not valid UTF-8; writing it would replace them. "
                              "Use --force to write it anyway."),
                            {in}));

@@ -8,7 +8,7 @@ namespace cli {
 
 std::span<const Command> AllCommands() {
     static const Command commands[] = {
-        {"format", "format IN [-o OUT] [--sort] [--force]",
+        {"format", "format IN [-o OUT] [--sort] [--force] [--keep-layout]",
          N_("read a PO file and write it back in the suite's layout"), RunFormat},
         {"stats", "stats FILE", N_("statistics of a translation (exit 3 when incomplete)"), RunStats},
         {"check", "check PO... [--strict] [--only CHECKS] [--format text|json]",

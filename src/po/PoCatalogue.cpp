@@ -10,6 +10,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
 #include <numeric>
 #include <string_view>
 
@@ -75,6 +77,8 @@ void TPoEntryList::Clear() {
     soundEntries_ = 0;
     soundBuilt_ = false;
     soundIndex_.clear();
+    bytes_ = QByteArray();
+    spans_.clear();
 }
 
 QStringView TPoEntryList::KeyOf(const TPoEntry& e) {
@@ -277,7 +281,24 @@ void TPoEntryList::SetHeader(TPoHeaderIds id, const QString& value) {
     HdChanged = true;
 }
 
-int TPoEntryList::LoadFromFile(const QString& filename, bool replaceInvalid) {
+const TPoSpan* TPoEntryList::Unchanged(size_t index) const {
+    if (index >= spans_.size() || !KeepsLayout()) return nullptr;
+    const TPoSpan& span = spans_[index];
+    return span.Size > 0 && store_[index].Fingerprint() == span.Print ? &span : nullptr;
+}
+
+QByteArrayView TPoEntryList::ReadBytes(const TPoEntry& e) const {
+    const int i = FindIndex(e.MsgCtxt.Get(), e.MsgId, e.Block, IdentityHash(e.MsgCtxt.Get(), e.MsgId, e.Block));
+    if (i < 0 || &store_[size_t(i)] != &e) return {};
+    const TPoSpan* span = Unchanged(size_t(i));
+    return span ? QByteArrayView(bytes_).sliced(span->Begin, span->Size) : QByteArrayView();
+}
+
+bool TPoEntryList::KeepsLayout() const {
+    return !bytes_.isNull() && format_.Charset == readFormat_.Charset && format_.CrLf == readFormat_.CrLf;
+}
+
+int TPoEntryList::LoadFromFile(const QString& filename, bool replaceInvalid, bool keepLayout) {
     Clear();
     FHeader = TPoHeader();
     HdChanged = false;
@@ -285,7 +306,7 @@ int TPoEntryList::LoadFromFile(const QString& filename, bool replaceInvalid) {
     invalidBytes_ = false;
     loadError_ = TPoLoadError();
     format_ = TPoFileFormat();
-    TPoReader reader(filename, replaceInvalid);
+    TPoReader reader(filename, replaceInvalid, keepLayout);
     // Room for the entries a file of this size holds (real catalogues take 100 to 200 bytes for
     // one), so a large file is not rehashed again and again while it is read.
     const qint64 expected = QFileInfo(filename).size() / 128;
@@ -293,15 +314,31 @@ int TPoEntryList::LoadFromFile(const QString& filename, bool replaceInvalid) {
     while (qint64(slots) < expected * 2) slots *= 2;
     if (slots > slots_.size()) Rehash(slots);
     qint32 number = 0;
+    // Each entry's span ends where the next one begins; the last one's at the end of the file.
+    auto endSpan = [this](qint64 next) {
+        if (spans_.empty()) return;
+        TPoSpan& last = spans_.back();
+        const qint64 gap = next - last.Begin - qint64(last.Size);
+        if (gap >= 0 && gap <= qint64(std::numeric_limits<quint32>::max()))
+            last.Gap = quint32(gap);
+        else
+            last = TPoSpan();
+    };
     try {
         while (TPoEntry* e = reader.ReadNextEntry()) {
             e->IdEntry = number++;
             const int line = e->IdLine;
+            TPoSpan span = reader.Span();
+            if (keepLayout) span.Print = e->Fingerprint();
             try {
                 Add(std::move(*e));  // the reader clears its entry before the next one anyway
             } catch (const EPoError& duplicate) {
                 loadError_ = TPoLoadError{line, duplicate.Message};
                 break;
+            }
+            if (keepLayout) {
+                endSpan(span.Begin);
+                spans_.push_back(span);
             }
         }
     } catch (const EPoLoadError& error) {
@@ -310,6 +347,14 @@ int TPoEntryList::LoadFromFile(const QString& filename, bool replaceInvalid) {
     invalidBytes_ = reader.InvalidBytes();
     format_ = reader.Format();
     FLoaded = loadError_.Line == 0;
+    if (!keepLayout || !FLoaded) {
+        spans_.clear();
+    } else {
+        bytes_ = reader.Bytes();
+        endSpan(bytes_.size());
+        format_.Wrap = DetectWrap(bytes_);
+        readFormat_ = format_;
+    }
     if (FLoaded) {
         soundEntries_ = int(store_.size());
         soundMeasure_ = FSimMeasure;

@@ -25,6 +25,24 @@ bool TPoEntry::IsUntranslated() const {
     return true;
 }
 
+quint64 TPoEntry::Fingerprint() const {
+    // Sizes go in with the texts, so that text moved between two fields changes the hash.
+    size_t h = size_t(Block) | size_t(Fuzzy) << 1 | size_t(bool(MsgCtxt)) << 2;
+    auto text = [&h](QStringView s) { h = qHash(s, h ^ size_t(s.size()) * 0x9E3779B97F4A7C15ULL); };
+    auto lines = [&](const TPoLines& list) {
+        h = qHash(list.size(), h);
+        for (const QString& line : list) text(line);
+    };
+    if (MsgCtxt) text(*MsgCtxt);
+    text(MsgId);
+    text(MsgStr);
+    lines(Flags);
+    lines(UserCommentList);
+    lines(AutoCommentList);
+    lines(HistCommentList);
+    return quint64(h);
+}
+
 void TPoHeader::GetFromString(const QString& text) {
     QStringView rest(text);
     while (!rest.isEmpty()) {
@@ -48,6 +66,36 @@ QString TPoHeader::ToString() const {
         s += FHeaderItems[id];
         s += u'\n';
     }
+    return s;
+}
+
+QString TPoHeader::Patch(const QString& text) const {
+    QString s;
+    std::array<bool, PoHeaderCount> seen{};
+    QStringView rest(text);
+    while (!rest.isEmpty()) {
+        const qsizetype lf = rest.indexOf(u'\n');
+        const QStringView line = lf < 0 ? rest : rest.first(lf + 1);
+        rest = rest.sliced(line.size());
+        int known = -1;
+        for (int id = 0; id < PoHeaderCount && known < 0; ++id)
+            if (line.startsWith(PoHeaderNames[id], Qt::CaseInsensitive)) known = id;
+        if (known < 0) {
+            s += line;
+            if (lf < 0) s += u'\n';
+            continue;
+        }
+        seen[known] = true;
+        const QString& value = FHeaderItems[known];
+        if (po_detail::TrimControl(line.sliced(PoHeaderNames[known].size())) == value) {
+            s += line;
+            if (lf < 0) s += u'\n';
+        } else if (!value.isEmpty()) {
+            s += PoHeaderNames[known] + u' ' + value + u'\n';
+        }
+    }
+    for (int id = 0; id < PoHeaderCount; ++id)
+        if (!seen[id] && !FHeaderItems[id].isEmpty()) s += PoHeaderNames[id] + u' ' + FHeaderItems[id] + u'\n';
     return s;
 }
 

@@ -147,6 +147,15 @@ private:
     std::unique_ptr<QString> text_;
 };
 
+// Where an entry was read: its bytes in the file, the bytes after them up to the next entry (blank
+// lines) or to the end of the file, and a fingerprint of what the entry held then.
+struct TPoSpan {
+    qint64 Begin = 0;
+    quint32 Size = 0;  // 0: not read from a file, or too large to keep
+    quint32 Gap = 0;
+    quint64 Print = 0;
+};
+
 class TPoEntry {
 public:
     TPoLines UserCommentList;  // "# " lines
@@ -176,6 +185,8 @@ public:
     }
     // True when every form of MsgStr is empty (a plural entry holds only NULs then).
     bool IsUntranslated() const;
+    // A hash of everything the entry writes: texts, comments, flags and kind.
+    quint64 Fingerprint() const;
     // Writes the entry as PO text; fails with "Error when writing to stream." on a short write.
     void WriteToStream(QIODevice& str, bool WriteComments) const;
 };
@@ -219,6 +230,9 @@ struct TPoHeader {
     }
     void GetFromString(const QString& text);
     QString ToString() const;
+    // Header text with these values: a known field's line that holds another value gets this one (and
+    // goes when it is empty), every other line stays as it is, and fields text lacks come at its end.
+    QString Patch(const QString& text) const;
 };
 
 // The hash of an identity (context, or nullptr for none, and msgid) under which a catalogue keeps
@@ -231,10 +245,23 @@ QString PoSoundex(QStringView s, int n);
 // How a file is encoded: the charset its header names (UTF-8 when it names none or "CHARSET") and
 // whether its lines end with CR LF. A catalogue keeps the format it was read in and is written back
 // in it; a new file is UTF-8 with LF line ends.
+//
+// Wrap is how long strings are laid out: the suite's own layout (70 characters of text a line, the
+// first piece on the keyword's line), GNU's (79 columns, a string of several lines starts with an
+// empty one, lines end at "\n"), or GNU's without wrapping (lines end only at "\n"). A file read
+// keeps its own, so that the entries written anew look like their neighbours.
+enum class TPoWrap { Suite, Gnu, None };
+
 struct TPoFileFormat {
     QString Charset = QStringLiteral("UTF-8");
     bool CrLf = false;
+    TPoWrap Wrap = TPoWrap::Suite;
 };
+
+// The layout of a file's long strings, judged from its lines: first pieces on the keyword's line
+// give the suite's, strings broken elsewhere than after "\n" GNU's, lines over 79 columns and no
+// such breaks GNU's without wrapping. A file that shows none of these gets the suite's.
+TPoWrap DetectWrap(QByteArrayView bytes);
 
 // Why a file could not be read: the line (1-based) and the reason.
 struct TPoLoadError {
@@ -259,8 +286,9 @@ QString PoLoadErrorText(const QString& fileName, const TPoLoadError& error);
 // charset is refused with its line, or with ReplaceInvalid read as U+FFFD.
 class TPoReader {
 public:
-    // Fails with EPoError when the file cannot be opened or read.
-    explicit TPoReader(const QString& fileName, bool replaceInvalid = false);
+    // Fails with EPoError when the file cannot be opened or read. Without keepBytes the memory of
+    // a large file's bytes is handed back as they are read, and Bytes() is no longer whole.
+    explicit TPoReader(const QString& fileName, bool replaceInvalid = false, bool keepBytes = false);
     // Reads bytes already in memory; fileName is only used in messages.
     TPoReader(const QByteArray& bytes, const QString& fileName, bool replaceInvalid = false);
     ~TPoReader();
@@ -275,6 +303,9 @@ public:
     // Bytes that were not valid in the charset were read as U+FFFD (only with replaceInvalid).
     bool InvalidBytes() const;
     const QString& FileName() const;
+    // The bytes of the file, and where among them the last entry returned stands (Begin and Size).
+    const QByteArray& Bytes() const;
+    const TPoSpan& Span() const;
 
 private:
     struct Impl;
@@ -298,7 +329,14 @@ public:
 
     // The file named in the message about a character that does not fit (the target by default).
     void SetSourceName(const QString& name);
-    void Put(const TPoEntry& entry, bool writeComments = true);
+    // The entry in the format's layout, and an empty line after it unless blankAfter is false.
+    void Put(const TPoEntry& entry, bool writeComments = true, bool blankAfter = true);
+    // Bytes as they are: an entry as it was read, in the charset and line ends of this file.
+    void PutRaw(QByteArrayView bytes);
+    // One line end in the format's style.
+    void PutLineEnd();
+    // Nothing is written yet, or what was written ends with a line end.
+    bool AtLineStart() const;
     void Commit();
 
 private:
@@ -315,12 +353,18 @@ public:
 
     // 0 on success, else the number of the line the reader failed on (LoadError() says why; a
     // duplicate is refused at its second occurrence). A file that cannot be opened or read leaves as
-    // EPoError. With replaceInvalid, bytes the charset does not know are read as U+FFFD.
-    int LoadFromFile(const QString& filename, bool replaceInvalid = false);
+    // EPoError. With replaceInvalid, bytes the charset does not know are read as U+FFFD. With
+    // keepLayout the catalogue keeps the file's bytes and layout: entries that do not change are
+    // written back as they were read, the others in the file's wrapping (Format().Wrap). Without it
+    // nothing of the file is kept but its entries, which are written in the suite's layout.
+    int LoadFromFile(const QString& filename, bool replaceInvalid = false, bool keepLayout = true);
     const TPoLoadError& LoadError() const { return loadError_; }
     // The charset and line ends the file was read with; SaveToFile writes them back.
     const TPoFileFormat& Format() const { return format_; }
     void SetFormat(const TPoFileFormat& format) { format_ = format; }
+    // The bytes e was read from, when e was read by this catalogue, holds what it held then, and the
+    // catalogue is to be written in the charset and line ends it was read in; null otherwise.
+    QByteArrayView ReadBytes(const TPoEntry& e) const;
     // Writes beside the file and renames over it, so an existing file stays whole until the new one
     // is complete and keeps its permissions; a new file gets those of the umask. Fails with EPoError.
     void SaveToFile(const QString& filename, bool OrgOrder);
@@ -439,6 +483,21 @@ private:
     bool invalidBytes_ = false;
     TPoLoadError loadError_;
     TPoFileFormat format_;
+    // The file's bytes while the layout is kept, the format they are in, and the key that marks the
+    // spans of this catalogue's entries.
+    // spans_[i] tells where store_[i] was read; entries added later have none. Kept by the catalogue,
+    // not by the entry, so that an entry copied into another catalogue, or one that outlives this,
+    // never takes bytes of this file along.
+    QByteArray bytes_;
+    TPoFileFormat readFormat_;
+    std::vector<TPoSpan> spans_;
+
+    bool KeepsLayout() const;
+    // The span of store_[index] when the entry still holds what it was read with; nullptr otherwise.
+    const TPoSpan* Unchanged(size_t index) const;
+    // Writes store_'s entries in the order given, each as read where it can be, between the bytes
+    // that separated them in the file.
+    void SaveKeepingLayout(TPoWriter& writer, const std::vector<int>& entries) const;
 };
 
 // Writing to a device: UTF-8 without byte order mark, lines end with LF (new files).

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct Token {
     // Comment: the whole line without its line end (a comment keeps its trailing blanks, and a CR
     // before an LF only where CR LF ends the lines of the file); Obsolete: the line trimmed.
     const char* raw = nullptr;
+    qsizetype start = 0;  // offset of the token's first byte
     qsizetype rawSize = 0;
     bool startsEntry = false;  // Obsolete: the line starts a message (msgctxt, msgid or "#~|")
     Keyword keyword = Keyword::Id;
@@ -107,6 +109,9 @@ struct TPoReader::Impl {
     };
     std::vector<Line> comments, hist;
     int blockCount = 0;
+    // The bytes of the entry being read: from its first token to the end of its last one.
+    qsizetype entryBegin = -1;
+    qsizetype entryEnd = 0;
     TPoEntry entry;
     QByteArray discard;
 
@@ -124,6 +129,8 @@ struct TPoReader::Impl {
     QString DecodeLine(const Line& l);
     void TakeComment(const QString& text);
     void AddFlags(QStringView flags);
+    TPoSpan Span() const;
+    TPoSpan span;  // of the last entry finished
 };
 
 void TPoReader::Impl::Open(bool replace) {
@@ -133,7 +140,7 @@ void TPoReader::Impl::Open(bool replace) {
     format.CrLf = lf && lf > s && lf[-1] == '\r';
 }
 
-TPoReader::TPoReader(const QString& fileName, bool replaceInvalid) : d(std::make_unique<Impl>()) {
+TPoReader::TPoReader(const QString& fileName, bool replaceInvalid, bool keepBytes) : d(std::make_unique<Impl>()) {
     d->fileName = fileName;
     // Read, not mapped: a file another program rewrites in place while it is mapped would end this
     // program with a bus error; read, it is at worst a torn copy that the grammar refuses. A FIFO or a
@@ -145,7 +152,7 @@ TPoReader::TPoReader(const QString& fileName, bool replaceInvalid) : d(std::make
     }
     d->s = d->owned.constData();
     d->n = d->owned.size();
-    d->release = d->n >= (16 << 20);
+    d->release = !keepBytes && d->n >= (16 << 20);
     d->Open(replaceInvalid);
 }
 
@@ -185,6 +192,12 @@ bool TPoReader::InvalidBytes() const {
 const QString& TPoReader::FileName() const {
     return d->fileName;
 }
+const QByteArray& TPoReader::Bytes() const {
+    return d->owned;
+}
+const TPoSpan& TPoReader::Span() const {
+    return d->span;
+}
 
 Token TPoReader::Impl::Next() {
     Token t;
@@ -192,6 +205,7 @@ Token TPoReader::Impl::Next() {
         while (pos < n && IsBlank(s[pos])) ++pos;
         t.line = line;
         t.endLine = line;
+        t.start = pos;
         if (pos >= n) {
             t.type = Token::End;
             return t;
@@ -403,6 +417,25 @@ void TPoReader::Impl::Reset() {
     current = nullptr;
     comments.clear();
     hist.clear();
+    entryBegin = -1;
+}
+
+TPoSpan TPoReader::Impl::Span() const {
+    // Whole lines where the entry has them to itself: from the start of its first line, blanks
+    // included, to the end of its last line, line end included.
+    qsizetype b = entryBegin, e = entryEnd;
+    while (b > 0 && IsBlank(s[b - 1])) --b;
+    if (b > 0 && s[b - 1] != '\n') b = entryBegin;
+    qsizetype k = e;
+    while (k < n && IsBlank(s[k])) ++k;
+    if (k == n) e = k;
+    else if (s[k] == '\n') e = k + 1;
+    TPoSpan span;
+    if (b >= 0 && e - b <= qsizetype(std::numeric_limits<quint32>::max())) {
+        span.Begin = b;
+        span.Size = quint32(e - b);
+    }
+    return span;
 }
 
 void TPoReader::Impl::Decode(const Text& text, QString& out) {
@@ -498,6 +531,7 @@ TPoEntry* TPoReader::Impl::Finish() {
         for (const Line& l : hist) entry.HistCommentList.append(DecodeLine(l));
     }
     for (const Line& l : comments) TakeComment(DecodeLine(l));
+    span = Span();
     Reset();
     return &entry;
 }
@@ -509,13 +543,19 @@ TPoEntry* TPoReader::Impl::Read() {
         const qsizetype savedPos = pos;
         const int savedLine = line;
         const bool savedHas = lineHasToken, savedObs = inObsoleteLine;
+        const qsizetype savedEnd = entryEnd;
         auto unread = [&]() {
             pos = savedPos;
             line = savedLine;
             lineHasToken = savedHas;
             inObsoleteLine = savedObs;
+            entryEnd = savedEnd;
         };
         const Token t = Next();
+        if (t.type != Token::Blank && t.type != Token::End) {
+            if (entryBegin < 0) entryBegin = t.start;
+            entryEnd = pos;
+        }
         if (!firstLine && t.type != Token::Blank && t.type != Token::End) firstLine = t.line;
         // Every keyword takes at least one string.
         if (needString && t.type != Token::String && t.type != Token::Blank) Fail(t.endLine, _("syntax error"));

@@ -34,8 +34,10 @@ inline bool StartsWithWord(QStringView s, const char* word) {
 
 // UTF-8 of s appended to out, each LF as CR LF when crLf; a lone surrogate becomes U+FFFD.
 void AppendUtf8(QByteArray& out, QStringView s, bool crLf = false);
-// One entry as PO text with LF line ends, exactly as TPoEntry::WriteToStream writes it.
-void AppendEntry(QString& out, const TPoEntry& entry, bool writeComments);
+// One entry as PO text with LF line ends, exactly as TPoEntry::WriteToStream writes it in the
+// suite's layout, or in the layout wrap names; without blankAfter the empty line after it is left out.
+void AppendEntry(QString& out, const TPoEntry& entry, bool writeComments, TPoWrap wrap = TPoWrap::Suite,
+                 bool blankAfter = true);
 // Hands bytes to the device; a short write fails with "Error when writing to stream.".
 void WriteAll(QIODevice& device, const QByteArray& bytes);
 

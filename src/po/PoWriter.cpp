@@ -9,14 +9,18 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <optional>
 
 namespace {
 
 constexpr int kLineWidth = 70;
+constexpr int kGnuPageWidth = 79;
 constexpr qsizetype kFlushSize = 1 << 20;
 
 // Writes the UTF-8 of the character at u[i] (of n code units) at p and returns the new end; a
@@ -120,6 +124,7 @@ public:
     void Text(QStringView s) { out_ += s; }
     void Ascii(QLatin1StringView s) { out_ += s; }
     void Ascii(char c) { out_ += QLatin1Char(c); }
+    bool AtLineStart() const { return out_.isEmpty() || out_.endsWith(u'\n'); }
     // The chunk escaped between quotes, then a line end.
     void Quoted(QStringView chunk) {
         const qsizetype old = out_.size();
@@ -172,6 +177,12 @@ public:
         Room(2);
         Put(c);
     }
+    // Bytes as they are, line ends included.
+    void Raw(QByteArrayView bytes) {
+        Room(bytes.size());
+        std::memcpy(p_, bytes.data(), size_t(bytes.size()));
+        p_ += bytes.size();
+    }
     // The chunk escaped between quotes, then a line end.
     void Quoted(QStringView chunk) {
         Room(chunk.size() * 4 + 4);
@@ -201,8 +212,112 @@ private:
     char* end_;
 };
 
+// Columns a character takes on a terminal, as GNU's line breaking counts them: two for the wide
+// characters of East Asian scripts, none for combining marks and other format characters.
+int Columns(char32_t c) {
+    if (c < 0x300) return c < 0x20 || (c >= 0x7F && c < 0xA0) ? 0 : 1;
+    const QChar::Category cat = QChar::category(c);
+    if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_Enclosing || cat == QChar::Other_Format) return 0;
+    if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+        (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+        (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+        (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD))
+        return 2;
+    return 1;
+}
+
+// GNU's layout of one string: the text is cut after every "\n"; each piece is escaped and, with a
+// page width, broken at the line-break opportunities of Unicode's rules (never inside an escape, nor
+// before a final "\n") so that no line passes the width, closing quote included. A string that
+// takes more than one line starts with an empty one on the keyword's line.
 template <class Out>
-void PutPoString(Out& out, QStringView keyword, QStringView text, bool emptyFirst) {
+void PutGnuString(Out& out, QStringView keyword, QStringView text, int pageWidth) {
+    // The opening quote is counted in the start column of every line, the closing one in the width.
+    const int width = pageWidth > 0 ? pageWidth - 2 : std::numeric_limits<int>::max();
+    QString portion;
+    std::vector<char> prohibited;
+    std::vector<qsizetype> breaks;
+    bool firstLine = true;
+    QStringView rest = text;
+    do {
+        const qsizetype lf = rest.indexOf(u'\n');
+        const QStringView piece = lf < 0 ? rest : rest.first(lf + 1);
+        rest = rest.sliced(piece.size());
+        portion.resize(piece.size() * 4);
+        char16_t* const begin = reinterpret_cast<char16_t*>(portion.data());
+        char16_t* const o = EscapeTo(begin, piece);
+        // Every backslash written begins an escape ("\\x" and two digits, or one character more):
+        // no break inside one.
+        prohibited.assign(size_t(o - begin), 0);
+        for (const char16_t* k = begin; k < o; ++k) {
+            if (*k != u'\\') continue;
+            const qsizetype len = k + 1 < o && k[1] == u'x' ? 4 : 2;
+            for (qsizetype j = 1; j < len && k + j < o; ++j) prohibited[size_t(k - begin + j)] = 1;
+            k += len - 1;
+        }
+        portion.resize(o - begin);
+        const qsizetype n = portion.size();
+        if (lf >= 0 && n >= 2) prohibited[size_t(n - 2)] = 1;
+
+        breaks.clear();
+        auto layout = [&](int startColumn) {
+            breaks.clear();
+            if (width == std::numeric_limits<int>::max()) return;
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Line, portion);
+            qsizetype lastBreak = -1;
+            long long lastColumn = startColumn, pieceWidth = 0;
+            qsizetype next = finder.toNextBoundary();
+            for (qsizetype i = 0; i < n; ++i) {
+                while (next >= 0 && next < i) next = finder.toNextBoundary();
+                const bool possible = i > 0 && next == i && !prohibited[size_t(i)];
+                if (possible) {
+                    if (lastBreak >= 0 && lastColumn + pieceWidth > width) {
+                        breaks.push_back(lastBreak);
+                        lastColumn = 0;
+                    }
+                    lastBreak = i;
+                    lastColumn += pieceWidth;
+                    pieceWidth = 0;
+                }
+                char32_t c = portion[i].unicode();
+                if (QChar::isHighSurrogate(c) && i + 1 < n && portion[i + 1].isLowSurrogate())
+                    c = QChar::surrogateToUcs4(char16_t(c), portion[++i].unicode());
+                pieceWidth += Columns(c);
+            }
+            if (lastBreak >= 0 && lastColumn + pieceWidth > width) breaks.push_back(lastBreak);
+        };
+        if (firstLine) {
+            const int startColumn = int(keyword.size()) + 1;
+            layout(startColumn);
+            out.Text(keyword);
+            out.Ascii(' ');
+            if (n > 0 && (!rest.isEmpty() || startColumn > width || !breaks.empty())) {
+                out.Ascii(QLatin1StringView("\"\"\n"));
+                firstLine = false;
+                layout(0);
+            }
+        } else {
+            layout(0);
+        }
+        firstLine = false;
+        out.Ascii('"');
+        qsizetype from = 0;
+        for (const qsizetype b : breaks) {
+            out.Text(QStringView(portion).sliced(from, b - from));
+            out.Ascii(QLatin1StringView("\"\n\""));
+            from = b;
+        }
+        out.Text(QStringView(portion).sliced(from));
+        out.Ascii(QLatin1StringView("\"\n"));
+    } while (!rest.isEmpty());
+}
+
+template <class Out>
+void PutPoString(Out& out, QStringView keyword, QStringView text, bool emptyFirst, TPoWrap wrap = TPoWrap::Suite) {
+    if (wrap != TPoWrap::Suite) {
+        PutGnuString(out, keyword, text, wrap == TPoWrap::Gnu ? kGnuPageWidth : 0);
+        return;
+    }
     out.Text(keyword);
     out.Ascii(' ');
     if (emptyFirst) out.Ascii(QLatin1StringView("\"\"\n"));
@@ -231,7 +346,8 @@ void PutComments(Out& out, const QStringList& list, CommentPart part) {
 }
 
 template <class Out>
-void PutEntry(Out& out, const TPoEntry& e, bool writeComments) {
+void PutEntry(Out& out, const TPoEntry& e, bool writeComments, TPoWrap wrap = TPoWrap::Suite,
+              bool blankAfter = true) {
     if (writeComments) {
         PutComments(out, e.UserCommentList, CommentPart::All);
         PutComments(out, e.AutoCommentList, CommentPart::ExceptPrevious);
@@ -249,13 +365,13 @@ void PutEntry(Out& out, const TPoEntry& e, bool writeComments) {
     if (e.Block) {
         PutComments(out, e.HistCommentList, CommentPart::All);
     } else {
-        if (e.MsgCtxt) PutPoString(out, u"msgctxt", *e.MsgCtxt, false);
+        if (e.MsgCtxt) PutPoString(out, u"msgctxt", *e.MsgCtxt, false, wrap);
         const qsizetype nul = e.MsgId.indexOf(QChar(0));
         if (nul >= 0) {
-            PutPoString(out, u"msgid", QStringView(e.MsgId).first(nul), false);
-            PutPoString(out, u"msgid_plural", QStringView(e.MsgId).sliced(nul + 1), false);
+            PutPoString(out, u"msgid", QStringView(e.MsgId).first(nul), false, wrap);
+            PutPoString(out, u"msgid_plural", QStringView(e.MsgId).sliced(nul + 1), false, wrap);
         } else {
-            PutPoString(out, u"msgid", e.MsgId, false);
+            PutPoString(out, u"msgid", e.MsgId, false, wrap);
         }
         if (nul >= 0 || e.MsgStr.contains(QChar(0))) {
             const QStringView forms(e.MsgStr);
@@ -263,15 +379,15 @@ void PutEntry(Out& out, const TPoEntry& e, bool writeComments) {
             for (int k = 0;; ++k) {
                 const qsizetype end = forms.indexOf(QChar(0), start);
                 const QString keyword = QStringLiteral("msgstr[") + QString::number(k) + u']';
-                PutPoString(out, keyword, forms.sliced(start, (end < 0 ? forms.size() : end) - start), false);
+                PutPoString(out, keyword, forms.sliced(start, (end < 0 ? forms.size() : end) - start), false, wrap);
                 if (end < 0) break;
                 start = end + 1;
             }
         } else {
-            PutPoString(out, u"msgstr", e.MsgStr, e.MsgId.isEmpty());
+            PutPoString(out, u"msgstr", e.MsgStr, e.MsgId.isEmpty(), wrap);
         }
     }
-    out.Ascii('\n');
+    if (blankAfter) out.Ascii('\n');
 }
 
 }  // namespace
@@ -282,9 +398,9 @@ void AppendUtf8(QByteArray& out, QStringView s, bool crLf) {
     Utf8Out(out, crLf).Text(s);
 }
 
-void AppendEntry(QString& out, const TPoEntry& e, bool writeComments) {
+void AppendEntry(QString& out, const TPoEntry& e, bool writeComments, TPoWrap wrap, bool blankAfter) {
     TextOut text(out);
-    PutEntry(text, e, writeComments);
+    PutEntry(text, e, writeComments, wrap, blankAfter);
 }
 
 void WriteAll(QIODevice& device, const QByteArray& bytes) {
@@ -374,12 +490,15 @@ void TPoEntry::WriteToStream(QIODevice& str, bool WriteComments) const {
 
 struct TPoWriter::Impl {
     explicit Impl(const QString& name, const TPoFileFormat& format)
-        : fileName(name), charsetName(format.Charset), source(name), charset(format.Charset), crLf(format.CrLf) {}
+        : fileName(name), charsetName(format.Charset), source(name), charset(format.Charset), crLf(format.CrLf),
+          wrap(format.Wrap) {}
     QString fileName;
     QString charsetName;
     QString source;
     po_detail::TCharset charset;
     bool crLf;
+    TPoWrap wrap;
+    bool atLineStart = true;
     std::unique_ptr<AtomicFile> file;
     QByteArray out;
     // Writes UTF-8 straight into out, which stays at its full room between entries.
@@ -432,15 +551,16 @@ void TPoWriter::SetSourceName(const QString& name) {
     d->source = name;
 }
 
-void TPoWriter::Put(const TPoEntry& entry, bool writeComments) {
+void TPoWriter::Put(const TPoEntry& entry, bool writeComments, bool blankAfter) {
+    d->atLineStart = true;
     if (d->utf8) {
         // UTF-8 holds every character: no text to check, so straight into the bytes.
-        PutEntry(*d->utf8, entry, writeComments);
+        PutEntry(*d->utf8, entry, writeComments, d->wrap, blankAfter);
         d->Flush();
         return;
     }
     d->text.resize(0);
-    po_detail::AppendEntry(d->text, entry, writeComments);
+    po_detail::AppendEntry(d->text, entry, writeComments, d->wrap, blankAfter);
     const qsizetype bad = d->charset.Encode(d->text, d->out, d->crLf);
     if (bad >= 0) {
         const char32_t c = d->text[bad].isHighSurrogate() && bad + 1 < d->text.size()
@@ -455,6 +575,24 @@ void TPoWriter::Put(const TPoEntry& entry, bool writeComments) {
     d->Flush();
 }
 
+void TPoWriter::PutRaw(QByteArrayView bytes) {
+    if (bytes.isEmpty()) return;
+    d->atLineStart = bytes.back() == '\n';
+    if (d->utf8)
+        d->utf8->Raw(bytes);
+    else
+        d->out.append(bytes);
+    d->Flush();
+}
+
+void TPoWriter::PutLineEnd() {
+    PutRaw(d->crLf ? QByteArrayView("\r\n") : QByteArrayView("\n"));
+}
+
+bool TPoWriter::AtLineStart() const {
+    return d->atLineStart;
+}
+
 void TPoWriter::Commit() {
     d->Flush(true);
     d->Check(d->file->Commit());
@@ -466,45 +604,58 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
 
 void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TReplaceOptions& replace) {
     TPoWriter writer(filename, format_, replace);
-    TPoEntry* header = FindEntry(QString());
+    int headerIndex = -1;
+    if (const TPoEntry* header = FindEntry(QString()))
+        for (size_t i = 0; i < store_.size() && headerIndex < 0; ++i)
+            if (&store_[i] == header) headerIndex = int(i);
     auto isHashHash = [](const TPoEntry& e) { return !e.Block && e.MsgId.startsWith(u"##"); };
-    std::vector<const TPoEntry*> body;
-    std::vector<int> hashHash;
+    // Positions in store_, in the order they are written.
+    std::vector<int> sequence, body, hashHash;
+    sequence.reserve(store_.size());
     body.reserve(store_.size());
     if (OrgOrder) {
         // Key order would only decide among equal numbers; the order of adding does that as well.
         for (size_t i = 0; i < store_.size(); ++i) {
             if (isHashHash(store_[i]))
                 hashHash.push_back(int(i));
-            else if (!store_[i].IsHeader())
-                body.push_back(&store_[i]);
+            else if (int(i) != headerIndex)
+                body.push_back(int(i));
         }
-        auto byNumber = [](const TPoEntry* a, const TPoEntry* b) { return a->IdEntry < b->IdEntry; };
+        auto byNumber = [this](int a, int b) { return store_[size_t(a)].IdEntry < store_[size_t(b)].IdEntry; };
         if (!std::is_sorted(body.begin(), body.end(), byNumber)) std::stable_sort(body.begin(), body.end(), byNumber);
         // Comments that stood before the header, belonging to no message, stay there.
-        auto loose = [](const TPoEntry* e) { return e->Block && e->HistCommentList.isEmpty(); };
+        auto loose = [this](int i) { return store_[size_t(i)].Block && store_[size_t(i)].HistCommentList.isEmpty(); };
         size_t first = 0;
-        while (header && first < body.size() && body[first]->IdEntry < header->IdEntry && loose(body[first]))
-            writer.Put(*body[first++]);
+        while (headerIndex >= 0 && first < body.size() &&
+               store_[size_t(body[first])].IdEntry < store_[size_t(headerIndex)].IdEntry && loose(body[first]))
+            sequence.push_back(body[first++]);
         body.erase(body.begin(), body.begin() + qsizetype(first));
         SortByKey(hashHash);
-    }
-    if (header) {
-        if (HdChanged) UpdateHeader(*header);
-        writer.Put(*header);
-    }
-    if (!OrgOrder) {
+    } else {
         EnsureOrder();
         for (const int i : order_) {
-            const TPoEntry& e = store_[size_t(i)];
-            if (isHashHash(e))
+            if (isHashHash(store_[size_t(i)]))
                 hashHash.push_back(i);
-            else if (!e.IsHeader())
-                body.push_back(&e);
+            else if (i != headerIndex)
+                body.push_back(i);
         }
     }
-    for (const TPoEntry* e : body) writer.Put(*e);
-    for (const int i : hashHash) writer.Put(store_[size_t(i)]);
+    if (headerIndex >= 0) {
+        TPoEntry& header = store_[size_t(headerIndex)];
+        // Fields the catalogue does not know stay, as do the places of those it does.
+        if (HdChanged) {
+            header.MsgStr = FHeader.Patch(header.MsgStr);
+            HdChanged = false;
+        }
+        sequence.push_back(headerIndex);
+    }
+    sequence.insert(sequence.end(), body.begin(), body.end());
+    sequence.insert(sequence.end(), hashHash.begin(), hashHash.end());
+    if (KeepsLayout()) {
+        SaveKeepingLayout(writer, sequence);
+    } else {
+        for (const int i : sequence) writer.Put(store_[size_t(i)]);
+    }
     writer.Commit();
 }
 

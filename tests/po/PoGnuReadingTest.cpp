@@ -35,7 +35,7 @@ TEST(PoGnuReading, CatalogueReadsAsMsgcatReadsIt) {
     struct Case {
         const char* what;
         QByteArray bytes;
-        bool writtenAsRead;  // our output is the input byte for byte
+        bool writtenAsRead;  // our output in the suite's layout is the input byte for byte
     };
     const QByteArray utf8 = Header("UTF-8");
     for (const Case& c : {
@@ -80,7 +80,7 @@ TEST(PoGnuReading, CatalogueReadsAsMsgcatReadsIt) {
         const QString out = dir.filePath(QStringLiteral("out.po"));
         testsupport::WriteBytes(in, c.bytes);
         TPoEntryList list;
-        ASSERT_EQ(list.LoadFromFile(in), 0) << c.what << ": " << list.LoadError().Reason.toStdString();
+        ASSERT_EQ(list.LoadFromFile(in, false, false), 0) << c.what << ": " << list.LoadError().Reason.toStdString();
         list.SaveToFile(out, true);
         const auto gnuIn = GnuForm(in);
         const auto gnuOut = GnuForm(out);
@@ -93,6 +93,12 @@ TEST(PoGnuReading, CatalogueReadsAsMsgcatReadsIt) {
         if (c.writtenAsRead) {
             EXPECT_EQ(written.readAll(), c.bytes + (list.Format().CrLf ? "\r\n" : "\n")) << c.what;
         }
+        written.close();
+        // Kept in its own layout, every file comes back byte for byte.
+        TPoEntryList kept;
+        ASSERT_EQ(kept.LoadFromFile(in), 0) << c.what;
+        kept.SaveToFile(out, true);
+        EXPECT_EQ(testsupport::ReadBytes(out), c.bytes) << c.what;
     }
 }
 

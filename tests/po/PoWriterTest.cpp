@@ -465,7 +465,8 @@ TEST(PoCatalogueFile, SavedCatalogueKeepsOrderCommentsAndPassesMsgfmt) {
     const QString out = dir.filePath(QStringLiteral("out.po"));
     ASSERT_TRUE(MsgfmtComplaints(in).isEmpty()) << MsgfmtComplaints(in).toStdString();
     TPoEntryList list;
-    ASSERT_EQ(list.LoadFromFile(in), 0);
+    // Read without its layout, the catalogue is written in the suite's.
+    ASSERT_EQ(list.LoadFromFile(in, false, false), 0);
     list.SaveToFile(out, true);
     EXPECT_EQ(MsgfmtComplaints(out), QString());
     const QByteArray first = testsupport::ReadBytes(out);
@@ -578,7 +579,7 @@ TEST(PoCatalogueFile, SortedSaveAndEntriesAddedLater) {
               (QStringList{"\"\"", "\"0 added\"", "\"a\"", "\"b\"", "\"##early\"", "\"##late\""}));
 }
 
-TEST(PoCatalogueFile, ChangedHeaderIsRebuiltOnSave) {
+TEST(PoCatalogueFile, ChangedHeaderFieldIsWrittenInItsPlaceOnSave) {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("t.po"));
     const QByteArray text =
@@ -589,13 +590,15 @@ TEST(PoCatalogueFile, ChangedHeaderIsRebuiltOnSave) {
     ASSERT_EQ(list.LoadFromFile(name), 0);
     list.SetHeader(hiLanguage, QStringLiteral("de"));
     list.SaveToFile(name, true);
-    EXPECT_TRUE(testsupport::ReadBytes(name).contains("X-Other"));
+    EXPECT_EQ(testsupport::ReadBytes(name), text) << "a value set to the one it had changes nothing";
     list.SetHeader(hiLanguage, QStringLiteral("fr"));
+    list.SetHeader(hiLastTranslator, QStringLiteral("Anne"));
     list.SaveToFile(name, true);
     EXPECT_FALSE(list.HdChanged);
+    // Fields the catalogue does not know stay, each where it stood; a new field comes last.
     EXPECT_EQ(testsupport::ReadBytes(name),
-              QByteArray("# head\nmsgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: demo\\n\"\n\"Language: fr\\n\"\n\n"
-                         "msgid \"a\"\nmsgstr \"b\"\n\n"));
+              QByteArray("# head\nmsgid \"\"\nmsgstr \"\"\n\"Language: fr\\n\"\n\"X-Other: kept until rebuilt\\n\"\n"
+                         "\"Project-Id-Version: demo\\n\"\n\"Last-Translator: Anne\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n"));
 }
 
 TEST(PoCatalogueFile, TemplateWithEntriesPassesMsgfmt) {

@@ -115,13 +115,13 @@ TEST_F(GleanerCore, ContextsMatchOnlyTheirOwnAndFlagsSurvive) {
     const TImportOutcome outcome = ImportAndSave(edited, source, edFile, io, io);
     EXPECT_EQ(outcome.Imported, 1);
     ASSERT_TRUE(outcome.Saved) << io.Errors.join(u'\n').toStdString();
-    // Written back with the LF line ends it was read with.
+    // Only the filled entry changes; the others, the header included, stay as they were read.
     EXPECT_EQ(ReadBytes(edFile),
-              "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n"
+              "msgid \"\"\nmsgstr \"Language: de\\n\"\n\n"
               "#, object-pascal-format\nmsgctxt \"unit.rsopen\"\nmsgid \"Open %s\"\nmsgstr \"%s \xC3\xB6" "ffnen\"\n\n"
               "#, fuzzy, badformat\nmsgctxt \"unit.rsclose\"\nmsgid \"Close\"\nmsgstr \"\"\n\n"
               "msgid \"Close\"\nmsgstr \"\"\n\n"
-              "msgctxt \"\"\nmsgid \"Exit\"\nmsgstr \"\"\n\n");
+              "msgctxt \"\"\nmsgid \"Exit\"\nmsgstr \"\"\n");
 }
 
 TEST_F(GleanerCore, SaveKeepsThePreviousVersionBesideTheFile) {

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+// A file's own layout: how its long strings are wrapped, and writing a catalogue back in it.
+#include "po/PoParser.h"
+
+#include <cstring>
+
+namespace {
+
+// Columns of a line of UTF-8 (bytes that begin a character; other charsets count their bytes).
+qsizetype Columns(QByteArrayView line) {
+    qsizetype n = 0;
+    for (const char c : line) n += (uchar(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// Characters of a quoted string with every escape counted as one.
+qsizetype TextLength(QByteArrayView quoted) {
+    qsizetype n = 0;
+    for (qsizetype i = 1; i + 1 < quoted.size(); ++i, ++n) {
+        if (quoted[i] != '\\' || i + 2 >= quoted.size()) continue;
+        ++i;
+        if (quoted[i] == 'x')
+            while (i + 2 < quoted.size() && std::strchr("0123456789abcdefABCDEF", quoted[i + 1])) ++i;
+    }
+    return n;
+}
+
+}  // namespace
+
+TPoWrap DetectWrap(QByteArrayView bytes) {
+    int suite = 0, gnu = 0, wrapped = 0, longLines = 0;
+    bool inString = false, afterKeyword = false, keywordEmpty = false, endsWithLf = false;
+    bool msgidEmpty = false, headerMsgstr = false;
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        const char* const start = bytes.data() + pos;
+        const char* lf = static_cast<const char*>(std::memchr(start, '\n', size_t(bytes.size() - pos)));
+        const qsizetype size = lf ? lf - start : bytes.size() - pos;
+        pos += size + 1;
+        QByteArrayView line = QByteArrayView(start, size).trimmed();
+        if (line.startsWith("#~")) line = line.sliced(2).trimmed();
+        const bool continuation = line.startsWith('"');
+        const bool keyword = line.startsWith("msg");
+        if (!continuation && !keyword) {
+            inString = false;
+            continue;
+        }
+        const qsizetype quote = line.indexOf('"');
+        if (quote < 0 || !line.endsWith('"')) {
+            inString = false;
+            continue;
+        }
+        const QByteArrayView quoted = line.sliced(quote);
+        if (Columns(line) > 79 && TextLength(quoted) > 70) ++longLines;
+        if (continuation) {
+            if (inString) {
+                if (afterKeyword) {
+                    if (!keywordEmpty) ++suite;
+                    else if (!headerMsgstr) ++gnu;
+                    msgidEmpty = false;
+                } else if (!endsWithLf) {
+                    ++wrapped;
+                }
+            }
+            afterKeyword = false;
+        } else {
+            const QByteArrayView name = line.first(quote).trimmed();
+            keywordEmpty = quoted == "\"\"";
+            headerMsgstr = name == "msgstr" && msgidEmpty;
+            msgidEmpty = name == "msgid" && keywordEmpty;
+            afterKeyword = true;
+            inString = true;
+        }
+        endsWithLf = quoted.endsWith("\\n\"") && !quoted.endsWith("\\\\n\"");
+    }
+    if (suite > gnu) return TPoWrap::Suite;
+    if (wrapped > 0) return TPoWrap::Gnu;
+    if (longLines > 0) return TPoWrap::None;
+    if (gnu > 0) return TPoWrap::Gnu;
+    return TPoWrap::Suite;
+}
+
+void TPoEntryList::SaveKeepingLayout(TPoWriter& writer, const std::vector<int>& entries) const {
+    auto bytesAfter = [this](const TPoSpan& span) {
+        return QByteArrayView(bytes_).sliced(span.Begin + qint64(span.Size), span.Gap);
+    };
+    auto spanOf = [this](int index) -> const TPoSpan* {
+        return size_t(index) < spans_.size() && spans_[size_t(index)].Size > 0 ? &spans_[size_t(index)] : nullptr;
+    };
+    int previous = -1;
+    for (const int index : entries) {
+        const TPoSpan* span = spanOf(index);
+        const TPoSpan* before = previous >= 0 ? spanOf(previous) : nullptr;
+        const TPoSpan* read = Unchanged(size_t(index));
+        // Entries that followed each other in the file keep what stood between them; what stood
+        // before the file's first entry (a byte order mark) stays before it.
+        bool lineStart = true;
+        if (previous < 0) {
+            if (index == 0 && span) writer.PutRaw(QByteArrayView(bytes_).first(span->Begin));
+        } else if (index == previous + 1 && span && before) {
+            writer.PutRaw(bytesAfter(*before));
+            lineStart = writer.AtLineStart();
+        } else {
+            if (!writer.AtLineStart()) writer.PutLineEnd();
+            writer.PutLineEnd();
+        }
+        if (read) {
+            writer.PutRaw(QByteArrayView(bytes_).sliced(read->Begin, read->Size));
+        } else {
+            // An entry written anew starts a line of its own, even where the one read shared its line.
+            if (!lineStart) writer.PutLineEnd();
+            writer.Put(store_[size_t(index)], true, false);
+        }
+        previous = index;
+    }
+    // The file ends as it ended: with what followed its last entry.
+    if (previous < 0 || spans_.empty()) return;
+    const TPoSpan& last = spans_.back();
+    if (last.Size > 0) writer.PutRaw(bytesAfter(last));
+}

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: MIT
+// A catalogue written in its file's own layout: entries that did not change come back as they were
+// read, byte for byte; changed and new ones take the file's wrapping and line ends.
+#include "TestSupport.h"
+#include "po/PoParser.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+const QByteArray kHeader = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+
+TPoEntry* Message(TPoEntryList& list, const char* msgId) {
+    TPoEntry* e = list.FindEntry(QString::fromUtf8(msgId));
+    EXPECT_NE(e, nullptr) << msgId;
+    return e;
+}
+
+// msgcat's form of a file (wrapped at 79 columns, or not at all with noWrap).
+QByteArray Msgcat(const QString& file, bool noWrap) {
+    QStringList args{file};
+    if (noWrap) args.prepend(QStringLiteral("--no-wrap"));
+    const auto r = testsupport::Run(QStringLiteral("msgcat"), args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    return r.out;
+}
+
+}  // namespace
+
+TEST(PoLayout, UnchangedEntriesStayAsReadChangedOnesTakeTheFilesLayout) {
+    struct Case {
+        const char* what;
+        QByteArray in;
+        std::function<void(TPoEntryList&)> edit;
+        QByteArray out;
+    };
+    // Read with odd spacing, comments in any order, several empty lines and a byte order mark.
+    const QByteArray odd = "\xEF\xBB\xBF# title\nmsgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n\n"
+                           "#. auto\n# translator\nmsgid   \"a\"  \nmsgstr \"\"\n  \"b\" \n\n"
+                           "#, c-format,   fuzzy\nmsgid \"c\"\nmsgstr \"d\"\n\n\n";
+    const QByteArray six = kHeader +
+                           "msgid \"one\"\nmsgstr \"1\"\n\n"
+                           "#, c-format\nmsgid \"two\"\nmsgstr \"2\"\n\n"
+                           "#, fuzzy\nmsgid \"three\"\nmsgstr \"3\"\n\n"
+                           "msgid \"four\"\nmsgstr \"4\"\n\n"
+                           "msgid \"five\"\nmsgstr \"5\"\n\n"
+                           "#~ msgid \"old\"\n#~ msgstr \"alt\"\n";
+    for (const Case& c : {
+             Case{"nothing changed", odd, [](TPoEntryList&) {}, odd},
+             Case{"one entry filled", odd,
+                  [](TPoEntryList& l) { Message(l, "c")->MsgStr = QStringLiteral("e"); },
+                  QByteArray(odd).replace("#, c-format,   fuzzy\nmsgid \"c\"\nmsgstr \"d\"\n",
+                                          "#, fuzzy, c-format\nmsgid \"c\"\nmsgstr \"e\"\n")},
+             Case{"every way of changing an entry", six,
+                  [](TPoEntryList& l) {
+                      Message(l, "one")->UserCommentList.append(QStringLiteral("# new note"));
+                      Message(l, "two")->Flags.clear();
+                      Message(l, "three")->Fuzzy = false;
+                      Message(l, "four")->MsgCtxt = QStringLiteral("menu");
+                      // The same entry read from the same file is no change.
+                      TPoEntryList same;
+                      ASSERT_EQ(same.LoadFromFile(QString::fromUtf8(qgetenv("LAYOUT_TEST_IN"))), 0);
+                      *Message(l, "five") = *Message(same, "five");
+                  },
+                  kHeader +
+                      "# new note\nmsgid \"one\"\nmsgstr \"1\"\n\n"
+                      "msgid \"two\"\nmsgstr \"2\"\n\n"
+                      "msgid \"three\"\nmsgstr \"3\"\n\n"
+                      "msgctxt \"menu\"\nmsgid \"four\"\nmsgstr \"4\"\n\n"
+                      "msgid \"five\"\nmsgstr \"5\"\n\n"
+                      "#~ msgid \"old\"\n#~ msgstr \"alt\"\n"},
+             Case{"CR LF line ends", QByteArray(kHeader + "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"b\"\nmsgstr \"\"\n").replace("\n", "\r\n"),
+                  [](TPoEntryList& l) { Message(l, "a")->MsgStr = QStringLiteral("x\ny"); },
+                  QByteArray(kHeader + "msgid \"a\"\nmsgstr \"x\\n\"\n\"y\"\n\nmsgid \"b\"\nmsgstr \"\"\n").replace("\n", "\r\n")},
+             Case{"an entry added after a last line without line end", kHeader + "msgid \"a\"\nmsgstr \"b\"",
+                  [](TPoEntryList& l) {
+                      TPoEntry e;
+                      e.MsgId = QStringLiteral("c");
+                      e.MsgStr = QStringLiteral("d");
+                      l.AddEntry(e);
+                  },
+                  kHeader + "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nmsgstr \"d\"\n"},
+             Case{"the charset changed: everything is written anew", kHeader + "msgid  \"a\"\nmsgstr \"b\"\n",
+                  [](TPoEntryList& l) {
+                      TPoFileFormat f = l.Format();
+                      f.Charset = QStringLiteral("ISO-8859-1");
+                      l.SetFormat(f);
+                  },
+                  kHeader + "msgid \"a\"\nmsgstr \"b\"\n\n"},
+         }) {
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.po"));
+        const QString out = dir.filePath(QStringLiteral("out.po"));
+        testsupport::WriteBytes(in, c.in);
+        qputenv("LAYOUT_TEST_IN", in.toUtf8());
+        TPoEntryList list;
+        ASSERT_EQ(list.LoadFromFile(in), 0) << c.what << ": " << list.LoadError().Reason.toStdString();
+        c.edit(list);
+        list.SaveToFile(out, true);
+        EXPECT_EQ(testsupport::ReadBytes(out), c.out) << c.what;
+    }
+}
+
+TEST(PoLayout, WrappingIsJudgedFromTheFilesLongStrings) {
+    const QByteArray longText(90, 'x');
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        TPoWrap wrap;
+    };
+    for (const Case& c : {
+             Case{"short strings only", kHeader + "msgid \"a\"\nmsgstr \"b\"\n", TPoWrap::Suite},
+             Case{"first pieces on the keyword's line", kHeader + "msgid \"a long \"\n\"text\"\nmsgstr \"b\"\n", TPoWrap::Suite},
+             Case{"strings broken between words after an empty first line",
+                  kHeader + "msgid \"\"\n\"a long \"\n\"text\"\nmsgstr \"b\"\n", TPoWrap::Gnu},
+             Case{"strings broken only after line feeds, lines over 79 columns",
+                  kHeader + "msgid \"\"\n\"one\\n\"\n\"two\"\nmsgstr \"" + longText + "\"\n", TPoWrap::None},
+             Case{"lines over 79 columns, obsolete ones too", kHeader + "#~ msgid \"" + longText + "\"\n#~ msgstr \"b\"\n",
+                  TPoWrap::None},
+             Case{"strings broken only after line feeds, short lines",
+                  kHeader + "msgid \"\"\n\"one\\n\"\n\"two\"\nmsgstr \"b\"\n", TPoWrap::Gnu},
+         })
+        EXPECT_EQ(DetectWrap(c.bytes), c.wrap) << c.what;
+}
+
+// Written anew in GNU's layout, with or without wrapping, a file is what msgcat makes of it.
+TEST(PoLayout, GnuLayoutIsMsgcats) {
+    const QByteArray entries =
+        "msgid \"A sentence long enough to be broken between its words, more than once when it goes on "
+        "and on for a while longer than one line.\"\nmsgstr \"Ein Satz\"\n\n"
+        "msgctxt \"ctx\"\nmsgid \"First line\\nSecond line, which is a long one and goes on past the width of "
+        "one line\\n\"\nmsgstr \"\"\n\n"
+        "msgid \"Escapes \\\"quoted\\\" and \\\\ backslashes\\tand tabs in a text that needs more than one line to "
+        "be written\"\nmsgstr \"\"\n\n"
+        "msgid \"Averyveryveryveryveryveryveryveryveryveryveryveryveryveryveryveryveryveryveryverylongword and more\"\n"
+        "msgstr \"\"\n\n"
+        "msgid \"file\"\nmsgid_plural \"These are files, many of them, so many that the text of the plural needs two "
+        "lines\"\nmsgstr[0] \"\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87"
+        "\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6 "
+        "\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6 "
+        "\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\"\n"
+        "msgstr[1] \"\"\n\n"
+        "msgid \"Ends in a line feed\\n\"\nmsgstr \"\"\n";
+    for (const bool noWrap : {false, true}) {
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.po"));
+        const QString out = dir.filePath(QStringLiteral("out.po"));
+        testsupport::WriteBytes(in, kHeader + entries);
+        TPoEntryList list;
+        ASSERT_EQ(list.LoadFromFile(in, false, false), 0);
+        TPoFileFormat format = list.Format();
+        format.Wrap = noWrap ? TPoWrap::None : TPoWrap::Gnu;
+        list.SetFormat(format);
+        list.SaveToFile(out, true);
+        // Our writer ends the file with an empty line, msgcat does not.
+        EXPECT_EQ(testsupport::ReadBytes(out), Msgcat(out, noWrap) + "\n") << (noWrap ? "no wrapping" : "79 columns");
+    }
+}
