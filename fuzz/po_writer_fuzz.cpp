@@ -25,6 +25,7 @@ QString Text(FuzzedDataProvider& in, const char* charset) {
     const std::string bytes = in.ConsumeRandomLengthString(120);
     QString s = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
     s.remove(QChar(0));  // a NUL separates plural parts; it is added below where it belongs
+    s.remove(QChar(4));  // the context separator of compiled catalogues: the GNU tools refuse it in a text
     if (qstrcmp(charset, "UTF-8") != 0)
         s.removeIf([charset](QChar c) {
             QStringEncoder encoder(charset);

@@ -2,6 +2,7 @@
 // A file's own layout: how its long strings are wrapped, and writing a catalogue back in it.
 #include "po/PoParser.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -25,10 +26,20 @@ qsizetype TextLength(QByteArrayView quoted) {
     return n;
 }
 
+// A string on one line that the suite's layout would have broken: a blank past the middle of its
+// first 70 characters that does not end it.
+bool SuiteWouldBreak(QByteArrayView quoted) {
+    const QByteArrayView text = quoted.sliced(1, quoted.size() - 2);
+    for (qsizetype i = 36; i < std::min<qsizetype>(text.size(), 70); ++i)
+        if (text[i - 1] == ' ') return true;
+    return false;
+}
+
 }  // namespace
 
 TPoWrap DetectWrap(QByteArrayView bytes) {
-    int suite = 0, gnu = 0, wrapped = 0, longLines = 0;
+    int suite = 0, notSuite = 0, gnu = 0, wrapped = 0, longLines = 0;
+    QByteArrayView single;  // the string of the last keyword line, until a continuation follows
     bool inString = false, afterKeyword = false, keywordEmpty = false, endsWithLf = false;
     bool msgidEmpty = false, headerMsgstr = false;
     qsizetype pos = 0;
@@ -41,6 +52,8 @@ TPoWrap DetectWrap(QByteArrayView bytes) {
         if (line.startsWith("#~")) line = line.sliced(2).trimmed();
         const bool continuation = line.startsWith('"');
         const bool keyword = line.startsWith("msg");
+        if (!continuation && !single.isEmpty() && SuiteWouldBreak(single)) ++notSuite;
+        single = {};
         if (!continuation && !keyword) {
             inString = false;
             continue;
@@ -66,6 +79,7 @@ TPoWrap DetectWrap(QByteArrayView bytes) {
         } else {
             const QByteArrayView name = line.first(quote).trimmed();
             keywordEmpty = quoted == "\"\"";
+            single = quoted;
             headerMsgstr = name == "msgstr" && msgidEmpty;
             msgidEmpty = name == "msgid" && keywordEmpty;
             afterKeyword = true;
@@ -73,11 +87,12 @@ TPoWrap DetectWrap(QByteArrayView bytes) {
         }
         endsWithLf = quoted.endsWith("\\n\"") && !quoted.endsWith("\\\\n\"");
     }
-    if (suite > gnu) return TPoWrap::Suite;
+    if (!single.isEmpty() && SuiteWouldBreak(single)) ++notSuite;
+    if (suite > gnu + notSuite) return TPoWrap::Suite;
     if (wrapped > 0) return TPoWrap::Gnu;
     if (longLines > 0) return TPoWrap::None;
-    if (gnu > 0) return TPoWrap::Gnu;
-    return TPoWrap::Suite;
+    // Short strings only: the layout of most tools, which keeps a string on its line up to 79 columns.
+    return TPoWrap::Gnu;
 }
 
 void TPoEntryList::SaveKeepingLayout(TPoWriter& writer, const std::vector<int>& entries) const {
@@ -113,6 +128,8 @@ void TPoEntryList::SaveKeepingLayout(TPoWriter& writer, const std::vector<int>& 
         }
         previous = index;
     }
+    // A file without entries (blank lines only) stays as it was.
+    if (entries.empty() && spans_.empty()) writer.PutRaw(bytes_);
     // The file ends as it ended: with what followed its last entry.
     if (previous < 0 || spans_.empty()) return;
     const TPoSpan& last = spans_.back();

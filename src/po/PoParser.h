@@ -259,8 +259,9 @@ struct TPoFileFormat {
 };
 
 // The layout of a file's long strings, judged from its lines: first pieces on the keyword's line
-// give the suite's, strings broken elsewhere than after "\n" GNU's, lines over 79 columns and no
-// such breaks GNU's without wrapping. A file that shows none of these gets the suite's.
+// give the suite's (unless one-line strings that it would have broken say otherwise), strings broken
+// elsewhere than after "\n" GNU's, lines over 79 columns and no such breaks GNU's without wrapping.
+// A file of short strings gets GNU's, which keeps them on their lines as the suite's would not.
 TPoWrap DetectWrap(QByteArrayView bytes);
 
 // Why a file could not be read: the line (1-based) and the reason.

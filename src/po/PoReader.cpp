@@ -136,7 +136,19 @@ struct TPoReader::Impl {
 void TPoReader::Impl::Open(bool replace) {
     replaceInvalid = replace;
     if (n >= 3 && std::memcmp(s, "\xEF\xBB\xBF", 3) == 0) pos = 3;  // a byte order mark
-    const char* lf = static_cast<const char*>(std::memchr(s, '\n', size_t(n)));
+    // The line ends are those of the first line that is no comment: a comment may keep a CR of its
+    // own before an LF (and so comes back after writing), which says nothing of the file's line ends.
+    // A file of comments only goes by its first line.
+    const char* first = static_cast<const char*>(std::memchr(s, '\n', size_t(n)));
+    const char* lf = first;
+    for (const char* line = s + pos; lf;) {
+        const char* c = line;
+        while (c < lf && (*c == ' ' || *c == '\t')) ++c;
+        if (*c != '#') break;
+        line = lf + 1;
+        lf = static_cast<const char*>(std::memchr(line, '\n', size_t(s + n - line)));
+    }
+    if (!lf) lf = first;
     format.CrLf = lf && lf > s && lf[-1] == '\r';
 }
 

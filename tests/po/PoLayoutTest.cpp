@@ -74,7 +74,11 @@ TEST(PoLayout, UnchangedEntriesStayAsReadChangedOnesTakeTheFilesLayout) {
                       "#~ msgid \"old\"\n#~ msgstr \"alt\"\n"},
              Case{"CR LF line ends", QByteArray(kHeader + "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"b\"\nmsgstr \"\"\n").replace("\n", "\r\n"),
                   [](TPoEntryList& l) { Message(l, "a")->MsgStr = QStringLiteral("x\ny"); },
-                  QByteArray(kHeader + "msgid \"a\"\nmsgstr \"x\\n\"\n\"y\"\n\nmsgid \"b\"\nmsgstr \"\"\n").replace("\n", "\r\n")},
+                  QByteArray(kHeader + "msgid \"a\"\nmsgstr \"\"\n\"x\\n\"\n\"y\"\n\nmsgid \"b\"\nmsgstr \"\"\n").replace("\n", "\r\n")},
+             // A comment may keep a CR of its own; the line ends are those of the messages.
+             Case{"a comment ending in CR before the LF lines", "# title\r\n" + kHeader + "msgid \"a\"\nmsgstr \"\"\n",
+                  [](TPoEntryList& l) { Message(l, "a")->MsgStr = QStringLiteral("b"); },
+                  "# title\r\n" + kHeader + "msgid \"a\"\nmsgstr \"b\"\n"},
              Case{"an entry added after a last line without line end", kHeader + "msgid \"a\"\nmsgstr \"b\"",
                   [](TPoEntryList& l) {
                       TPoEntry e;
@@ -89,7 +93,8 @@ TEST(PoLayout, UnchangedEntriesStayAsReadChangedOnesTakeTheFilesLayout) {
                       f.Charset = QStringLiteral("ISO-8859-1");
                       l.SetFormat(f);
                   },
-                  kHeader + "msgid \"a\"\nmsgstr \"b\"\n\n"},
+                  // in GNU's layout, as msgcat writes a header of one field
+                  "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n\n"},
          }) {
         QTemporaryDir dir;
         const QString in = dir.filePath(QStringLiteral("in.po"));
@@ -112,7 +117,12 @@ TEST(PoLayout, WrappingIsJudgedFromTheFilesLongStrings) {
         TPoWrap wrap;
     };
     for (const Case& c : {
-             Case{"short strings only", kHeader + "msgid \"a\"\nmsgstr \"b\"\n", TPoWrap::Suite},
+             Case{"short strings only", kHeader + "msgid \"a\"\nmsgstr \"b\"\n", TPoWrap::Gnu},
+             Case{"one-line strings the suite would have broken, beside pieces on the keyword's line",
+                  kHeader + "msgid \"a long \"\n\"text\"\nmsgstr \"b\"\n\nmsgid \"x\"\nmsgstr \"" +
+                      QByteArray("A text of more than thirty-six characters in one line") + "\"\n\nmsgid \"y\"\nmsgstr \"" +
+                      QByteArray("Another text of more than thirty-six characters") + "\"\n",
+                  TPoWrap::Gnu},
              Case{"first pieces on the keyword's line", kHeader + "msgid \"a long \"\n\"text\"\nmsgstr \"b\"\n", TPoWrap::Suite},
              Case{"strings broken between words after an empty first line",
                   kHeader + "msgid \"\"\n\"a long \"\n\"text\"\nmsgstr \"b\"\n", TPoWrap::Gnu},
