@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <thread>
 
@@ -111,6 +112,11 @@ bool Translated(const TPoEntry& e) {
 struct TPoSimilarIndex::Scratch {
     std::vector<quint16> counts;  // per text: query 3-grams it holds
     std::vector<int> touched;
+    std::vector<quint64> grams;
+    std::vector<std::pair<quint32, quint32>> lists;
+    std::vector<std::pair<int, int>> ranked;
+    std::array<int, 256> histogram;
+    std::array<int, 256> used;
 };
 
 TPoSimilarIndex::TPoSimilarIndex(const TPoEntryList& catalogue) : catalogue_(catalogue) {
@@ -135,32 +141,42 @@ TPoSimilarIndex::TPoSimilarIndex(const TPoEntryList& catalogue) : catalogue_(cat
         entries_.push_back(byText[k].second);
     }
 
-    // Postings sorted by 3-gram, each text once per 3-gram and in ascending order.
-    std::vector<std::pair<quint64, quint32>> pairs;
+    // Postings grouped by 3-gram, each text once per 3-gram and in ascending order: the 3-grams are
+    // numbered as met, counted, and the texts then dealt into their places.
+    std::vector<quint32> ids;     // per text, its distinct 3-gram numbers; texts_ order
+    std::vector<quint32> starts;  // per text, where its numbers begin in ids
+    std::vector<quint32> sizes;   // per 3-gram number, its postings
+    std::unordered_map<quint64, quint32> number;
+    number.reserve(texts_.size() * 8 + 16);
     std::vector<quint64> grams;
     shortTexts_.resize(kShortMax + 1);
+    starts.reserve(texts_.size() + 1);
     for (size_t t = 0; t < texts_.size(); ++t) {
+        starts.push_back(quint32(ids.size()));
         const QStringView s = texts_[t].text;
-        if (s.size() < kGram) {
-            shortTexts_[size_t(s.size())].push_back(int(t));
-            continue;
-        }
         if (s.size() <= kShortMax) shortTexts_[size_t(s.size())].push_back(int(t));
         grams.clear();
         for (qsizetype i = 0; i + kGram <= s.size(); ++i) grams.push_back(GramAt(s, i));
         std::sort(grams.begin(), grams.end());
         grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-        for (const quint64 g : grams) pairs.emplace_back(g, quint32(t));
+        for (const quint64 g : grams) {
+            const auto [it, added] = number.try_emplace(g, quint32(sizes.size()));
+            if (added) sizes.push_back(0);
+            ++sizes[it->second];
+            ids.push_back(it->second);
+        }
     }
-    std::sort(pairs.begin(), pairs.end());
-    postings_.reserve(pairs.size());
-    grams_.reserve(pairs.size() / 4 + 16);
-    for (size_t k = 0; k < pairs.size();) {
-        size_t end = k;
-        while (end < pairs.size() && pairs[end].first == pairs[k].first) postings_.push_back(pairs[end++].second);
-        grams_.emplace(pairs[k].first, std::make_pair(quint32(k), quint32(end - k)));
-        k = end;
-    }
+    starts.push_back(quint32(ids.size()));
+    std::vector<quint32> offsets(sizes.size() + 1, 0);
+    for (size_t g = 0; g < sizes.size(); ++g) offsets[g + 1] = offsets[g] + sizes[g];
+    postings_.resize(ids.size());
+    std::vector<quint32> fill(offsets.begin(), offsets.end() - 1);
+    for (size_t t = 0; t < texts_.size(); ++t)
+        for (quint32 k = starts[t]; k < starts[t + 1]; ++k) postings_[fill[ids[k]]++] = quint32(t);
+    grams_.reserve(number.size());
+    for (const auto& [gram, g] : number) grams_.emplace(gram, std::make_pair(offsets[g], sizes[g]));
+    lengths_.reserve(texts_.size());
+    for (const Text& t : texts_) lengths_.push_back(int(t.text.size()));
     // As many candidates as the GNU tools weigh, at least: the square root of the messages.
     firstFew_ = std::max<size_t>(10, size_t(std::sqrt(double(texts_.size()))));
 }
@@ -190,6 +206,14 @@ TPoEntry* TPoSimilarIndex::BestEntryOf(int text, const TPoContext* ctxt, bool* s
     return entries_[size_t(t.firstEntry)];
 }
 
+namespace {
+
+int Bucket(QChar c) {
+    return (c.unicode() ^ (c.unicode() >> 8)) & 0xFF;
+}
+
+}  // namespace
+
 TPoEntry* TPoSimilarIndex::Search(const Query& q, double threshold, Scratch& scratch) const {
     if (texts_.empty()) return nullptr;
     bool same = false;
@@ -198,48 +222,87 @@ TPoEntry* TPoSimilarIndex::Search(const Query& q, double threshold, Scratch& scr
 
     const qsizetype len = q.Text.size();
     // Two lengths l <= l' can be at most 2l / (l + l') alike.
-    const double spread = 2.0 / threshold - 1.0;
-    auto lengthFits = [&](qsizetype other) {
-        const qsizetype lo = std::min(len, other), hi = std::max(len, other);
-        return double(hi) <= double(lo) * spread + 1e-9;
+    auto lengthBound = [len](qsizetype other) {
+        return len + other == 0 ? 1.0 : 2.0 * double(std::min(len, other)) / double(len + other);
     };
+    // The lengths that can reach the threshold: l' from l t / (2 - t) to l (2 - t) / t.
+    const qsizetype minLen = qsizetype(std::ceil(double(len) * threshold / (2.0 - threshold) - 1e-9));
+    const qsizetype maxLen = qsizetype(std::floor(double(len) * (2.0 - threshold) / threshold + 1e-9));
     std::vector<int>& candidates = scratch.touched;
     candidates.clear();
     if (len >= kGram) {
         if (scratch.counts.size() < texts_.size()) scratch.counts.assign(texts_.size(), 0);
-        for (qsizetype i = 0; i + kGram <= len; ++i) {
-            const auto it = grams_.find(GramAt(q.Text, i));
-            if (it == grams_.end()) continue;
-            const quint32* p = postings_.data() + it->second.first;
-            for (quint32 n = 0; n < it->second.second; ++n) {
-                quint16& c = scratch.counts[p[n]];
-                if (c == 0) candidates.push_back(int(p[n]));
-                if (c < 0xFFFF) ++c;
+        std::vector<quint64>& grams = scratch.grams;
+        grams.clear();
+        for (qsizetype i = 0; i + kGram <= len; ++i) grams.push_back(GramAt(q.Text, i));
+        std::sort(grams.begin(), grams.end());
+        grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+        std::vector<std::pair<quint32, quint32>>& lists = scratch.lists;  // length, first posting
+        lists.clear();
+        for (const quint64 g : grams)
+            if (const auto it = grams_.find(g); it != grams_.end())
+                lists.emplace_back(it->second.second, it->second.first);
+        // Rare 3-grams first: they name the candidates. Once there are plenty, a 3-gram only adds to
+        // the counts of those found; the commonest, which would add to nearly every count and cost
+        // the most, are left out.
+        std::sort(lists.begin(), lists.end());
+        const size_t plenty = 8 * firstFew_;
+        for (const auto& [count, first] : lists) {
+            const quint32* p = postings_.data() + first;
+            if (candidates.size() < plenty) {
+                for (quint32 n = 0; n < count; ++n) {
+                    quint16& c = scratch.counts[p[n]];
+                    if (c == 0) candidates.push_back(int(p[n]));
+                    if (c < 0xFFFF) ++c;
+                }
+            } else if (count <= 2 * candidates.size()) {
+                for (quint32 n = 0; n < count; ++n)
+                    if (quint16& c = scratch.counts[p[n]]; c != 0 && c < 0xFFFF) ++c;
+            } else {
+                break;
             }
         }
     }
     // The texts sharing most 3-grams first; the ones whose length cannot reach the threshold go.
-    std::vector<std::pair<int, int>> ranked;  // -count, text
-    ranked.reserve(candidates.size());
+    std::vector<std::pair<int, int>>& ranked = scratch.ranked;  // -count, text
+    ranked.clear();
     for (const int t : candidates) {
-        if (lengthFits(texts_[size_t(t)].text.size())) ranked.emplace_back(-int(scratch.counts[size_t(t)]), t);
+        const qsizetype l = lengths_[size_t(t)];
+        if (l >= minLen && l <= maxLen) ranked.emplace_back(-int(scratch.counts[size_t(t)]), t);
         scratch.counts[size_t(t)] = 0;
     }
     if (ranked.size() > firstFew_) {
         std::nth_element(ranked.begin(), ranked.begin() + qsizetype(firstFew_), ranked.end());
         ranked.resize(firstFew_);
     }
+    std::sort(ranked.begin(), ranked.end());
     for (qsizetype l = 0; l <= kShortMax; ++l)
-        if ((l < kGram || len < kGram) && lengthFits(l))
+        if ((l < kGram || len < kGram) && l >= minLen && l <= maxLen)
             for (const int t : shortTexts_[size_t(l)]) ranked.emplace_back(0, t);
+    if (ranked.empty()) return nullptr;
 
+    // The characters both texts hold bound their common subsequence: a candidate that cannot beat
+    // the best so far is not compared.
+    std::array<int, 256>& histogram = scratch.histogram;
+    std::array<int, 256>& used = scratch.used;
+    histogram.fill(0);
+    used.fill(0);
+    for (const QChar c : q.Text) ++histogram[size_t(Bucket(c))];
     int best = -1;
     double bestScore = threshold;
     bool bestSame = false;
     for (const auto& [negCount, t] : ranked) {
-        const double score = PoSimilarity(q.Text, texts_[size_t(t)].text, bestScore);
+        const QStringView other = texts_[size_t(t)].text;
+        if (lengthBound(other.size()) < bestScore) continue;
+        int common = 0;
+        for (const QChar c : other) {
+            int& u = used[size_t(Bucket(c))];
+            if (u < histogram[size_t(Bucket(c))]) ++u, ++common;
+        }
+        for (const QChar c : other) used[size_t(Bucket(c))] = 0;
+        if (2.0 * common / double(len + other.size()) < bestScore) continue;
+        const double score = PoSimilarity(q.Text, other, bestScore);
         if (score < bestScore) continue;
-        bool same = false;
         BestEntryOf(t, q.Context, &same);
         const bool better = best < 0 || score > bestScore || (same && !bestSame) || (same == bestSame && t < best);
         if (better) {

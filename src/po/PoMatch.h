@@ -63,6 +63,7 @@ private:
 
     const TPoEntryList& catalogue_;
     std::vector<Text> texts_;  // distinct singular msgids, in file order of their first entry
+    std::vector<int> lengths_;  // of texts_, packed for the candidate filter
     std::vector<TPoEntry*> entries_;
     QHash<QStringView, int> byText_;
     // 3-gram -> the texts holding it (ascending), as a range of postings_.

@@ -7,6 +7,7 @@
 #include "common/IniFile.h"
 #include "common/MoFile.h"
 #include "platform/ExecuteApp.h"
+#include "po/PoCheck.h"
 #include "po/PoParser.h"
 #include "workbench/MergeCommand.h"
 #include "workbench/ProjectLayout.h"
@@ -546,11 +547,46 @@ TEST(MergeCatalogue, TranslationsWhoseSpecifiersNoLongerFitBecomeFuzzy) {
         const QString text = QString::fromUtf8(ReadBytes(out));
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.written))) << c.title << "\n" << text.toStdString();
         EXPECT_EQ(n.FormatMisfits, c.misfits) << c.title;
+        // The count line counts what was written.
+        const bool fuzzy = QByteArray(c.written).contains("fuzzy");
+        EXPECT_EQ(n.Fuzzy, fuzzy ? 1 : 0) << c.title;
+        EXPECT_EQ(n.Exact, fuzzy ? 0 : 1) << c.title;
+        // The check passes what the merge left final.
+        for (const TCheckReport& r : CheckFile(out)) EXPECT_FALSE(IsErrorCheck(r.Check)) << c.title << ReportLine(r).toStdString();
         // msgfmt -c takes the result: what no longer fits waits, fuzzy, for the translator.
         QProcess p;
         p.start(QStringLiteral("msgfmt"),
                 {QStringLiteral("-c"), out, QStringLiteral("-o"), QStringLiteral("/dev/null")});
         ASSERT_TRUE(p.waitForFinished());
         EXPECT_EQ(p.exitCode(), 0) << c.title << "\n" << p.readAllStandardError().toStdString();
+    }
+}
+
+// One message with another number of forms than the header names makes msgfmt judge every plural
+// form leniently; the merge judges the file it writes the same way as the check does.
+TEST(MergeCatalogue, PluralFormatsAreJudgedForTheWholeFileAsTheCheckJudgesThem) {
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("old.po")), pot = dir.filePath(QStringLiteral("t.pot")),
+                  out = dir.filePath(QStringLiteral("out.po"));
+    const QByteArray files =
+        "msgid \"one file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"eine Datei\"\nmsgstr[1] \"Dateien\"\n";
+    const QByteArray three = "\nmsgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\nmsgstr[2] \"z\"\n";
+    WriteBytes(pot, kPotHeader + "#, object-pascal-format\nmsgid \"one file\"\nmsgid_plural \"%d files\"\n"
+                                 "msgstr[0] \"\"\nmsgstr[1] \"\"\n\nmsgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"\"\n"
+                                 "msgstr[1] \"\"\n");
+    for (const bool lenient : {false, true}) {
+        WriteBytes(old, kOldHeader + files + (lenient ? three : QByteArray()));
+        TRecordingIo io;
+        TMergeCounts n;
+        ASSERT_TRUE(MergeCatalogue(old, pot, out, {}, io, &n));
+        const QString text = QString::fromUtf8(ReadBytes(out));
+        EXPECT_EQ(text.contains(u"#, fuzzy, object-pascal-format\nmsgid \"one file\""), !lenient) << text.toStdString();
+        EXPECT_EQ(n.FormatMisfits, lenient ? 0 : 1);
+        for (const TCheckReport& r : CheckFile(out)) EXPECT_FALSE(IsErrorCheck(r.Check)) << ReportLine(r).toStdString();
+        // The file the merge read, under the template's flags, is judged the same by the check.
+        WriteBytes(old, kOldHeader + "#, object-pascal-format\n" + files + (lenient ? three : QByteArray()));
+        int errors = 0;
+        for (const TCheckReport& r : CheckFile(old)) errors += IsErrorCheck(r.Check);
+        EXPECT_EQ(errors, n.FormatMisfits) << lenient;
     }
 }
