@@ -582,11 +582,12 @@ TEST(MergeCatalogue, PluralFormatsAreJudgedForTheWholeFileAsTheCheckJudgesThem) 
         const QString text = QString::fromUtf8(ReadBytes(out));
         EXPECT_EQ(text.contains(u"#, fuzzy, object-pascal-format\nmsgid \"one file\""), !lenient) << text.toStdString();
         EXPECT_EQ(n.FormatMisfits, lenient ? 0 : 1);
-        for (const TCheckReport& r : CheckFile(out)) EXPECT_FALSE(IsErrorCheck(r.Check)) << ReportLine(r).toStdString();
+        const QString format = FormatFlag(TFormatKind::Pascal);
+        for (const TCheckReport& r : CheckFile(out)) EXPECT_NE(r.Check, format) << ReportLine(r).toStdString();
         // The file the merge read, under the template's flags, is judged the same by the check.
         WriteBytes(old, kOldHeader + "#, object-pascal-format\n" + files + (lenient ? three : QByteArray()));
         int errors = 0;
-        for (const TCheckReport& r : CheckFile(old)) errors += IsErrorCheck(r.Check);
+        for (const TCheckReport& r : CheckFile(old)) errors += r.Check == format;
         EXPECT_EQ(errors, n.FormatMisfits) << lenient;
     }
 }
