@@ -11,11 +11,12 @@ std::span<const Command> AllCommands() {
         {"format", "format IN [-o OUT] [--sort] [--force] [--keep-layout]",
          N_("read a PO file and write it back in the suite's layout"), RunFormat},
         {"stats", "stats FILE", N_("statistics of a translation (exit 3 when incomplete)"), RunStats},
-        {"check", "check PO... [--strict] [--only CHECKS] [--format text|json]",
-         N_("check translations: format strings that no longer fit are errors (exit 4), accelerators,\n"
-            "blanks, line breaks, punctuation and untranslated texts warnings (exit 4 with --strict);\n"
-            "--only takes a comma-separated list of object-pascal-format, c-format, accelerators, blanks,\n"
-            "line-breaks, punctuation, untranslated, installer-line-breaks"),
+        {"check", "check PO... [--strict] [--only CHECKS] [--format FORMAT] [--baseline FILE | --write-baseline FILE]",
+         N_("check translations: what msgfmt -c refuses is an error (exit 4); what the Lazarus runtime\n"
+            "skips (badformat), header, accelerators, blanks, line breaks, punctuation and untranslated\n"
+            "texts are warnings (exit 4 with --strict); --only takes a comma-separated list of checks;\n"
+            "FORMAT: text, json, github, gitlab or sarif; --write-baseline records the warnings found,\n"
+            "--baseline FILE leaves out those it recorded"),
          RunCheck},
         {"import", "import EDITED FROM [--force]",
          N_("fill untranslated entries of EDITED from FROM and save it"), RunImport},
