@@ -127,6 +127,7 @@ public:
         }
         matcher_.emplace(C_);
         const TPluralDistribution plurals(C_.Header(hiPluralForms));
+        headerForms_ = plurals.Valid() ? plurals.Forms() : 0;
         forms_ = plurals.Valid() ? plurals.Forms() : 2;
         return true;
     }
@@ -161,7 +162,8 @@ private:
     TMergeCounts& n_;
     TPoEntryList C_;
     std::optional<TPoMatcher> matcher_;
-    int forms_ = 2;
+    int forms_ = 2;        // plural forms of a translation made plural
+    int headerForms_ = 0;  // the forms the translation's header names; 0 when it names none
     std::vector<TPoEntry> out_;          // the merged messages in template order, the header first
     std::vector<size_t> similarWanted_;  // entries of out_ that found no match of their own
     std::vector<std::pair<TPoEntry, bool>> obsolete_;  // blocks written after the messages, with comments?
@@ -247,6 +249,10 @@ void TMerge::MatchTemplate(const QString& templ, const QByteArray* text) {
             TakeFuzzy(*E, *match.From);
         else if (opt_.Similar)
             similarWanted_.push_back(out_.size());
+        // A plural message with nothing translated gets as many empty forms as the translation's
+        // language has, as msgmerge writes it.
+        if (match.Kind != TPoMatchKind::Exact && headerForms_ > 0 && PoIsPlural(E->MsgId) && E->IsUntranslated())
+            E->MsgStr = QString(headerForms_ - 1, QChar(0));
         out_.push_back(std::move(*E));
     }
 }
