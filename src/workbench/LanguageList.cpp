@@ -2,6 +2,7 @@
 #include "workbench/LanguageList.h"
 
 #include "common/History.h"
+#include "common/StringUtils.h"
 #include "common/Translate.h"
 
 #include <QFile>
@@ -71,9 +72,14 @@ QVariant TLanguageListModel::data(const QModelIndex& index, int role) const {
     if (role == ErrorsRole) return entry.HasErrors;
     if (role == CompletionRole) return entry.Completion;
     if (role == Qt::ToolTipRole) {
-        // The whole name, which a narrow list cuts, and what the red mark stands for.
-        if (!entry.HasErrors) return entry.Text;
-        return entry.Text + u'\n' +
+        // The whole name, which a narrow list cuts, the counts behind the bar, and what the red
+        // mark stands for.
+        QString tip = entry.Text;
+        if (entry.Completion >= 0)
+            tip += u'\n' + SafeFormat(_("%u translated, %u need revision, %u not translated"),
+                                      {entry.Translated, entry.Fuzzy, entry.Untranslated});
+        if (!entry.HasErrors) return tip;
+        return tip + u'\n' +
                (entry.Refused.isEmpty() ? _("Format strings of the translation no longer fit the original")
                                         : entry.Refused);
     }
@@ -130,9 +136,17 @@ void TLanguageListModel::SetErrorMark(int row, bool flag, const QString& refused
     Q_EMIT dataChanged(index(row), index(row));
 }
 
-void TLanguageListModel::SetCompletion(int row, int percent) {
-    if (entries_[row].Completion == percent) return;
-    entries_[row].Completion = percent;
+void TLanguageListModel::SetCompletion(int row, const TPoStatistics* stats) {
+    TLanguageEntry& e = entries_[row];
+    const int percent = stats ? StatPercent(stats->Translated, stats->Entries) : -1;
+    const int translated = stats ? stats->Translated : 0, fuzzy = stats ? stats->Fuzzy : 0,
+              untranslated = stats ? stats->Untranslated : 0;
+    if (e.Completion == percent && e.Translated == translated && e.Fuzzy == fuzzy && e.Untranslated == untranslated)
+        return;
+    e.Completion = percent;
+    e.Translated = translated;
+    e.Fuzzy = fuzzy;
+    e.Untranslated = untranslated;
     Q_EMIT dataChanged(index(row), index(row));
 }
 

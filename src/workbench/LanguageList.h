@@ -6,6 +6,8 @@
 // list view shows it and keeps the selection in a QItemSelectionModel.
 #include "workbench/ProjectSettings.h"
 
+#include "workbench/PoStatistics.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
@@ -44,6 +46,8 @@ struct TLanguageEntry {
     bool HasErrors = false;  // format strings that no longer fit, or a file refused; never stored
     QString Refused;         // why the reader refuses the translation; never stored
     int Completion = -1;  // translated entries of the counted ones in percent; -1: not known, never stored
+    // The counts behind Completion (each entry in one of them), for the tooltip; never stored.
+    int Translated = 0, Fuzzy = 0, Untranslated = 0;
     bool operator==(const TLanguageEntry&) const = default;
 };
 
@@ -82,7 +86,8 @@ public:
     void SetIncompleteMark(int row, bool flag) { SetBits(row, lwIncomplete, flag); }
     // Refused: why the reader refuses the file, empty for format strings that no longer fit.
     void SetErrorMark(int row, bool flag, const QString& refused = {});
-    void SetCompletion(int row, int percent);
+    // The bar and its tooltip from the translation's counts; none: not known (no bar).
+    void SetCompletion(int row, const TPoStatistics* stats);
 
 private:
     QList<TLanguageEntry> entries_;

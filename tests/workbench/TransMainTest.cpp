@@ -599,6 +599,9 @@ TEST_F(TransMainTest, CompletionOfEachLanguage) {
     w->resize(900, 700);
     EXPECT_EQ(w->LangModel->At(0).Completion, -1) << "no file: no bar";
     EXPECT_EQ(w->LangModel->At(1).Completion, 25);
+    EXPECT_TRUE(w->LangModel->index(1).data(Qt::ToolTipRole).toString().endsWith(
+        QStringLiteral("\n1 translated, 1 need revision, 2 not translated")))
+        << w->LangModel->index(1).data(Qt::ToolTipRole).toString().toStdString();
     EXPECT_TRUE(w->LangModel->HasBits(1, lwIncomplete));
 
     w->cbLanguage->setCurrentIndex(w->LanguageNames.indexOf(QStringLiteral("it - Italian")));

@@ -167,9 +167,7 @@ void TfrmTransMain::ShowLanguageStatus(const TEditTarget& target, const TTransla
         if (!(EditTargetOf(i) == target)) continue;
         LangModel->SetIncompleteMark(i, missingIsIncomplete || status.Incomplete());
         LangModel->SetErrorMark(i, status.ErrorMark(), status.Refused);
-        LangModel->SetCompletion(i, status.Exists && status.Refused.isEmpty()
-                                        ? StatPercent(status.Stats.Translated, status.Stats.Entries)
-                                        : -1);
+        LangModel->SetCompletion(i, status.Exists && status.Refused.isEmpty() ? &status.Stats : nullptr);
         shown = true;
     }
     if (shown && !status.Refused.isEmpty()) meProgress->appendPlainText(QStringLiteral("  *** ") + status.Refused);
