@@ -56,9 +56,8 @@ int RunEmbed(const QStringList& args) {
 
     QStringList files;
     if (names.isEmpty()) {
-        names = OfferedExecutables(folder);
+        names = OfferedExecutables(folder, ask);
         if (names.isEmpty()) {
-            ask.Error(QString(), SafeFormat(_("No executables found in \"%s\""), {folder}));
             ReportProcessed(-1, log);
             return ecFailed;
         }

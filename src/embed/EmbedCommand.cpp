@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "embed/EmbedCommand.h"
 
+#include "common/LanguageCode.h"
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
@@ -14,6 +15,28 @@ QStringList OfferedExecutables(const QString& folder) {
     return platform::EmbeddablePrograms(folder);
 }
 
+QStringList OfferedExecutables(const QString& folder, TPrompter& ask) {
+    const QStringList programs = OfferedExecutables(folder);
+    if (programs.isEmpty()) ask.Error(QString(), SafeFormat(_("No executables found in \"%s\""), {folder}));
+    return programs;
+}
+
+QString ShownTranslationName(const QString& tableName) {
+    return QString(tableName).replace(u'\\', PathDelim);
+}
+
+namespace {
+
+// The runtime finds an embedded catalogue only under locale\<language>\LC_MESSAGES\: a .mo file
+// elsewhere (the project's languages folder, say) would be carried along unused.
+bool InRuntimeLayout(const QString& tableName) {
+    const QStringList parts = tableName.split(u'\\');
+    return parts.size() == 4 && parts[0].compare(u"locale", Qt::CaseInsensitive) == 0 && IsLanguageCode(parts[1]) &&
+           parts[2].compare(u"LC_MESSAGES", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 bool PrepareTranslations(TAssembleEngine& engine, TPrompter& ask) {
     engine.SetGnuGettextPatchCode();
     engine.filemask = QStringLiteral("*.mo");
@@ -22,6 +45,8 @@ bool PrepareTranslations(TAssembleEngine& engine, TPrompter& ask) {
         ask.Error(QString(), engine.RefusedNameMessage());
         return false;
     }
+    for (const QString& name : engine.filelist.Texts())
+        if (!InRuntimeLayout(name)) engine.SkipFile(name);
     if (engine.filelist.IsEmpty()) {
         ask.Error(QString(), _("No translations (.mo files) found"));
         return false;
@@ -59,17 +84,20 @@ int ChooseAndEmbed(const QString& folder, TCommandLog& log, TPrompter& ask, TIte
     if (!PrepareTranslations(engine, ask)) return -1;
 
     const QStringList translations = engine.filelist.Texts();
+    QStringList shown;
+    for (const QString& name : translations) shown << ShownTranslationName(name);
     QList<bool> selected(translations.size(), true);
     if (!choose.ChooseItems(_("Embed translations"),
                             _("Select the translations you want to embed into your executables"), folder,
-                            translations, selected))
+                            shown, selected))
         return -1;
     for (qsizetype i = 0; i < translations.size(); ++i)
         if (!selected[i]) engine.SkipFile(translations[i]);
     // An empty list would make the engine scan again and embed everything.
     if (engine.filelist.IsEmpty()) return -1;
 
-    const QStringList programs = OfferedExecutables(folder);
+    const QStringList programs = OfferedExecutables(folder, ask);
+    if (programs.isEmpty()) return -1;
     QList<bool> chosen(programs.size(), true);
     if (!choose.ChooseItems(_("Executable files"),
                             _("Select all executables where you want to embed the translations"), folder,

@@ -22,9 +22,15 @@ public:
 
 // The executables of Folder the command offers (no subfolders), sorted by name.
 QStringList OfferedExecutables(const QString& folder);
+// The same; none shows the problem through Ask.
+QStringList OfferedExecutables(const QString& folder, TPrompter& ask);
 
-// An engine for Folder that embeds the .mo files below it, its list prepared. False, with the
-// problem shown through Ask, when none is found or a name cannot be stored.
+// A name of the engine's table ("locale\de\LC_MESSAGES\default.mo") as the file system writes it.
+QString ShownTranslationName(const QString& tableName);
+
+// An engine for Folder that embeds the .mo files below it where the runtime looks for them
+// (locale/<language>/LC_MESSAGES/<domain>.mo), its list prepared. False, with the problem shown
+// through Ask, when none is found or a name cannot be stored.
 bool PrepareTranslations(TAssembleEngine& engine, TPrompter& ask);
 
 // Runs the engine for each executable, logging each one and each failure; the count of

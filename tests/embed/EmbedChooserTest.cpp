@@ -30,7 +30,7 @@ TEST_F(EmbedChooser, DialogTicksDecideWhatIsEmbeddedWhere) {
         if (shown.size() == 1) {
             // Only the German catalogue, and only into tool.dll.
             QTest::mouseClick(s.btSelNone, Qt::LeftButton);
-            s.clItems->findItems(kDe, Qt::MatchExactly)[0]->setCheckState(Qt::Checked);
+            s.clItems->findItems(ShownTranslationName(kDe), Qt::MatchExactly)[0]->setCheckState(Qt::Checked);
         } else {
             s.clItems->findItems(QStringLiteral("app.exe"), Qt::MatchExactly)[0]->setCheckState(
                 Qt::Unchecked);
@@ -44,7 +44,7 @@ TEST_F(EmbedChooser, DialogTicksDecideWhatIsEmbeddedWhere) {
     EXPECT_EQ(shown,
               (QStringList{QStringLiteral("Embed translations:Select the translations you want to embed into "
                                           "your executables:") +
-                               folder + u':' + kDe + u',' + kFr,
+                               folder + u':' + ShownTranslationName(kDe) + u',' + ShownTranslationName(kFr),
                            QStringLiteral("Executable files:Select all executables where you want to embed "
                                           "the translations:") +
                                folder + QStringLiteral(":app.exe,tool.dll")}));

@@ -7,6 +7,7 @@
 #include "embed/EmbedCommand.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,7 +36,10 @@ public:
         const std::optional<QStringList> answer =
             Answers.isEmpty() ? std::optional<QStringList>() : Answers.takeFirst();
         if (!answer) return false;
-        for (qsizetype i = 0; i < items.size(); ++i) selected[i] = !answer->contains(items[i]);
+        // Translations are shown as the file system names them, answered by their table names.
+        for (qsizetype i = 0; i < items.size(); ++i)
+            selected[i] = !std::any_of(answer->begin(), answer->end(),
+                                       [&](const QString& a) { return ShownTranslationName(a) == items[i]; });
         return true;
     }
 };
@@ -55,6 +59,9 @@ protected:
 };
 
 TEST_F(EmbedCommand, EmbedsTheChosenTranslationsIntoTheChosenExecutables) {
+    // The project's own translations folder holds catalogues the runtime never reads from a program.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/languages/de")));
+    WriteBytes(folder + QStringLiteral("/languages/de/default.mo"), ReadBytes(folder + QStringLiteral("/") + ShownTranslationName(kDe)));
     chooser.Answers = {QStringList{}, QStringList{}};
     EXPECT_EQ(Run(), 2);
     ASSERT_EQ(chooser.Offers.size(), 2);
@@ -64,7 +71,8 @@ TEST_F(EmbedCommand, EmbedsTheChosenTranslationsIntoTheChosenExecutables) {
     EXPECT_EQ(chooser.Offers[0].name, folder);
     QStringList offered = chooser.Offers[0].items;
     offered.sort();
-    EXPECT_EQ(offered, (QStringList{kDe, kFr}));
+    EXPECT_EQ(offered, (QStringList{"locale/de/LC_MESSAGES/default.mo", "locale/fr/LC_MESSAGES/default.mo"}))
+        << "only where the runtime looks, with the file system's separators";
     EXPECT_EQ(chooser.Offers[1].title, QStringLiteral("Executable files"));
     EXPECT_EQ(chooser.Offers[1].description,
               QStringLiteral("Select all executables where you want to embed the translations"));
@@ -164,6 +172,19 @@ TEST_F(EmbedCommand, ProblemsBeforeTheChoice) {
     EXPECT_TRUE(io.Errors[0].contains(refused)) << io.Errors[0].toStdString();
     EXPECT_TRUE(chooser.Offers.isEmpty());
     EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("No files processed")});
+
+    // No executable to embed into: said so, before an empty list is offered.
+    const QString noPrograms = Path(QStringLiteral("no programs"));
+    ASSERT_TRUE(QDir().mkpath(noPrograms + QStringLiteral("/locale/de/LC_MESSAGES")));
+    WriteBytes(noPrograms + QStringLiteral("/locale/de/LC_MESSAGES/default.mo"), ReadBytes(folder + QStringLiteral("/") + ShownTranslationName(kDe)));
+    io = TRecordingIo();
+    chooser = TRecordingChooser();
+    chooser.Answers = {QStringList{}};
+    EXPECT_EQ(EmbedTranslations(noPrograms, io, io, chooser), -1);
+    EXPECT_EQ(io.Errors, QStringList{QStringLiteral("No executables found in \"%1\"").arg(noPrograms)});
+    EXPECT_EQ(chooser.Offers.size(), 1);
+    EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("No files processed")});
+    chooser = TRecordingChooser();
 
     // No .mo file at all.
     ASSERT_TRUE(QDir(folder + QStringLiteral("/locale")).removeRecursively());

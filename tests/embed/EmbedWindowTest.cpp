@@ -2,6 +2,7 @@
 // The embed button of the workbench window: enabled in single-folder mode only, and running the
 // command with the window's log, status label, message boxes and check lists.
 #include "EmbedFolderTest.h"
+#include "embed/EmbedCommand.h"
 #include "ProgramSettingsFile.h"
 #include "common/InitProg.h"
 #include "common/PathUtils.h"
@@ -63,7 +64,7 @@ TEST_F(EmbedWindow, EmbedsThroughTheCheckListsAndLogs) {
     TScriptedModal script([&](QDialog& d) {
         auto& s = static_cast<TSelectListItemsDialog&>(d);
         titles << s.windowTitle();
-        if (titles.size() == 1) s.clItems->findItems(kFr, Qt::MatchExactly)[0]->setCheckState(Qt::Unchecked);
+        if (titles.size() == 1) s.clItems->findItems(ShownTranslationName(kFr), Qt::MatchExactly)[0]->setCheckState(Qt::Unchecked);
         QTest::mouseClick(s.OKBtn, Qt::LeftButton);
         return s.result();
     });
