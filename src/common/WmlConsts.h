@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Names the programs of the suite share: settings folder, text domains, help topics.
+#include "common/WmlVersion.h"
+
 #include <QString>
 
 // The per-user settings subfolder every program passes to InitProgram.
@@ -25,5 +27,5 @@ inline const QString kHelpTopicImport = QStringLiteral("tools.html#import");
 // The manual, looked for beside the program and in the installed data folder.
 inline const QString kManualName = QStringLiteral("manual.pdf");
 
-// Where users write to about the suite (shown in the about boxes).
-inline const QString kContactAddress = QStringLiteral("wordmill@example.org");
+// Where users write to about the suite (shown in the about boxes); empty when the build names none.
+inline const QString kContactAddress = QStringLiteral(WM_CONTACT);

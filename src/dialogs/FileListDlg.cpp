@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -177,6 +178,11 @@ TFileListDialog::TFileListDialog(QWidget* parent) : QDialog(parent) {
     bottom->addWidget(CancelBtn);
     grid->addLayout(bottom, 5, 0, 1, 2);
 
+    lbxFiles->installEventFilter(this);
+    connect(lbxFiles, &QListWidget::currentRowChanged, this, &TFileListDialog::UpdateButtons);
+    connect(lbxFiles->model(), &QAbstractItemModel::rowsInserted, this, &TFileListDialog::UpdateButtons);
+    connect(lbxFiles->model(), &QAbstractItemModel::rowsRemoved, this, &TFileListDialog::UpdateButtons);
+    connect(lbxFiles->model(), &QAbstractItemModel::modelReset, this, &TFileListDialog::UpdateButtons);
     connect(UpBtn, &QToolButton::clicked, this, &TFileListDialog::UpBtnClick);
     connect(DownBtn, &QToolButton::clicked, this, &TFileListDialog::DownBtnClick);
     connect(InsertBtn, &QToolButton::clicked, this, &TFileListDialog::InsertBtnClick);
@@ -248,6 +254,24 @@ void TFileListDialog::MoveSelected(int by) {
     lbxFiles->insertItem(to, item);
     lbxFiles->setCurrentRow(to);
     lbxFiles->setFocus();
+}
+
+bool TFileListDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The Delete key in the list removes the selected file, as the button does.
+    if (watched == lbxFiles && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+        DeleteBtnClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFileListDialog::UpdateButtons() {
+    // Only what can happen is offered: a file to move up or down, a file to remove.
+    const int row = lbxFiles->currentRow();
+    UpBtn->setEnabled(row > 0);
+    DownBtn->setEnabled(row >= 0 && row + 1 < lbxFiles->count());
+    DeleteBtn->setEnabled(row >= 0);
 }
 
 void TFileListDialog::UpBtnClick() {

@@ -75,4 +75,6 @@ public:
 
 private:
     void MoveSelected(int by);
+    void UpdateButtons();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

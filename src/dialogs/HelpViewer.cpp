@@ -11,6 +11,7 @@
 #include "platform/Folders.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -146,13 +147,15 @@ void ShowManual(QWidget*) {
     if (opened.Status == platform::TOpenResult::NoApplication &&
         QDesktopServices::openUrl(QUrl::fromLocalFile(found)))
         return;
-    ErrorDialog(CenterPos, SafeFormat(_("No program could open %s"), {found}));
+    // Where no program reads PDF files, the user can still take the file elsewhere: its full path.
+    ErrorDialog(CenterPos, SafeFormat(_("No program could open the manual. It is the file\r\n%s"),
+                                      {QDir::toNativeSeparators(QFileInfo(found).absoluteFilePath())}));
 }
 
 QString AboutText(const QString& versName, const QString& versDate, const QString& copyright,
-                  const QString& break1, const QString& break2) {
-    return versName + QStringLiteral(" - ") + versDate + break1 + copyright + break2 + _("E-Mail: ") +
-           kContactAddress;
+                  const QString& break1, const QString& break2, const QString& contact) {
+    const QString text = versName + QStringLiteral(" - ") + versDate + break1 + copyright;
+    return contact.isEmpty() ? text : text + break2 + _("E-Mail: ") + contact;
 }
 
 void ShowAboutBox(const QString& text, const QWidget* below) {

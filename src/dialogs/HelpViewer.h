@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The about box, the suite's help window and the manual.
+#include "common/WmlConsts.h"
+
 #include <QString>
 
 class QWidget;
@@ -19,10 +21,11 @@ QString HelpFileName();
 // and another says so when no program could open it.
 void ShowManual(QWidget* owner = nullptr);
 
-// VersName + " - " + VersDate, Break1, Copyright, Break2, "E-Mail: " and the contact address.
+// VersName + " - " + VersDate, Break1, Copyright, then Break2, "E-Mail: " and Contact when there
+// is a contact address.
 QString AboutText(const QString& versName, const QString& versDate, const QString& copyright,
                   const QString& break1 = QStringLiteral("\r\n"),
-                  const QString& break2 = QStringLiteral("\r\n"));
+                  const QString& break2 = QStringLiteral("\r\n"), const QString& contact = kContactAddress);
 // Shows Text in an information box whose top-left corner lies 10 pixels below Below's
 // bottom-left corner (centred when Below is null).
 void ShowAboutBox(const QString& text, const QWidget* below);

@@ -4,6 +4,7 @@
 #include "common/History.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
+#include "workbench/LanguageCodes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,13 +49,13 @@ QStringList LoadLanguageNames(const QStringList& dataFolders, const QString& uiL
     return names;
 }
 
-int ConfigLanguageIndex(const QString& value, const QStringList& names) {
+int ConfigLanguageIndex(const QString& value, QStringList& names) {
     QString code = value;
     bool isNumber = false;
     const int number = value.toInt(&isNumber);
     if (isNumber && number >= 0 && number < LegacyLanguageCodes().size())
         code = LegacyLanguageCodes()[number];
-    const int index = code.isEmpty() ? -1 : FindByName(names, code, u'-');
+    const int index = FindOrAddLanguage(names, code);
     return index < 0 ? 0 : index;
 }
 

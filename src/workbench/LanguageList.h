@@ -37,8 +37,9 @@ QString LanguageNameOf(const QString& text);
 QStringList LoadLanguageNames(const QStringList& dataFolders, const QString& uiLanguage);
 
 // The entry of Names that the "Language" key of the program settings names: a code, or a
-// position in the legacy number table (0 to 28); the first entry when it names none.
-int ConfigLanguageIndex(const QString& value, const QStringList& names);
+// position in the legacy number table (0 to 28); the first entry when it names none. A code
+// Names lacks (one a project added, "sr@latin") is appended as project loading appends it.
+int ConfigLanguageIndex(const QString& value, QStringList& names);
 
 struct TLanguageEntry {
     QString Text;

@@ -9,7 +9,7 @@ namespace {
 const QString secConfig = QStringLiteral("Config");
 }
 
-TProgramSettings LoadProgramSettings(const IniFile& ini, const QStringList& languageNames) {
+TProgramSettings LoadProgramSettings(const IniFile& ini, QStringList& languageNames) {
     TProgramSettings s;
     s.LanguageDir = ini.ReadString(secConfig, QStringLiteral("LanguageDir"), s.LanguageDir);
     s.LanguageIndex =

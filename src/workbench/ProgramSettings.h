@@ -20,6 +20,6 @@ struct TProgramSettings {
 };
 
 // Reads "Config"; "Language" may be a code or an old position number (see ConfigLanguageIndex).
-TProgramSettings LoadProgramSettings(const IniFile& ini, const QStringList& languageNames);
+TProgramSettings LoadProgramSettings(const IniFile& ini, QStringList& languageNames);
 // Writes "Config"; the language is written as the code of its entry ("" when there is none).
 void SaveProgramSettings(IniFile& ini, const TProgramSettings& settings, const QStringList& languageNames);

@@ -71,18 +71,29 @@ TEST(FileList, WindowEditsAndReturnsTheList) {
         auto& f = static_cast<TFileListDialog&>(d);
         EXPECT_FALSE(f.paTop->isVisibleTo(&f));
         EXPECT_EQ(f.lbxFiles->currentRow(), 0);
+        EXPECT_FALSE(f.UpBtn->isEnabled()) << "nothing above the first file";
+        EXPECT_TRUE(f.DownBtn->isEnabled());
         QTest::mouseClick(f.InsertBtn, Qt::LeftButton);  // two files at the end
         QTest::mouseClick(f.DeleteBtn, Qt::LeftButton);  // a.pas goes, b c.pas is selected
         EXPECT_EQ(f.lbxFiles->currentItem()->text(), QStringLiteral("b c.pas"));
         QTest::mouseClick(f.DownBtn, Qt::LeftButton);
         QTest::mouseClick(f.DownBtn, Qt::LeftButton);
         QTest::mouseClick(f.DownBtn, Qt::LeftButton);  // already at the bottom
+        EXPECT_FALSE(f.DownBtn->isEnabled());
+        EXPECT_TRUE(f.UpBtn->isEnabled());
+        // The Delete key removes b c.pas; then x.inc, and the one file left can go neither way.
+        QTest::keyClick(f.lbxFiles, Qt::Key_Delete);
+        EXPECT_EQ(f.lbxFiles->currentItem()->text(), QStringLiteral("/elsewhere/x.inc"));
+        QTest::keyClick(f.lbxFiles, Qt::Key_Delete);
+        EXPECT_FALSE(f.UpBtn->isEnabled());
+        EXPECT_FALSE(f.DownBtn->isEnabled());
+        EXPECT_TRUE(f.DeleteBtn->isEnabled());
         QTest::mouseClick(f.OKBtn, Qt::LeftButton);
         return f.result();
     });
     EXPECT_EQ(dialog.Execute(QStringLiteral("Edit file list"), QStringLiteral("all|*.*"), dir.path(),
                              QStringLiteral(R"(a.pas,"b c.pas")"), QString(), QString(), false),
-              QStringLiteral(R"("sub/new file.pas",/elsewhere/x.inc,"b c.pas")"));
+              QStringLiteral(R"("sub/new file.pas")"));
 }
 
 TEST(FileList, CancelAndEmptyListGiveNothing) {

@@ -201,7 +201,7 @@ TEST(HelpViewer, Manual) {
         TScriptedAnswers answers;
         ShowManual();
         ASSERT_EQ(answers.Questions().size(), 1);
-        EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("No program could open ") + beside);
+        EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("No program could open the manual. It is the file\r\n") + beside);
         EXPECT_TRUE(catcher.urls.isEmpty());
     }
     if (standIn) QFile::remove(beside);
@@ -209,12 +209,18 @@ TEST(HelpViewer, Manual) {
 }
 
 TEST(HelpViewer, AboutBox) {
+    const QString mail = QStringLiteral("team@wordmill.test");
     EXPECT_EQ(AboutText(QStringLiteral("Wordmill (Version 3.3.0)"), QStringLiteral("1/2/26"),
-                        QStringLiteral("(C) us")),
-              QStringLiteral("Wordmill (Version 3.3.0) - 1/2/26\r\n(C) us\r\nE-Mail: ") + kContactAddress);
+                        QStringLiteral("(C) us"), QStringLiteral("\r\n"), QStringLiteral("\r\n"), mail),
+              QStringLiteral("Wordmill (Version 3.3.0) - 1/2/26\r\n(C) us\r\nE-Mail: ") + mail);
     EXPECT_EQ(AboutText(QStringLiteral("Gleaner (Version 3.3.0)"), QStringLiteral("d"), QStringLiteral("c"),
-                        QStringLiteral("\r"), QStringLiteral("\r\n")),
-              QStringLiteral("Gleaner (Version 3.3.0) - d\rc\r\nE-Mail: ") + kContactAddress);
+                        QStringLiteral("\r"), QStringLiteral("\r\n"), mail),
+              QStringLiteral("Gleaner (Version 3.3.0) - d\rc\r\nE-Mail: ") + mail);
+    // A build that names no address shows none, not a made-up one.
+    EXPECT_EQ(AboutText(QStringLiteral("Sifter"), QStringLiteral("d"), QStringLiteral("c"), QStringLiteral("\r"),
+                        QStringLiteral("\r"), QString()),
+              QStringLiteral("Sifter - d\rc"));
+    EXPECT_FALSE(kContactAddress.contains(QLatin1String("example")));
 
     QWidget window;
     window.setGeometry(50, 60, 300, 200);

@@ -127,15 +127,20 @@ protected:
 };
 
 TEST_F(TransMainTest, FirstRunAsksForTheProjectAndClosesWhenCancelled) {
+    // A cancelled dialog: the user is told that the program ends, and may choose after all.
+    const QString why = QStringLiteral(
+        "The workbench works on the sources of a project and ends without a project directory.\n\n"
+        "Choose a project directory?");
     {
-        TScriptedAnswers answers;
+        TScriptedAnswers answers({QMessageBox::Yes, QMessageBox::No});
         auto w = Window();
         w->show();
         QApplication::processEvents();
         EXPECT_FALSE(w->isVisible());
-        ASSERT_EQ(dialogs.size(), 1);
-        EXPECT_TRUE(dialogs[0].startsWith(QStringLiteral("Select project directory|")));
-        EXPECT_TRUE(answers.Questions().isEmpty());
+        ASSERT_EQ(dialogs.size(), 2);
+        EXPECT_TRUE(dialogs[1].startsWith(QStringLiteral("Select project directory|")));
+        ASSERT_EQ(answers.Questions().size(), 2);
+        EXPECT_EQ(answers.Questions()[1].Text, why);
     }
     dialogs.clear();
     auto w = Window({project});
@@ -414,7 +419,8 @@ TEST_F(TransMainTest, LanguageListFollowsTheSelection) {
     EXPECT_TRUE(w->LangModel->HasBits(1, lwIncomplete)) << "marks are set when the project is loaded";
     EXPECT_EQ(w->laMergeLanguage->text(), QStringLiteral("de - German"));
     EXPECT_TRUE(w->cbBackup->isChecked());
-    EXPECT_TRUE(w->bbUp->isEnabled());
+    EXPECT_FALSE(w->bbUp->isEnabled()) << "the first entry has nowhere to go up";
+    EXPECT_TRUE(w->bbDown->isEnabled());
 
     // Two entries selected with the mouse.
     ClickRow(*w, 1, QItemSelectionModel::Select);
@@ -460,6 +466,9 @@ TEST_F(TransMainTest, LanguageListFollowsTheSelection) {
     EXPECT_EQ(w->LangModel->Count(), 0);
     EXPECT_FALSE(w->bbRem->isEnabled());
     w->bbAdd->click();
+    EXPECT_FALSE(w->bbUp->isEnabled()) << "a single entry moves nowhere";
+    EXPECT_FALSE(w->bbDown->isEnabled());
+    w->bbAdd->click();
     w->bbAdd->click();
     w->btSelNone->click();
     EXPECT_EQ(w->LanguageEditor().SelectedRows(), QList<int>{0});
@@ -487,13 +496,20 @@ TEST_F(TransMainTest, LanguageBoxTakesAnyLanguageCode) {
         {"fr - French", "fr - French"},
         {"pt-BR", nullptr},
         {"../x", nullptr},
+        {"it", "it - Italian"},  // with Enter in the box
     };
     int refused = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         const int before = w->LangModel->Count();
         w->cbLanguage->setEditText(QString::fromUtf8(c.typed));
-        w->bbAdd->click();
+        if (QByteArray(c.typed) == "it") {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(w->cbLanguage->lineEdit(), &enter);
+            QApplication::processEvents();
+        } else {
+            w->bbAdd->click();
+        }
         if (!c.entry) {
             EXPECT_EQ(w->LangModel->Count(), before);
             ASSERT_EQ(answers.Questions().size(), ++refused);
@@ -506,14 +522,20 @@ TEST_F(TransMainTest, LanguageBoxTakesAnyLanguageCode) {
         EXPECT_TRUE(w->LangModel->HasBits(before, lwIncomplete)) << "not merged yet";
         EXPECT_EQ(w->cbLanguage->currentText(), QString::fromUtf8(c.entry));
     }
-    EXPECT_EQ(w->cbLanguage->findText(QStringLiteral("sr@latin - Serbian (latin)")),
-              w->cbLanguage->count() - 1);
+    EXPECT_GE(w->cbLanguage->findText(QStringLiteral("sr@latin - Serbian (latin)")), 0);
 
     // The list is saved with the codes as they stand and read back the same way.
     w->EndeBtn->click();
     const QString saved = QString::fromUtf8(ReadBytes(ProjectSettingsFile(project)));
     EXPECT_TRUE(saved.contains(QLatin1String("Language1=pt_BR,7"))) << saved.toStdString();
     EXPECT_TRUE(saved.contains(QLatin1String("Language3=sr@latin,7"))) << saved.toStdString();
+
+    // The box's language comes back on the next start, also one that only a project named.
+    w->cbLanguage->setCurrentIndex(w->cbLanguage->findText(QStringLiteral("sr@latin - Serbian (latin)")));
+    w->close();
+    w.reset();
+    auto again = Window();
+    EXPECT_EQ(again->cbLanguage->currentText(), QStringLiteral("sr@latin - Serbian (latin)"));
 }
 
 // The window names the domain's files by the rule of every other command.
@@ -633,6 +655,8 @@ TEST_F(TransMainTest, ImportOfTheLanguageListAsksAgainWhenTheFolderHasNoSettings
     const QString empty = Folder(QStringLiteral("empty"));
     const QString source = Folder(QStringLiteral("source"));
     WriteBytes(ProjectSettingsFile(source), "[wordmill]\nLanguageCount=2\nLanguage0=bg,2\nLanguage1=fr\n");
+    QDir().mkpath(project + QStringLiteral("/languages/fr"));
+    WriteBytes(project + QStringLiteral("/languages/fr/default.po"), kPoHeader + "msgid \"a\"\nmsgstr \"A\"\n");
     auto w = Shown(project);
     TScriptedAnswers answers;
     w->SelectDirectory = [&, calls = 0](const QString& title, const QString& start, const QString&) mutable {
@@ -646,6 +670,9 @@ TEST_F(TransMainTest, ImportOfTheLanguageListAsksAgainWhenTheFolderHasNoSettings
     EXPECT_EQ(answers.Questions()[0].Text,
               QStringLiteral("File not found: \"%1\"").arg(ProjectSettingsFile(empty)));
     EXPECT_EQ(Entries(*w), (QStringList{"bg - Bulgarian", "fr - French"}));
+    // This project's French translation shows its bar without a check.
+    w->WaitForLanguageStatus();
+    EXPECT_EQ(w->LangModel->At(1).Completion, 100);
     EXPECT_EQ(w->LangModel->At(0).Word, quint32(0) | lwHistory);
     EXPECT_EQ(w->LanguageEditor().SelectedRows(), QList<int>{0});
     EXPECT_TRUE(w->cbMergeHistory->isChecked());

@@ -116,12 +116,21 @@ TEST(LanguageNames, ConfigLanguageByCodeOrOldNumber) {
     const struct {
         const char* value;
         const char* code;
-    } cases[] = {{"3", "de"}, {"0", "bg"},  {"28", "zh"}, {"fr", "fr"}, {"FR", "fr"},
-                 {"", "bg"},  {"xx", "bg"}, {"29", "bg"}, {"-1", "bg"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ConfigLanguageIndex(QString::fromUtf8(c.value), BuiltInLanguageNames()),
-                  Index(QString::fromUtf8(c.code)))
-            << c.value;
+        const char* added;  // the entry appended for a code the list lacks
+    } cases[] = {{"3", "de", nullptr},  {"0", "bg", nullptr},  {"28", "zh", nullptr},       {"fr", "fr", nullptr},
+                 {"FR", "fr", nullptr}, {"", "bg", nullptr},   {"x.y", "bg", nullptr},      {"29", "bg", nullptr},
+                 {"-1", "bg", nullptr}, {"SR@LATIN", nullptr, "sr@latin - Serbian (latin)"}};
+    for (const auto& c : cases) {
+        QStringList names = BuiltInLanguageNames();
+        const int index = ConfigLanguageIndex(QString::fromUtf8(c.value), names);
+        if (c.added) {
+            EXPECT_EQ(index, BuiltInLanguageNames().size()) << c.value;
+            EXPECT_EQ(names.value(index), QString::fromUtf8(c.added)) << c.value;
+        } else {
+            EXPECT_EQ(index, Index(QString::fromUtf8(c.code))) << c.value;
+            EXPECT_EQ(names, BuiltInLanguageNames()) << c.value;
+        }
+    }
     EXPECT_EQ(LanguageCodeOf(QStringLiteral(" pt_BR - Portuguese - Brazil")), QStringLiteral("pt_BR"));
     EXPECT_EQ(LanguageNameOf(QStringLiteral(" pt_BR - Portuguese - Brazil")),
               QStringLiteral("Portuguese - Brazil"));
@@ -254,7 +263,8 @@ TEST(ProgramSettings, ConfigSection) {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("Wordmill.ini"));
     WriteBytes(name, "[Config]\nLanguage=3\nLastDir=/p\nTop=20\nLeft=30\nEditor=/usr/bin/vi\n");
-    TProgramSettings s = LoadProgramSettings(IniFile(name), BuiltInLanguageNames());
+    QStringList names = BuiltInLanguageNames();
+    TProgramSettings s = LoadProgramSettings(IniFile(name), names);
     EXPECT_EQ(s.LanguageIndex, Index("de"));
     EXPECT_EQ(s.LanguageDir, QStringLiteral("languages"));
     EXPECT_EQ(s.LastDir, QStringLiteral("/p"));
@@ -271,7 +281,7 @@ TEST(ProgramSettings, ConfigSection) {
     }
     EXPECT_EQ(IniFile(name).ReadString(QStringLiteral("Config"), QStringLiteral("Language"), {}),
               QStringLiteral("fr"));
-    EXPECT_EQ(LoadProgramSettings(IniFile(name), BuiltInLanguageNames()).LanguageIndex, Index("fr"));
+    EXPECT_EQ(LoadProgramSettings(IniFile(name), names).LanguageIndex, Index("fr"));
 }
 
 TEST(ScanChoice, MaskPresetsAndFilter) {

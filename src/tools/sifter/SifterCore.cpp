@@ -53,6 +53,17 @@ QList<TIssMessage> LanguageMessages(const TIssScript& script, const QString& lan
     return messages;
 }
 
+QStringList ScriptLanguages(const TIssScript& script) {
+    QStringList languages;
+    for (const TIssScript::TValue& v : script.Values(kCustomMessages)) {
+        const qsizetype dot = v.Name.indexOf(u'.');
+        if (dot <= 0) continue;
+        const QString id = v.Name.left(dot).trimmed();
+        if (!id.isEmpty() && !languages.contains(id, Qt::CaseInsensitive)) languages << id;
+    }
+    return languages;
+}
+
 QString PascalUnitText(const QString& unitName, const QList<TIssMessage>& messages) {
     QString text =
         SafeFormat(QStringLiteral("unit %s;\r\n\r\ninterface\r\n\r\nresourcestring"), {unitName}) + kCrLf;

@@ -17,6 +17,9 @@ struct TIssMessage {
 // The messages of LangId (taken as typed; "de" takes de.X and DE.X) in file order. A name that
 // occurs more than once yields the value of its first occurrence every time.
 QList<TIssMessage> LanguageMessages(const TIssScript& script, const QString& langId);
+// The prefixes of the script's CustomMessages ("de" of "de.Hello"), each once (ignoring case), in
+// file order.
+QStringList ScriptLanguages(const TIssScript& script);
 
 // The unit: header, one resource string per line (apostrophes doubled), footer; lines end in CR LF.
 QString PascalUnitText(const QString& unitName, const QList<TIssMessage>& messages);

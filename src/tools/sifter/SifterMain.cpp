@@ -6,6 +6,7 @@
 #include "common/Translate.h"
 #include "common/gui/HistoryCombo.h"
 #include "dialogs/MsgDialogs.h"
+#include "tools/sifter/IssScript.h"
 #include "tools/sifter/IssTools.h"
 #include "tools/sifter/SifterCore.h"
 
@@ -31,6 +32,7 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
                    parent) {
     connect(bbIssFile, &QToolButton::clicked, this, &TfrmMain::bbIssFileClick);
     connect(edLanguage, &QComboBox::activated, this, &TfrmMain::edLanguageCloseUp);
+    connect(edIssFile, &QComboBox::activated, this, [this] { OfferScriptLanguages(ShownFile()); });
     connect(bbCopyName, &QToolButton::clicked, this, &TfrmMain::bbCopyNameClick);
     connect(bbSave, &QPushButton::clicked, this, &TfrmMain::bbSaveClick);
     FormCreate(args);
@@ -53,10 +55,33 @@ void TfrmMain::FormCreate(const QStringList& args) {
 }
 
 void TfrmMain::FormShow() {
-    if (!QFileInfo::exists(IssName)) SelectIssFile();
+    if (!QFileInfo::exists(IssName))
+        SelectIssFile();
+    else
+        OfferScriptLanguages(IssName);
+}
+
+void TfrmMain::OfferScriptLanguages(const QString& issName) {
+    TIssScript script;
+    try {
+        script.LoadFromFile(issName);
+    } catch (const std::exception&) {
+        return;  // the extraction says what is wrong with the file
+    }
+    for (const QString& id : ScriptLanguages(script)) {
+        if (edLanguage->findText(id, Qt::MatchFixedString) >= 0) continue;
+        edLanguage->addItem(id);
+        offered_ << id;
+    }
 }
 
 void TfrmMain::FormClose() {
+    // Only prefixes the user took are history; the ones a script offered go with it.
+    for (const QString& id : std::as_const(offered_)) {
+        const int i = edLanguage->findText(id, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (i >= 0) edLanguage->removeItem(i);
+    }
+    offered_.clear();
     WriteWindowSettings(kIssFilesSection, IssName, LangId);
 }
 
@@ -66,6 +91,7 @@ bool TfrmMain::SelectIssFile() {
     if (chosen.isEmpty()) return false;
     IssName = chosen;
     AddToHistory(edIssFile, IssName);
+    OfferScriptLanguages(IssName);
     return true;
 }
 
@@ -91,6 +117,9 @@ void TfrmMain::bbSaveClick() {
     TDialogPrompter ask;
     const TSifterOutcome outcome = ExtractMessages(IssName, LangId, PasName, log, ask);
     AddToHistory(edIssFile, IssName);
-    if (outcome.Written) AddToHistory(edLanguage, LangId);
+    if (outcome.Written) {
+        offered_.removeAll(LangId);
+        AddToHistory(edLanguage, LangId);
+    }
     edLanguage->setEditText(LangId);
 }

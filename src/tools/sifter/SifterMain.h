@@ -33,4 +33,7 @@ protected:
 private:
     void FormCreate(const QStringList& args);
     bool SelectIssFile();
+    // The languages IssName's CustomMessages hold join the prefix list (the history stays first).
+    void OfferScriptLanguages(const QString& issName);
+    QStringList offered_;  // prefixes in the list that only a script offered
 };

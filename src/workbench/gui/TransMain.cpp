@@ -133,6 +133,16 @@ void TfrmTransMain::ConnectControls() {
     connect(lbLang->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TfrmTransMain::lbLangClick);
     connect(bbAdd, &QPushButton::clicked, this, &TfrmTransMain::bbAddClick);
+    // Enter in the box of available languages adds the language it shows, as the button does. The
+    // box signals one key press twice once its text changes: the press is taken once, after it.
+    connect(cbLanguage->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (addOnEnter_) return;
+        addOnEnter_ = true;
+        QTimer::singleShot(0, this, [this] {
+            addOnEnter_ = false;
+            bbAddClick();
+        });
+    });
     connect(bbRem, &QToolButton::clicked, this, &TfrmTransMain::bbRemClick);
     connect(bbUp, &QToolButton::clicked, this, &TfrmTransMain::bbUpClick);
     connect(bbDown, &QToolButton::clicked, this, &TfrmTransMain::bbDownClick);
@@ -170,6 +180,7 @@ void TfrmTransMain::FormCreate() {
     IniName = MakeFileName(AppPath, PrgName(), kIniExt);
     const IniFile ini(IniName);
     const TProgramSettings settings = LoadProgramSettings(ini, LanguageNames);
+    SyncLanguageBox();
     edLangSubDir->setText(settings.LanguageDir);
     cbLanguage->setCurrentIndex(LanguageNames.isEmpty() ? -1 : settings.LanguageIndex);
     LastDir = settings.LastDir;
@@ -211,11 +222,16 @@ void TfrmTransMain::FormShow() {
     }
     if (dir.isEmpty()) {
         LastDir.clear();
-        dir = SelectDirectory(_("Select project directory"), UserPath, UserPath);
-        if (dir.isEmpty()) {
-            // Closing from inside the show event would leave a half-shown window behind.
-            QTimer::singleShot(0, this, &QWidget::close);
-            return;
+        for (;;) {
+            dir = SelectDirectory(_("Select project directory"), UserPath, UserPath);
+            if (!dir.isEmpty()) break;
+            // The program ends without a project: the user is told why, and may choose after all.
+            if (!ConfirmDialog(_("The workbench works on the sources of a project and ends without a project "
+                                 "directory.\n\nChoose a project directory?"))) {
+                // Closing from inside the show event would leave a half-shown window behind.
+                QTimer::singleShot(0, this, &QWidget::close);
+                return;
+            }
         }
     }
     AddToHistory(cbProjDir, QDir::cleanPath(dir));
@@ -390,7 +406,9 @@ void TfrmTransMain::UpdateCommandButtons() {
     btPoEdit->setEnabled(selected == 1);
     btStatus->setEnabled(LanguageEditor().OptionsRow() >= 0);
     btEditIgnore->setEnabled(!projectDir_.isEmpty());
-    bbUp->setEnabled(selected == 1);
-    bbDown->setEnabled(selected == 1);
+    // One selected entry that has a place to move to.
+    const int single = LanguageEditor().SingleSelected();
+    bbUp->setEnabled(single > 0);
+    bbDown->setEnabled(single >= 0 && single + 1 < LangModel->Count());
     bbRem->setEnabled(selected > 0);
 }

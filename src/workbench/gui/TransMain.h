@@ -288,6 +288,7 @@ private:
 
     QString projectDir_;
     bool shown_ = false;
+    bool addOnEnter_ = false;
     bool closeAfterRun_ = false;
     // The file an edit of Row works on (empty for a row that does not exist).
     TEditTarget EditTargetOf(int row) const;

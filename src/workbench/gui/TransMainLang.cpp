@@ -131,6 +131,8 @@ void TfrmTransMain::bbImportClick() {
     }
     LanguageEditor().SelectOnly(0);
     lbLangClick();
+    // The imported languages' translations are this project's: their bars and marks come at once.
+    ReadLanguageStatus();
 }
 
 void TfrmTransMain::btUpdateClick() {

@@ -37,7 +37,7 @@ protected:
         first = dir.filePath(QStringLiteral("first.iss"));
         second = dir.filePath(QStringLiteral("second.iss"));
         WriteBytes(first, "[CustomMessages]\nde.A=erstes\n");
-        WriteBytes(second, "[CustomMessages]\nde.A=zweites\nen.A=second\n");
+        WriteBytes(second, "[CustomMessages]\nde.A=zweites\nen.A=second\npt_BR.A=segundo\n");
     }
     QTemporaryDir dir;
     QString iniName, first, second;
@@ -60,9 +60,17 @@ TEST_F(SifterWindow, ConvertsTheShownScriptAndKeepsSettings) {
     EXPECT_EQ(w.LangId, QStringLiteral("de"));
     EXPECT_EQ(w.edOutName->text(), QStringLiteral("Msg.txt"));
     EXPECT_EQ(w.edIssFile->currentText(), first);
+    const auto prefixes = [&w] {
+        QStringList items;
+        for (int i = 0; i < w.edLanguage->count(); ++i) items << w.edLanguage->itemText(i);
+        return items;
+    };
+    EXPECT_EQ(prefixes(), (QStringList{"de", "en"})) << "the history, then the script's own languages";
 
-    // The script picked from the list is the one converted.
+    // The script picked from the list is the one converted; its languages are offered.
     w.edIssFile->setCurrentIndex(w.edIssFile->findText(second));
+    Q_EMIT w.edIssFile->activated(w.edIssFile->currentIndex());
+    EXPECT_EQ(prefixes(), (QStringList{"de", "en", "pt_BR"}));
     w.bbSave->click();
     const QString unit = dir.filePath(QStringLiteral("Msg.pas"));
     EXPECT_EQ(w.laStatus->text(), QStringLiteral("1 strings written to \"%1\"").arg(unit));
