@@ -71,9 +71,8 @@ QString JoinFileList(const QStringList& items) {
 }
 
 QStringList ReadTextLines(const QString& fileName) {
-    QByteArray bytes = ReadFileBytes(fileName);
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    const QString text = platform::DecodeUtf8OrAnsi(bytes);
+    // The decoding drops the one byte order mark at the start, and keeps any U+FEFF after it.
+    const QString text = platform::DecodeUtf8OrAnsi(ReadFileBytes(fileName));
     if (text.isEmpty()) return {};
     QStringList lines = text.split(u'\n');
     if (lines.last().isEmpty()) lines.removeLast();  // the break ending the last line
@@ -91,6 +90,8 @@ QStringList ReadFileList(const QString& fileName) {
 
 void WriteFileList(const QString& fileName, const QStringList& items) {
     QByteArray bytes;
+    // The reader drops one byte order mark: a first item that begins with U+FEFF keeps it behind one.
+    if (!items.isEmpty() && items.first().startsWith(QChar(0xFEFF))) bytes = "\xEF\xBB\xBF";
     for (const QString& item : items) bytes += item.toUtf8() + "\r\n";
     AtomicFile::Replace(fileName, bytes);
 }

@@ -203,7 +203,12 @@ QString DecodeUtf8OrAnsi(const QByteArray& bytes) {
         const qsizetype start = i;
         int n;
         while (i < size && (n = Utf8SequenceLength(data + i, size - i)) > 0) i += n;
-        if (i > start) result += QString::fromUtf8(data + start, i - start);
+        // Only a mark at the very start is the text's byte order mark; one after an ANSI byte is text.
+        if (i > start) {
+            QStringDecoder utf8(QStringConverter::Utf8, start == 0 ? QStringConverter::Flag::Default
+                                                                   : QStringConverter::Flag::ConvertInitialBom);
+            result += utf8.decode(QByteArrayView(data + start, i - start));
+        }
         const qsizetype ansiStart = i;
         while (i < size && Utf8SequenceLength(data + i, size - i) == 0) ++i;
         if (i > ansiStart) result += DecodeCodePage(data + ansiStart, i - ansiStart, 0);

@@ -88,6 +88,7 @@ struct TPoReader::Impl {
     TPoFileFormat format;
     po_detail::TCharset charset{QString()};
     bool charsetKnown = false;
+    bool lookingAhead = false;
 
     // The entry being read
     Part part = Part::None;
@@ -124,6 +125,7 @@ struct TPoReader::Impl {
     void LexKeyword(Token& t);
     TPoEntry* Read();
     TPoEntry* Finish();
+    void LearnCharsetAhead();
     void Reset();
     void Decode(const Text& text, QString& out);
     QString DecodeLine(const Line& l);
@@ -538,6 +540,7 @@ TPoEntry* TPoReader::Impl::Finish() {
         entry.IdLine = idLine;
         entry.StrLine = strLine;
     } else {
+        if (!charsetKnown && !lookingAhead) LearnCharsetAhead();
         entry.Block = true;
         entry.MsgId = QStringLiteral("#*") + QString::number(++blockCount);
         for (const Line& l : hist) entry.HistCommentList.append(DecodeLine(l));
@@ -546,6 +549,28 @@ TPoEntry* TPoReader::Impl::Finish() {
     span = Span();
     Reset();
     return &entry;
+}
+
+// Comments before the header are in the header's charset too, as the GNU tools read them: a reader
+// that goes on from here finds it, and this one takes it over.
+void TPoReader::Impl::LearnCharsetAhead() {
+    Impl ahead = *this;
+    ahead.lookingAhead = true;
+    ahead.release = false;
+    ahead.replaceInvalid = true;
+    ahead.Reset();
+    try {
+        while (!ahead.charsetKnown) {
+            const TPoEntry* e = ahead.Read();
+            if (!e || !e->Block) break;
+        }
+    } catch (const EPoError&) {
+        return;  // the reading itself will meet that error where it stands
+    }
+    if (!ahead.charsetKnown) return;
+    charset = ahead.charset;
+    format.Charset = ahead.format.Charset;
+    charsetKnown = true;
 }
 
 TPoEntry* TPoReader::Impl::Read() {

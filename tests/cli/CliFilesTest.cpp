@@ -127,4 +127,16 @@ TEST_F(CliFiles, WritersRefuseOutputsThatAreNoRegularFileOrHaveNoWriteBit) {
     }
 }
 
+// A comment block before the header is in the header's charset, as msgcat reads it: its bytes come
+// back as they were, not refused as characters the charset lacks.
+TEST_F(CliFiles, CommentsBeforeTheHeaderAreInTheHeadersCharset) {
+    const QString po = Path(QStringLiteral("latin1.po"));
+    const QByteArray block = "# caf\xE9\n#, x\xEF\xBB\xBF\n\n";
+    WriteBytes(po, block + "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\nmsgid \"a\"\nmsgstr \"\xE9\"\n");
+    const auto r = Cli({QStringLiteral("format"), po});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(ReadBytes(po).startsWith(block)) << ReadBytes(po).toStdString();
+    EXPECT_TRUE(ReadBytes(po).contains("msgstr \"\xE9\"")) << ReadBytes(po).toStdString();
+}
+
 }  // namespace

@@ -159,6 +159,11 @@ TEST(FileList, ListFileModeReadsAndWritesTheFile) {
     testsupport::WriteBytes(listFile, "b\xE4r.pas\n");
     EXPECT_EQ(ReadFileList(listFile), QStringList({QStringLiteral("b\u00e4r.pas")}));
 
+    // A first item that begins with U+FEFF (after the file's own mark) comes back as it was written.
+    const QStringList marked{QStringLiteral("\uFEFFone.pas"), QStringLiteral("two.pas")};
+    WriteFileList(listFile, marked);
+    EXPECT_EQ(ReadFileList(listFile), marked);
+
     // A list file that cannot be read is the caller's error, naming the file.
     try {
         dialog.Execute(QString(), QString(), dir.path(), dir.filePath(QStringLiteral("missing.lst")), QString(),
