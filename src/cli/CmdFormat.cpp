@@ -6,6 +6,8 @@
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "po/PoParser.h"
+#include "po/PoText.h"
+#include "workbench/MergeCommand.h"
 
 #include <QFileInfo>
 
@@ -32,11 +34,26 @@ int RunFormat(const QStringList& args) {
     if (list.LoadFromFile(in, force, keepLayout) != 0) {
         Err(PoLoadErrorText(in, list.LoadError()));
         TPoEntryList lenient;
-        if (!force && lenient.LoadFromFile(in, true, false) == 0 && lenient.InvalidBytes() && lenient.Format().Charset == u"UTF-8")
-            Err(SafeFormat(_("File \"%s\" holds bytes that are not valid UTF-8; writing it would replace them. "
-                             "Use --force to write it anyway."),
-                           {in}));
+        if (!force && lenient.LoadFromFile(in, true, false) == 0 && lenient.InvalidBytes()) {
+            if (po_detail::TCharset(lenient.Format().Charset).IsUtf8())
+                Err(SafeFormat(_("File \"%s\" holds bytes that are not valid UTF-8; writing it would replace them. "
+                                 "Use --force to write it anyway."),
+                               {in}));
+            else
+                Err(SafeFormat(_("File \"%s\" holds bytes that are not valid in its charset %s; writing it would "
+                                 "replace them. Use --force to write it anyway, as UTF-8."),
+                               {in, lenient.Format().Charset}));
+        }
         return ecFailed;
+    }
+    // Only UTF-8 holds U+FFFD: a file of another charset that needed one is written in UTF-8.
+    if (list.InvalidBytes() && !po_detail::TCharset(list.Format().Charset).IsUtf8()) {
+        TPoFileFormat format = list.Format();
+        Err(SafeFormat(_("File \"%s\" is written as UTF-8: its charset %s cannot hold the replaced bytes"),
+                       {out, format.Charset}));
+        format.Charset = QStringLiteral("UTF-8");
+        list.SetFormat(format);
+        if (TPoEntry* header = list.FindEntry(QString())) header->MsgStr = HeaderWithCharset(header->MsgStr, format.Charset);
     }
     // The catalogue writes beside the target and renames, in the charset and with the line ends it
     // was read with: a new file gets the mode the umask gives,

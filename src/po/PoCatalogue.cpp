@@ -306,6 +306,7 @@ int TPoEntryList::LoadFromFile(const QString& filename, bool replaceInvalid, boo
     invalidBytes_ = false;
     loadError_ = TPoLoadError();
     format_ = TPoFileFormat();
+    sourceName_ = filename;
     TPoReader reader(filename, replaceInvalid, keepLayout);
     // Room for the entries a file of this size holds (real catalogues take 100 to 200 bytes for
     // one), so a large file is not rehashed again and again while it is read.

@@ -212,6 +212,8 @@ qsizetype TCharset::Decode(const char* bytes, qsizetype n, QString& out) {
                 (void)probe.decode(QByteArrayView(bytes + bad, 1));
                 if (probe.hasError()) break;
             }
+            // Some converters put U+001A where a byte was not valid: it is U+FFFD like everywhere else.
+            if (!QByteArrayView(bytes, n).contains('\x1A')) text.replace(QChar(0x1A), QChar(kReplacement));
             out += text;
             return std::min(bad, n - 1);
         }
@@ -264,7 +266,11 @@ qsizetype TCharset::Encode(QStringView s, QByteArray& out, bool crLf) {
             // The error flag of a converter stays set from an earlier text until it is reset.
             encoder_->resetState();
             const QByteArray bytes = encoder_->encode(text);
-            if (!encoder_->hasError()) {
+            // Some converters put their substitute (0x1A) for a character they lack and report nothing.
+            const auto substituted = [](const QByteArray& b, QStringView t) {
+                return b.contains('\x1A') && !t.contains(QChar(0x1A));
+            };
+            if (!encoder_->hasError() && !substituted(bytes, s)) {
                 out += bytes;
                 return -1;
             }
@@ -275,8 +281,9 @@ qsizetype TCharset::Encode(QStringView s, QByteArray& out, bool crLf) {
             for (qsizetype i = 0; i < s.size(); ++i) {
                 const qsizetype len = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
                 QStringEncoder probe(name_.constData());
-                each += probe.encode(forConverter(s.sliced(i, len)));
-                if (probe.hasError()) return i;
+                const QByteArray one = probe.encode(forConverter(s.sliced(i, len)));
+                if (probe.hasError() || substituted(one, s.sliced(i, len))) return i;
+                each += one;
                 i += len - 1;
             }
             out += each;

@@ -499,6 +499,7 @@ private:
     // Writes store_'s entries in the order given, each as read where it can be, between the bytes
     // that separated them in the file.
     void SaveKeepingLayout(TPoWriter& writer, const std::vector<int>& entries) const;
+    QString sourceName_;  // the file read last: the lines a refused write names are its lines
 };
 
 // Writing to a device: UTF-8 without byte order mark, lines end with LF (new files).

@@ -604,6 +604,7 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
 
 void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TReplaceOptions& replace) {
     TPoWriter writer(filename, format_, replace);
+    if (!sourceName_.isEmpty()) writer.SetSourceName(sourceName_);
     int headerIndex = -1;
     if (const TPoEntry* header = FindEntry(QString()))
         for (size_t i = 0; i < store_.size() && headerIndex < 0; ++i)

@@ -324,13 +324,8 @@ void TMerge::Write(const QString& translation, const QString& templ, const QStri
         if (!holds) {
             n_.WrittenAsUtf8 = format.Charset;
             format.Charset = QStringLiteral("UTF-8");
-            if (!out_.empty() && out_.front().IsHeader()) {
-                TPoHeader h;
-                h.GetFromString(out_.front().MsgStr);
-                out_.front().MsgStr = UpdateHeaderFields(
-                    out_.front().MsgStr,
-                    {{PoHeaderNames[hiContentType], WithCharset(h.Item(hiContentType), format.Charset)}});
-            }
+            if (!out_.empty() && out_.front().IsHeader())
+                out_.front().MsgStr = HeaderWithCharset(out_.front().MsgStr, format.Charset);
         }
     }
     TPoWriter out(output, format, replace ? *replace : TReplaceOptions{});
@@ -372,6 +367,12 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
     if (opt.Obsolete) merge.KeepObsolete();
     merge.Write(translation, templ, output, replace);
     return true;
+}
+
+QString HeaderWithCharset(const QString& header, const QString& charset) {
+    TPoHeader h;
+    h.GetFromString(header);
+    return UpdateHeaderFields(header, {{PoHeaderNames[hiContentType], WithCharset(h.Item(hiContentType), charset)}});
 }
 
 QStringList MergeNotes(const TMergeCounts& n) {

@@ -40,6 +40,9 @@ QStringList MergeNotes(const TMergeCounts& counts);
 
 struct TReplaceOptions;
 
+// A header text (the header entry's msgstr) whose Content-Type names Charset, every other line kept.
+QString HeaderWithCharset(const QString& header, const QString& charset);
+
 // Merges the translation Translation with the template Template into Output, which is written
 // beside its name and renamed into place only when complete, by the rules of Replace when given
 // (the version of Output read, its backup, read-only files). Translation and Template are only

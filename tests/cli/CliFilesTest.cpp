@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -137,6 +138,48 @@ TEST_F(CliFiles, CommentsBeforeTheHeaderAreInTheHeadersCharset) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(ReadBytes(po).startsWith(block)) << ReadBytes(po).toStdString();
     EXPECT_TRUE(ReadBytes(po).contains("msgstr \"\xE9\"")) << ReadBytes(po).toStdString();
+}
+
+// Bytes a file's charset does not define are refused with the file's own name and line, and the
+// hint to --force in every charset; with --force they become U+FFFD, in UTF-8 when the charset cannot
+// hold that character, and msgfmt takes the result.
+TEST_F(CliFiles, ForceWritesBadBytesAsUtf8ReplacementsInEveryCharset) {
+    const QString msgfmt = QStandardPaths::findExecutable(QStringLiteral("msgfmt"));
+    struct Case {
+        const char* charset;
+        QByteArray bad;     // the msgstr's bytes
+        QByteArray forced;  // what the msgstr becomes with --force
+    };
+    const Case cases[] = {
+        {"UTF-8", "caf\xE9", "caf\xEF\xBF\xBD"},
+        {"ASCII", "caf\xE9", "caf\xEF\xBF\xBD"},
+        {"EUC-JP", "x\xFF\xFEy", "x\xEF\xBF\xBD\xEF\xBF\xBDy"},
+    };
+    const QString po = Path(QStringLiteral("bad.po"));
+    const QString out = Path(QStringLiteral("out.po"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.charset);
+        const QByteArray text = QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=") + c.charset +
+                                "\\n\"\n\nmsgid \"kept\"\nmsgstr \"ok\"\n\nmsgid \"a\"\nmsgstr \"" + c.bad + "\"\n";
+        WriteBytes(po, text);
+        QFile::remove(out);
+        auto r = Cli({QStringLiteral("format"), po, QStringLiteral("-o"), out});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("Error in line 8 of file \"" + po.toUtf8() + "\"")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("--force")) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+
+        r = Cli({QStringLiteral("format"), po, QStringLiteral("-o"), out, QStringLiteral("--force")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QByteArray written = ReadBytes(out);
+        EXPECT_TRUE(written.contains("charset=UTF-8\\n")) << written.toStdString();
+        EXPECT_TRUE(written.contains("msgid \"kept\"\nmsgstr \"ok\"\n")) << written.toStdString();
+        EXPECT_TRUE(written.contains("msgstr \"" + c.forced + "\"")) << written.toStdString();
+        EXPECT_EQ(ReadBytes(po), text);
+        if (!msgfmt.isEmpty()) {
+            EXPECT_EQ(testsupport::Run(msgfmt, {QStringLiteral("-o"), Path(QStringLiteral("check.mo")), out}).exitCode, 0);
+        }
+    }
 }
 
 }  // namespace
