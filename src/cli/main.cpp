@@ -2,6 +2,7 @@
 // wordmill-cli: every command of the suite without a window.
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
+#include "common/FileUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "common/WmlVersion.h"
@@ -111,6 +112,12 @@ int main(int argc, char** argv) {
     platform::PreferHugePages();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    // An argument that is not UTF-8 would reach the system as another name: refused before anything.
+    for (int i = 1; i < argc; ++i) {
+        if (platform::IsValidUtf8Name(argv[i])) continue;
+        cli::Err(InvalidFileNameText(QString::fromLocal8Bit(argv[i])));
+        return cli::ecFailed;
+    }
     cli::StartUp(args);
     if (args.isEmpty()) {
         PrintHelp();

@@ -318,6 +318,10 @@ EFileNotRegular::EFileNotRegular(const QString& fileName, bool writing)
                                      {fileName}),
                           EINVAL) {}
 
+QString InvalidFileNameText(const QString& name) {
+    return SafeFormat(_("%s is not a valid UTF-8 file name"), {name});
+}
+
 EFileChanged::EFileChanged(const QString& fileName)
     : EExtFileStreamError(
           SafeFormat(_("%s was changed by another program meanwhile; nothing was written"), {fileName}), 0) {}
@@ -363,6 +367,9 @@ AtomicFile::AtomicFile(const QString& fileName, const TReplaceOptions& options) 
     if (options.FollowLink && platform::StampOf(fileName, false).isLink && platform::StampOf(fileName).exists)
         d->target = QFileInfo(fileName).canonicalFilePath();
 
+    // A folder whose name was not UTF-8 reads back as another name: nothing is made under that one.
+    if (platform::IsMangledName(QFileInfo(d->target).absolutePath()))
+        throw EExtFileStreamError(InvalidFileNameText(QFileInfo(d->target).absolutePath()), ENOENT);
     const platform::FileStamp current = platform::StampOf(d->target, false);
     if (current.isDir) throw EExtFileStreamError(CannotCreateText(fileName, EISDIR), EISDIR);
     // A rename over a device or a FIFO would put a regular file in its place (/dev/null as root).

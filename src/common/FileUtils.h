@@ -99,6 +99,9 @@ public:
     EFileNotRegular(const QString& fileName, bool writing);
 };
 
+// "%s is not a valid UTF-8 file name": the text for a name the suite cannot hand back to the system.
+QString InvalidFileNameText(const QString& name);
+
 // Raised when the file to be replaced is no longer the version that was read (another program
 // wrote it meanwhile); nothing was written.
 class EFileChanged : public EExtFileStreamError {

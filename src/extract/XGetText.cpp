@@ -14,6 +14,7 @@
 #include "extract/XGetTextTools.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/ExecuteApp.h"
+#include "platform/FileSystem.h"
 #include "po/PoFormat.h"
 
 #include <QCollator>
@@ -204,6 +205,10 @@ QStringList TXGetText::FilesOfMask(const QString& mask) const {
             const QStringList subdirs =
                 QDir(folders[i])
                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+            // Its sources could not be read: their strings would be missing from the template.
+            for (const QString& sub : platform::UndecodableEntries(folders[i], true))
+                if (!ExcludeDirs.contains(sub, Qt::CaseInsensitive))
+                    throw EExtractError(InvalidFileNameText(folders[i] + sub), "FileError");
             for (const QString& sub : subdirs) {
                 if (Canceled()) break;
                 if (ExcludeDirs.contains(sub, Qt::CaseInsensitive)) continue;
@@ -220,6 +225,8 @@ QStringList TXGetText::FilesOfMask(const QString& mask) const {
     QStringList all;
     for (const QString& folder : std::as_const(folders)) {
         QStringList files;
+        for (const QString& name : platform::UndecodableEntries(folder, false))
+            if (matcher.Matches(name)) throw EExtractError(InvalidFileNameText(folder + name), "FileError");
         const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
         for (const QFileInfo& entry : entries)
             if (matcher.Matches(entry.fileName())) files << folder + entry.fileName();
@@ -240,7 +247,9 @@ void TXGetText::ScanSourceFile(const QString& name) {
     }
     scanFileName_ = full;
     try {
-        if (!QFileInfo(full).isFile()) {
+        if (platform::IsMangledName(full)) {
+            throw EExtractError(InvalidFileNameText(full), "FileError");
+        } else if (!QFileInfo(full).isFile()) {
             ReportWarning(wtUnexpectedException, SafeFormat(_("File not found: %s"), {name}));
         } else {
             const QString fileName = QFileInfo(full).fileName();

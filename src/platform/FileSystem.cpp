@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
+#include <QStringDecoder>
 #include <cerrno>
 
 namespace platform {
@@ -79,6 +80,31 @@ bool ProcessRuns(qint64 pid) {
 
 bool IsTerminal(int fd) {
     return ::isatty(fd) == 1;
+}
+
+bool IsMangledName(const QString& path) {
+    if (!path.contains(QChar(0xFFFD))) return false;
+    struct stat st {};
+    return ::lstat(Native(path).constData(), &st) != 0;
+}
+
+bool IsValidUtf8Name(const char* bytes) {
+    // Stateless: a sequence cut at the end is an error, not the start of more to come.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(QByteArrayView(bytes));
+    return !utf8.hasError();
+}
+
+QStringList UndecodableEntries(const QString& folder, bool folders) {
+    QStringList names;
+    DIR* dir = ::opendir(Native(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsValidUtf8Name(entry->d_name)) continue;
+        if ((entry->d_type == DT_DIR) == folders) names << QFile::decodeName(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 QStringList FolderEntries(const QString& folder) {

@@ -55,6 +55,17 @@ bool ProcessRuns(qint64 pid);
 // True when the descriptor is a terminal, which would act on control characters it is sent.
 bool IsTerminal(int fd);
 
+// True when Path names nothing because a name in it was not valid UTF-8: the text holds U+FFFD,
+// which the system's bytes did not, and no file of that name exists. Such a name cannot be given
+// back to the system; writing under it would make a file of another name.
+bool IsMangledName(const QString& path);
+// True when the bytes are valid UTF-8, the only encoding of file names the suite can hand back.
+bool IsValidUtf8Name(const char* bytes);
+
+// The entries directly in Folder whose names are not valid UTF-8 (as the text shows them, with
+// U+FFFD), folders or the other entries: a listing by name leaves them out.
+QStringList UndecodableEntries(const QString& folder, bool folders);
+
 // The names of the entries directly in Folder (files, links and folders), unsorted.
 QStringList FolderEntries(const QString& folder);
 

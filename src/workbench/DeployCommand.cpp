@@ -8,6 +8,7 @@
 #include "common/SystemError.h"
 #include "common/Translate.h"
 #include "platform/ExecuteApp.h"
+#include "platform/FileSystem.h"
 #include "workbench/ProjectLayout.h"
 
 #include <QDir>
@@ -110,6 +111,12 @@ bool CopyToLocaleDirs(const QString& dir, const QString& sub, const QString& mo,
     // Links to folders are not followed: a loop must not make the walk endless.
     const QFileInfoList subDirs =
         QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    // A folder whose name is not UTF-8 cannot be reached by name: its locale folders go without.
+    for (const QString& name : platform::UndecodableEntries(dir, true)) {
+        log.ErrorLine(QStringLiteral("  *** ") + InvalidFileNameText(SetDirName(dir) + name));
+        ++errors;
+        result = false;
+    }
     for (const QFileInfo& d : subDirs) {
         // Every folder gets its copy, whatever happened in the ones before.
         const bool done = CopyToLocaleDirs(d.filePath(), sub, mo, errors, copies, log);
@@ -175,7 +182,10 @@ bool CopyMoFile(const QString& translationFile, const QString& code, const TDepl
 TDeployCounts DeployLanguages(const QList<TDeployLanguage>& languages, const TDeployTarget& target,
                               const TCompileEnv& env, TCommandLog& log, TPrompter& prompter) {
     TDeployCounts n;
-    if (!QFileInfo(target.Folder).isDir()) {
+    if (platform::IsMangledName(target.Folder)) {
+        // Folders made under that name would be other folders than the user's.
+        prompter.Error(QString(), InvalidFileNameText(target.Folder));
+    } else if (!QFileInfo(target.Folder).isDir()) {
         prompter.Error(QString(), _("Folder for executables not found: ") + target.Folder);
     } else {
         for (const TDeployLanguage& lang : languages) {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <cstdio>
 #include <functional>
 
 using testsupport::ReadBytes;
@@ -180,6 +181,50 @@ TEST_F(CliFiles, ForceWritesBadBytesAsUtf8ReplacementsInEveryCharset) {
             EXPECT_EQ(testsupport::Run(msgfmt, {QStringLiteral("-o"), Path(QStringLiteral("check.mo")), out}).exitCode, 0);
         }
     }
+}
+
+// A name that is not valid UTF-8 cannot be handed back to the system as it was: an argument holding
+// one is refused at once, and so is a source found in a project under one, never "File not found" and
+// never a file written under another name.
+TEST_F(CliFiles, NamesThatAreNotUtf8AreRefusedNamingThem) {
+    const QByteArray odd = QFile::encodeName(dir.path()) + "/c13\xE9";
+    ASSERT_EQ(::mkdir(odd.constData(), 0755), 0);
+    const QString shown = dir.path() + QStringLiteral("/c13\uFFFD");
+    const QString cli = testsupport::BinPath(QStringLiteral("wordmill-cli"));
+    // The arguments go through a shell: a program's argument list would be UTF-8 already.
+    // $1 is the test's folder, $odd the folder's name in its own bytes.
+    const struct {
+        const char* title;
+        const char* command;
+        QString named;
+    } cases[] = {
+        {"format into the folder", "format \"$1/de/app.po\" -o \"$1/$odd/x.po\"", shown + QStringLiteral("/x.po")},
+        {"extract the folder", "extract \"$1/$odd\" --overwrite", shown},
+        {"deploy into the folder", "deploy --project \"$1\" --target \"$1/$odd\"", shown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto r = testsupport::Run(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("odd=$(printf 'c13\\351'); exec \"$0\" ") + QLatin1String(c.command), cli,
+             dir.path()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(c.named + QStringLiteral(" is not a valid UTF-8 file name"))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(shown)) << "written under the name the suite made of it";
+    }
+
+    // A source the walk finds under such a name ends the extraction before any template is written.
+    const QString project = Path(QStringLiteral("project"));
+    QDir().mkpath(project);
+    WriteBytes(project + QStringLiteral("/a.pas"), "s := _('Hello');\n");
+    const QByteArray source = QFile::encodeName(project) + "/b\xE9.pas";
+    WriteBytes(QFile::decodeName(QFile::encodeName(project) + "/plain.pas"), "s := _('Plain');\n");
+    ASSERT_EQ(std::rename((QFile::encodeName(project) + "/plain.pas").constData(), source.constData()), 0);
+    const auto r = Cli({QStringLiteral("extract"), project, QStringLiteral("--overwrite")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(project + QStringLiteral("/b\uFFFD.pas is not a valid UTF-8 file name")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(project + QStringLiteral("/default.po")));
 }
 
 }  // namespace

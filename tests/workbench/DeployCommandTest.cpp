@@ -131,6 +131,21 @@ TEST_F(Deploy, MultipleFoldersTakeEveryLocaleFolderBelowTheParent) {
                                         QStringLiteral("1 files processed (3 copies - 1 errors)")}));
 }
 
+// A folder whose name is not UTF-8 cannot be reached by name: it is named as such and counted as an
+// error, never copied into under the name the walk made of it.
+TEST_F(Deploy, AFolderWhoseNameIsNotUtf8IsAnErrorOfTheWalk) {
+    const QByteArray odd = QFile::encodeName(target) + "/App\xE9";
+    ASSERT_EQ(::mkdir(odd.constData(), 0755), 0);
+    QDir().mkpath(target + QStringLiteral("/App1/locale/de/LC_MESSAGES"));
+    TRecordingIo io;
+    const TDeployCounts n = DeployLanguages({{QStringLiteral("de"), de}}, {target, true}, env, io, io);
+    EXPECT_EQ(n.Copies, 1);
+    EXPECT_EQ(n.Errors, 1);
+    EXPECT_TRUE(io.Lines.contains(QStringLiteral("  *** ") + target + QStringLiteral("/App\uFFFD is not a valid UTF-8 file name")))
+        << io.Lines.join(u'|').toStdString();
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral("/App\uFFFD")));
+}
+
 TEST_F(Deploy, NoMatchingFolderAndMissingTarget) {
     TRecordingIo io;
     EXPECT_EQ(DeployLanguages({{QStringLiteral("de"), de}}, {target, true}, env, io, io).Copies, 0);
