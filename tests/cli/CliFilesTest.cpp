@@ -227,4 +227,18 @@ TEST_F(CliFiles, NamesThatAreNotUtf8AreRefusedNamingThem) {
     EXPECT_FALSE(QFile::exists(project + QStringLiteral("/default.po")));
 }
 
+// A PO file without any message of the unit: po2iss exits 1, says nothing was written, and the
+// previous output and its backup stay as they were.
+TEST_F(CliFiles, Po2IssWithNoMessageWritesNothing) {
+    const QString po = Path(QStringLiteral("de/other.po"));
+    WriteBytes(po, "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\nmsgid \"no unit\"\nmsgstr \"x\"\n");
+    const QString out = Path(QStringLiteral("de/other.txt"));
+    WriteBytes(out, "previous output");
+    const auto r = Cli({QStringLiteral("po2iss"), po});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(r.out + r.err).contains(QStringLiteral("nothing was written"))) << r.out.toStdString();
+    EXPECT_EQ(ReadBytes(out), "previous output");
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("de/other.~txt"))));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The workbench window's merge and copy commands: the language selection and the options of the
 // window handed to the commands beside it.
+#include "common/FileUtils.h"
 #include "common/InitProg.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
@@ -16,12 +17,14 @@
 #include "workbench/gui/WindowLog.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QListView>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <exception>
+#include <memory>
 
 // The error box of a failed compile offers what the compiler wrote, in the text viewer.
 void TfrmTransMain::ShowCompileFailure(const QString& message, const QStringList& output) {
@@ -70,6 +73,11 @@ void TfrmTransMain::btMergeClick() {
     SetRunning(TRun::Merge);
     TProgress languages(log, rows.size() > 1 ? int(rows.size()) : 0);
     try {
+        // Read once: every language is merged against the same template, whatever an extraction
+        // writes meanwhile.
+        const QString templ = TemplateFile(projectDir_, DomainName());
+        std::shared_ptr<const QByteArray> templateText;
+        if (QFileInfo::exists(templ)) templateText = std::make_shared<const QByteArray>(ReadFileBytes(templ));
         for (qsizetype k = 0; k < rows.size(); ++k) {
             if (cancelToken_.Canceled()) {
                 log.Line(QStringLiteral("Canceled by user"));  // as the extraction, never translated
@@ -81,7 +89,8 @@ void TfrmTransMain::btMergeClick() {
             // The bar says which language of how many is being merged.
             pbProgress->setFormat(SafeFormat(_("Language %u of %u: %s"), {int(k + 1), int(rows.size()), LanguageName(i)}));
             TMergeJob job;
-            job.TemplateFile = TemplateFile(projectDir_, DomainName());
+            job.TemplateFile = templ;
+            job.TemplateText = templateText;
             job.TranslationDir = TranslationDir(i);
             job.Domain = DomainName();
             job.LanguageName = LanguageName(i);
