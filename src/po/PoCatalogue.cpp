@@ -157,21 +157,23 @@ bool TPoEntryList::KeyLess(int a, int b) const {
 void TPoEntryList::SortByKey(std::vector<int>& indices) const {
     const KeyCollation& c = Collation();
     if (indices.size() < 2) return;
-    if (c.plain || indices.size() < 64) {
-        std::sort(indices.begin(), indices.end(), [this](int a, int b) { return KeyLess(a, b); });
-        return;
-    }
-    // Sort keys are made once per entry; comparing them is far cheaper than collating each pair.
+    // Each key is found once (and made a sort key once): the comparisons of the sort only compare,
+    // which is far cheaper than finding two keys, or collating them, for every pair.
+    std::vector<QStringView> keys;
+    keys.reserve(indices.size());
+    for (const int i : indices) keys.push_back(KeyOf(store_[size_t(i)]));
     std::vector<QCollatorSortKey> sortKeys;
-    sortKeys.reserve(indices.size());
-    for (const int i : indices) sortKeys.push_back(c.collator.sortKey(KeyOf(store_[size_t(i)]).toString()));
+    if (!c.plain) {
+        sortKeys.reserve(indices.size());
+        for (const QStringView key : keys) sortKeys.push_back(c.collator.sortKey(key.toString()));
+    }
     std::vector<int> perm(indices.size());
     std::iota(perm.begin(), perm.end(), 0);
     std::sort(perm.begin(), perm.end(), [&](int x, int y) {
-        if (const int d = sortKeys[size_t(x)].compare(sortKeys[size_t(y)])) return d < 0;
-        const int a = indices[size_t(x)], b = indices[size_t(y)];
-        if (const int d = CompareCodeUnits(KeyOf(store_[size_t(a)]), KeyOf(store_[size_t(b)]))) return d < 0;
-        return a < b;
+        if (!c.plain)
+            if (const int d = sortKeys[size_t(x)].compare(sortKeys[size_t(y)])) return d < 0;
+        if (const int d = CompareCodeUnits(keys[size_t(x)], keys[size_t(y)])) return d < 0;
+        return indices[size_t(x)] < indices[size_t(y)];
     });
     std::vector<int> sorted(indices.size());
     for (size_t k = 0; k < perm.size(); ++k) sorted[k] = indices[size_t(perm[k])];

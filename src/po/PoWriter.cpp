@@ -263,6 +263,15 @@ void PutGnuString(Out& out, QStringView keyword, QStringView text, int pageWidth
         auto layout = [&](int startColumn) {
             breaks.clear();
             if (width == std::numeric_limits<int>::max()) return;
+            // A piece that fits needs no breaks, nor the costly search for where they could go.
+            long long total = startColumn;
+            for (qsizetype i = 0; i < n && total <= width; ++i) {
+                char32_t c = portion[i].unicode();
+                if (QChar::isHighSurrogate(c) && i + 1 < n && portion[i + 1].isLowSurrogate())
+                    c = QChar::surrogateToUcs4(char16_t(c), portion[++i].unicode());
+                total += Columns(c);
+            }
+            if (total <= width) return;
             QTextBoundaryFinder finder(QTextBoundaryFinder::Line, portion);
             qsizetype lastBreak = -1;
             long long lastColumn = startColumn, pieceWidth = 0;

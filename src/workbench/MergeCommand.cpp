@@ -209,6 +209,9 @@ void TMerge::MatchTemplate(const QString& templ, const QByteArray* text) {
     const std::unique_ptr<TPoReader> read =
         text ? std::make_unique<TPoReader>(*text, templ) : std::make_unique<TPoReader>(templ);
     TPoReader& reader = *read;
+    // Room for the messages a template of this size holds (100 to 200 bytes each), so that a large
+    // one is not moved again and again while it is read.
+    out_.reserve(size_t((text ? text->size() : QFileInfo(templ).size()) / 128) + 16);
     // A message twice in the template would make a translation nothing can read again.
     QHash<QString, int> seen;
     bool first = true;
