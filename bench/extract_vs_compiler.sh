@@ -105,3 +105,80 @@ for pkg, name, value in misses:
     print(f"   MISS {pkg}/{name}: {value!r}")
 sys.exit(0 if hit == total else 3)
 PY
+fpc_status=$?
+
+# Lazarus: every unit of the installed Lazarus sources that declares resource strings and that the
+# compiler builds on its own is compiled for its .rsj table; the template of those units, extracted
+# as the Lazarus preset does (UTF-8), must hold every resource string of the tables under its
+# identifier with the same text.
+lazarus=${LAZSRC:-$(ls -d /usr/lib/lazarus/*/ 2>/dev/null | sort -V | tail -1)}
+if [ -z "$lazarus" ] || ! command -v fpc >/dev/null 2>&1; then
+    echo "Lazarus sources or fpc missing: the Lazarus part is skipped"
+    exit $fpc_status
+fi
+mkdir -p "$project/laz" "$project/lazunits"
+grep -rli --include=*.pas --include=*.pp 'resourcestring' "$lazarus" | sort | while IFS= read -r unit; do
+    if fpc -FU"$project/lazunits" -FE"$project/lazunits" -Fu"$(dirname "$unit")" -Fi"$(dirname "$unit")" \
+        "$unit" >/dev/null 2>&1; then
+        cp "$unit" "$project/laz/"
+    fi
+done
+"$cli" extract "$project/laz" --mask "*.pas *.pp" --code-page utf-8 --overwrite --quiet >"$project/laz.log" 2>&1 || {
+    cat "$project/laz.log" >&2
+    exit 1
+}
+echo "Lazarus: $(ls "$project/laz" | grep -c -v '\.po$') units compiled on their own," \
+    "$(grep -c '^\* ' "$project/laz.log" || true) warnings"
+python3 - "$project/lazunits" "$project/laz/default.po" <<'PY'
+import json, os, re, sys
+tables, template = sys.argv[1:3]
+
+def unescape(body):
+    simple = {'n': '\n', 't': '\t', 'r': '\r', '"': '"', '\\': '\\'}
+    out, i = [], 0
+    while i < len(body):
+        if body[i] == '\\' and i + 1 < len(body) and body[i + 1] in simple:
+            out.append(simple[body[i + 1]]); i += 2
+        else:
+            out.append(body[i]); i += 1
+    return ''.join(out)
+
+# identifier (a reference without a line number) -> msgid
+ident = {}
+with open(template, encoding='utf-8') as f:
+    refs, key, cur = [], None, None
+    for raw in f:
+        line = raw.rstrip('\n')
+        if line.startswith('#:'):
+            refs += [r for r in line[2:].split() if re.fullmatch(r'[a-z_][a-z0-9_.]*', r)]
+        elif line.startswith('msgid '):
+            key, cur = 'msgid', [unescape(line[7:-1])]
+        elif line.startswith('"') and key == 'msgid':
+            cur.append(unescape(line[1:-1]))
+        elif line.startswith('msgstr'):
+            for r in refs: ident[r] = ''.join(cur)
+            key, cur, refs = None, None, []
+
+total = same = 0
+wrong, missing = [], []
+for table in sorted(os.listdir(tables)):
+    if not table.endswith('.rsj'): continue
+    with open(os.path.join(tables, table), encoding='utf-8') as f:
+        for s in json.load(f)['strings']:
+            value = s['value']
+            # The extraction's rules leave out blank texts and plain integers.
+            c = value.strip(''.join(chr(k) for k in range(0x21)))
+            if not c or (re.fullmatch(r'-?(0|[1-9][0-9]*)', c) and -2**31 <= int(c) < 2**31): continue
+            total += 1
+            if s['name'] not in ident: missing.append((s['name'], value))
+            elif ident[s['name']] != value: wrong.append((s['name'], value, ident[s['name']]))
+            else: same += 1
+print(f"Lazarus resource strings in the compiler's tables: {total}; in the template under their identifier"
+      f" with the same text: {same}; another text: {len(wrong)}; missing: {len(missing)}")
+for name, value, got in wrong[:20]: print(f"   TEXT {name}: {value!r} != {got!r}")
+for name, value in missing[:20]: print(f"   MISS {name}: {value!r}")
+sys.exit(0 if same == total else 3)
+PY
+laz_status=$?
+[ "$fpc_status" -eq 0 ] && exit $laz_status
+exit $fpc_status

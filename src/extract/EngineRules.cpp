@@ -22,7 +22,9 @@ void TXGetText::HandleIgnores() {
             }
             TPoEntry copy;
             copy.Assign(*item.entry);
-            if (!LooksTranslatable(copy, IgnoreMarkers.get())) ignorelist.AddEntry(copy);
+            const TXGTDomain::Facts facts = d.facts.value(item.entry);
+            const bool componentName = facts.uses > 0 && facts.componentNames == facts.uses;
+            if (!LooksTranslatable(copy, IgnoreMarkers.get(), componentName)) ignorelist.AddEntry(copy);
         }
     }
     if (UseIgnoreFile) {

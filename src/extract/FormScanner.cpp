@@ -71,6 +71,12 @@ void TFormScanner::ScanFormFile(const QString& name) {
     const auto decode = FormDialectOf(name) == TFormDialect::Lazarus ? &platform::DecodeUtf8OrAnsi : nullptr;
 
     fileName_ = name;
+    identifiers_ = FormDialectOf(name) == TFormDialect::Lazarus;
+    objects_.clear();
+    collections_.clear();
+    inList_ = false;
+    found_.clear();
+    componentNames_.clear();
     classes = QStringList{QString()};
     instances = QStringList{QString()};
     names.clear();
@@ -82,6 +88,18 @@ void TFormScanner::ScanFormFile(const QString& name) {
     previousLine.clear();
     linenr = 0;
 
+    try {
+        ScanLines(file, name, decode);
+    } catch (...) {
+        // What was found before the fault is kept, as when strings went to the sink at once.
+        Flush();
+        sink_.Location(linenr, lineText_);
+        throw;
+    }
+    Flush();
+}
+
+void TFormScanner::ScanLines(QFile& file, const QString& name, QString (*decode)(const QByteArray&)) {
     if (IsBinaryForm(file.peek(4))) {
         const QByteArray data = file.readAll();
         if (file.error() != QFileDevice::NoError)
@@ -110,8 +128,58 @@ void TFormScanner::ScanFormFile(const QString& name) {
     }
 }
 
+void TFormScanner::Flush() {
+    for (TPlacedString& placed : found_) {
+        sink_.Location(placed.line, placed.lineText);
+        placed.found.namesComponent = componentNames_.contains(placed.found.msgid.toCaseFolded());
+        sink_.Collect(placed.found);
+    }
+    found_.clear();
+}
+
+void TFormScanner::TrackNesting(const QString& line, const QString& lower, bool header) {
+    // A line no deeper than an object is its "end" or a sibling's header.
+    while (!objects_.empty() && objects_.back().indent >= k) objects_.pop_back();
+    if (header) {
+        objects_.push_back({k, instances[k], classes[k], lower.startsWith(QLatin1String("inline "))});
+        componentNames_.insert(instances[k].toCaseFolded());
+        return;
+    }
+    if (lower == QLatin1String("item") && !collections_.empty()) ++collections_.back().item;
+    if (lower.endsWith(QLatin1String("end>")) && !collections_.empty()) collections_.pop_back();
+    const qsizetype e = line.indexOf(QLatin1String(" ="));
+    if (e < 0) return;
+    const QString property = TrimBlanks(line.left(e));
+    const QString value = TrimBlanks(line.mid(e + 2));
+    if (value == QLatin1String("<")) collections_.push_back({property, -1});
+    // A sub-component named in its owner's properties: "OKButton.Name = 'OKButton'".
+    if (property.endsWith(QLatin1String(".Name"), Qt::CaseInsensitive)) {
+        const QString owner = property.chopped(5);
+        componentNames_.insert(owner.mid(owner.lastIndexOf(u'.') + 1).toCaseFolded());
+    }
+}
+
+QString TFormScanner::Identifier() const {
+    if (!identifiers_ || inList_ || objects_.empty()) return QString();
+    // As the IDE names a property: the form's class, the component (below a frame, the frame's
+    // components too), the collection items, the property.
+    QString path = objects_.front().className;
+    QString components;
+    bool inFrame = false;
+    for (size_t i = 1; i < objects_.size(); ++i) {
+        if (!inFrame) components.clear();
+        components += u'.' + objects_[i].name;
+        if (objects_[i].frame) inFrame = true;
+    }
+    path += components;
+    for (const TCollectionLevel& c : collections_)
+        path += u'.' + c.name + u'[' + QString::number(std::max(c.item, 0)) + u']';
+    return (path + u'.' + propertyName).toLower();
+}
+
 void TFormScanner::ScanLine(QString line) {
     sink_.Location(++linenr, line);
+    lineText_ = line;
     if (linenr > 10 && linenr % 100 == 0) sink_.Progress(QString(), QString(), linenr);
 
     k = CountLeadingBlanks(line);
@@ -141,6 +209,18 @@ void TFormScanner::ScanLine(QString line) {
         const qsizetype blank = line.indexOf(u' ');
         instances[k] = blank >= 0 && blank < colon ? line.mid(blank + 1, colon - blank - 1) : QString();
     }
+    // Only a line that starts with the keyword opens an object that names its properties.
+    const bool header = colon >= 0 && (lower.startsWith(QLatin1String("object ")) ||
+                                       lower.startsWith(QLatin1String("inherited ")) ||
+                                       lower.startsWith(QLatin1String("inline ")));
+    TrackNesting(line, lower, header);
+    struct EndOfList {
+        bool& inList;
+        bool ends;
+        ~EndOfList() {
+            if (ends) inList = false;
+        }
+    } endOfList{inList_, inList_ && line.endsWith(u')')};
 
     // Deeper items repeat the one above them until an object header changes them: each name is asked once.
     classExcluded = excludes_.ExcludeFormClass(classes[k]);
@@ -175,6 +255,7 @@ void TFormScanner::ScanLine(QString line) {
     const qsizetype q = quote < 0 ? hash : hash < 0 ? quote : std::min(quote, hash);
     if (e >= 0 && (q < 0 || e < q)) {
         propertyName = TrimBlanks(line.left(e));
+        inList_ = TrimBlanks(line.mid(e + 2)).startsWith(u'(');
         if (collectionDepth == 1 && collectionName.isEmpty()) collectionName = propertyName;
         pending = false;
     }
@@ -197,5 +278,8 @@ void TFormScanner::ScanLine(QString line) {
 void TFormScanner::EmitFormString(const QString& value) {
     const QString ruleName = collectionDepth > 0 ? collectionName : propertyName;
     if (classExcluded || instanceExcluded || excludes_.ExcludeFormClassProperty(classes[k], ruleName)) return;
-    sink_.Collect(defaultDomain_, EscapeNulChars(value), JoinPropertyPath(names, propertyName));
+    // The version of the designer that saved the form, never text.
+    if (propertyName.compare(QLatin1String("LCLVersion"), Qt::CaseInsensitive) == 0) return;
+    found_.push_back({linenr, lineText_,
+                      {defaultDomain_, EscapeNulChars(value), JoinPropertyPath(names, propertyName), Identifier()}});
 }

@@ -6,8 +6,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QSet>
 #include <QStringList>
+#include <vector>
 
+class QFile;
 class QIODevice;
 class TXExcludes;
 
@@ -30,8 +33,14 @@ public:
     void ScanFormFile(const QString& name);
 
 private:
+    void ScanLines(QFile& file, const QString& name, QString (*decode)(const QByteArray&));
     void ScanLine(QString line);
     void EmitFormString(const QString& value);
+    // Follows the objects and collections that enclose the line, for identifiers.
+    void TrackNesting(const QString& line, const QString& lower, bool header);
+    QString Identifier() const;
+    // Hands the strings of the file to the sink, now that every component name is known.
+    void Flush();
 
     TScanSink& sink_;
     const TXExcludes& excludes_;
@@ -52,4 +61,29 @@ private:
     qsizetype k = 0;  // indentation of the line
     bool classExcluded = false;
     bool instanceExcluded = false;
+
+    // What a Lazarus identifier is made of: the objects and the collections around the line.
+    struct TObjectLevel {
+        qsizetype indent;
+        QString name;
+        QString className;
+        bool frame;  // "inline": its components are named below it, not below the form
+    };
+    struct TCollectionLevel {
+        QString name;
+        int item;  // index of the item being read, -1 before the first
+    };
+    bool identifiers_ = false;  // Lazarus forms: their strings are looked up by identifier
+    std::vector<TObjectLevel> objects_;
+    std::vector<TCollectionLevel> collections_;
+    bool inList_ = false;  // the values of a string list have no identifier of their own
+    // The strings found so far and where, kept until the file's component names are all known.
+    struct TPlacedString {
+        int line;
+        QString lineText;
+        TFoundString found;
+    };
+    std::vector<TPlacedString> found_;
+    QString lineText_;
+    QSet<QString> componentNames_;  // case-folded
 };

@@ -191,3 +191,10 @@ bool LooksTranslatable(TPoEntry& entry, const QStringList* markers) {
     if (LooksLikeFileMask(msgid)) return reject(QStringLiteral("#  Looks like a file extension or file mask"));
     return true;
 }
+
+bool LooksTranslatable(TPoEntry& entry, const QStringList* markers, bool onlyComponentNames) {
+    if (!LooksTranslatable(entry, markers)) return false;
+    if (!onlyComponentNames || entry.IsHeader()) return true;
+    entry.UserCommentList << QStringLiteral("#  Seems like a component name");
+    return false;
+}

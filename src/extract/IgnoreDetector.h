@@ -12,6 +12,11 @@ class TPoEntry;
 // is translatable. Markers are the lines of the ignore-marker file ("prefix=shown name"), or null.
 bool LooksTranslatable(TPoEntry& entry, const QStringList* markers);
 
+// The same judgement for a string that the forms use only as the name of one of their components:
+// untranslatable, with the reason "#  Seems like a component name", unless an earlier rule gave
+// another one.
+bool LooksTranslatable(TPoEntry& entry, const QStringList* markers, bool onlyComponentNames);
+
 // Whether the "#." line at Index of AutoComments is the Name of a parameter item of a form
 // ("Params = <", "item", "DataType = ..." on the three lines before the one its reference names).
 // The reference is the next line; its file, when relative, is taken from the current folder.

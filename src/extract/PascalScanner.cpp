@@ -160,7 +160,7 @@ QString ScanStringTerms(TCodeRest& s, const TConstList* constants, bool constSec
             if (constants && constant != constants->constEnd())
                 result += constant->value;
             else if (word == QLatin1String("CRLF") || word == QLatin1String("SLINEBREAK") ||
-                     word == QLatin1String("EOL"))
+                     word == QLatin1String("LINEENDING") || word == QLatin1String("EOL"))
                 result += u'\n';
             else if (word == QLatin1String("EOF"))
                 result += QChar(0x1A);
@@ -199,30 +199,56 @@ void TPascalScanner::ScanPascalUnit(const QString& name) {
     } reset{source_};
 
     definedDomain.clear();
+    pendingName_.clear();
     lastcomment.clear();
     commentmode.clear();
     resourcestringmode = 0;
     linenr = 0;
+    // An include file belongs to the unit that includes it, whose name it does not know.
+    const bool includeFile = plainName.endsWith(QLatin1String(".inc"));
+    unitName_ = includeFile ? QString() : QFileInfo(name).completeBaseName();
+    bool unitNamed = includeFile;
     TCodeRest s;
     while (!source.AtEnd() && !sink_.Canceled()) {
         s.Assign(ReadCodeLine());
         s.Trim();
         if (linenr > 10 && linenr % 100 == 0) sink_.Progress(QString(), QString(), linenr);
+        if (!unitNamed && !s.isEmpty()) {
+            unitNamed = true;
+            TakeUnitName(s);
+        }
+        // The unit's parts end every section; a section may open on the same line ("interface
+        // resourcestring"), as the compiler reads keywords wherever the line breaks.
+        for (const char* part : {"INTERFACE", "IMPLEMENTATION", "INITIALIZATION", "FINALIZATION"}) {
+            if (StartsWithKeyword(s.View(), part)) {
+                resourcestringmode = 0;
+                s.Skip(qsizetype(std::strlen(part)));
+                s.Trim();
+                break;
+            }
+        }
         if (StartsWithKeyword(s.View(), "RESOURCESTRING")) {
             resourcestringmode = 2;
+            sectionEmpty_ = true;
             s.Skip(15);
         } else if (StartsWithKeyword(s.View(), "CONST")) {
-            resourcestringmode = 1;
+            // A section is never empty: "resourcestring" right before "const" are the two branches of
+            // a conditional ({$IFDEF ...} resourcestring {$ELSE} const {$ENDIF}), and the strings may
+            // be resource strings.
+            if (!(resourcestringmode == 2 && sectionEmpty_)) resourcestringmode = 1;
+            sectionEmpty_ = true;
             s.Skip(6);
         } else {
             for (const char* word :
                  {"FUNCTION", "PROCEDURE", "BEGIN", "VAR", "TYPE", "CONSTRUCTOR", "DESTRUCTOR"})
                 if (StartsWithKeyword(s.View(), word)) resourcestringmode = 0;
         }
-        if (resourcestringmode == 0)
+        if (resourcestringmode == 0) {
             ScanCalls(s);
-        else
+        } else {
+            if (!s.isEmpty()) sectionEmpty_ = false;
             ScanDeclarations(s);
+        }
     }
     if (!definedDomain.isEmpty())
         sink_.Warn(wtExtendedDirectiveError, _("$gnugettext: end directive is missing !"));
@@ -233,22 +259,63 @@ void TPascalScanner::AppendNameComment(const QString& name) {
     lastcomment += QLatin1String("Programmer's name for it: ") + name;
 }
 
+void TPascalScanner::TakeUnitName(const TCodeRest& s) {
+    for (const char* word : {"UNIT", "PROGRAM", "LIBRARY"}) {
+        if (!StartsWithKeyword(s.View(), word)) continue;
+        const QStringView rest = s.View().sliced(qsizetype(std::strlen(word)));
+        qsizetype b = 0;
+        while (b < rest.size() && IsBlank(rest[b])) ++b;
+        qsizetype e = b;
+        while (e < rest.size() && (IsIdentChar(rest[e]) || rest[e] == u'.')) ++e;
+        if (e > b) unitName_ = rest.mid(b, e - b).toString();
+        return;
+    }
+}
+
 void TPascalScanner::ScanDeclarations(TCodeRest& s) {
     while (!sink_.Canceled()) {
         s.Trim();
-        const qsizetype quote = s.View().indexOf(u'\'');
-        if (quote < 0) return;
-        const QString head = TrimBlanks(s.View().left(quote).toString());
+        const QString rest = s.View().toString();
+        const qsizetype quote = rest.indexOf(u'\'');
+        const qsizetype equals = rest.indexOf(u'=');
+        // A value may start with a constant or a character code, not only at its first quote.
+        const auto startsTerm = [](const QString& t) {
+            return !t.isEmpty() && (IsAsciiLetter(t[0]) || t[0] == u'_' || t[0] == u'#' || t[0] == u'\'');
+        };
         QString name;
-        if (head.endsWith(u'=')) {
-            const QString candidate = TrimBlanks(head.chopped(1));
-            if (IsPascalIdentifier(candidate)) name = candidate;
+        qsizetype valueAt = -1;
+        if (equals >= 0 && (quote < 0 || equals < quote)) {
+            // "SName" may stand alone on the line before its "=".
+            const QString before = TrimBlanks(rest.left(equals));
+            const QString candidate = before.isEmpty() ? pendingName_ : before;
+            const QString after = TrimBlanks(rest.mid(equals + 1));
+            pendingName_.clear();
+            if (IsPascalIdentifier(candidate) && after.isEmpty()) {
+                pendingName_ = candidate;  // "SName =": the value follows on the next line
+                return;
+            }
+            if (IsPascalIdentifier(candidate) && startsTerm(after)) {
+                name = candidate;
+                valueAt = equals + 1;
+            }
+        } else if (quote >= 0 && !pendingName_.isEmpty() && (quote == 0 || startsTerm(rest.left(quote)))) {
+            name = pendingName_;
+            valueAt = 0;
         }
-        s.Skip(quote);
+        if (valueAt < 0) {
+            pendingName_ = IsPascalIdentifier(rest) ? rest : QString();
+            if (quote < 0) return;
+            valueAt = quote;
+        }
+        pendingName_.clear();
+        s.Skip(valueAt);
+        s.Trim();
         const QString value = EscapeNulChars(ReadStringExpression(s));
         if (resourcestringmode == 2) {
             if (!name.isEmpty()) AppendNameComment(name);
-            sink_.Collect(defaultDomain_, value, lastcomment);
+            const QString identifier =
+                name.isEmpty() || unitName_.isEmpty() ? QString() : (unitName_ + u'.' + name).toLower();
+            sink_.Collect({defaultDomain_, value, lastcomment, identifier});
             lastcomment.clear();
         }
         if (!name.isEmpty()) {
@@ -257,7 +324,7 @@ void TPascalScanner::ScanDeclarations(TCodeRest& s) {
             constant.value = value;
             if (!definedDomain.isEmpty()) {
                 AppendNameComment(name);
-                sink_.Collect(definedDomain, value, lastcomment);
+                sink_.Collect({definedDomain, value, lastcomment});
                 lastcomment.clear();
             }
         }
@@ -327,13 +394,14 @@ void TPascalScanner::ScanCalls(TCodeRest& s) {
             if (s.isEmpty()) s.Assign(ReadCodeLine());
             value += QChar(0) + EscapeNulChars(ReadStringExpression(s));
         }
-        sink_.Collect(domain, value, lastcomment);
+        sink_.Collect({domain, value, lastcomment});
         lastcomment.clear();
     }
 }
 
 void TPascalScanner::NoteLine(const QString& line) {
     sink_.Location(++linenr, line);
+    if (source_->LastLineInvalid()) sink_.Warn(wtNonAscii, source_->InvalidBytesText());
 }
 
 QString TPascalScanner::ReadCodeLine() {

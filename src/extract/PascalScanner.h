@@ -75,6 +75,8 @@ private:
     QString ReadCodeLine();
     void NoteLine(const QString& line);
     void HandleDirective(const QString& line);
+    // The name a "unit", "program" or "library" line gives the file.
+    void TakeUnitName(const TCodeRest& s);
     void ScanDeclarations(TCodeRest& s);
     void ScanCalls(TCodeRest& s);
     void SkipArgumentComma(TCodeRest& s);
@@ -94,7 +96,10 @@ private:
     QString commentmode;         // closing token of a comment that goes on to the next line
     QString lastcomment;         // pending programmer comment, lines joined by CR LF
     QString definedDomain;       // domain of an open scan-all region
+    QString pendingName_;        // a declaration's name whose value starts on the next line
+    bool sectionEmpty_ = false;  // no declaration since the section keyword
     TConstList constlist;
+    QString unitName_;  // the first part of a resource string's identifier; empty in an include file
     // Last place at which a routine keyword stands outside quotes in the line of that serial.
     unsigned routineSerial_ = 0;
     qsizetype lastRoutine_ = -1;

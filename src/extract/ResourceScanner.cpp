@@ -15,6 +15,7 @@ void TResourceScanner::ScanResourceScript(const QString& name) {
         if (linenr >= 10 && linenr % 10 == 0) sink_.Progress(QString(), QString(), linenr);
         const QString s = TrimBlanks(raw);
         sink_.Location(linenr, s);
+        if (source.LastLineInvalid()) sink_.Warn(wtNonAscii, source.InvalidBytesText());
         const qsizetype quote = s.indexOf(u'"');
         if (s.startsWith(u'#') || quote < 0) continue;
         QString head = TrimBlanks(s.left(quote));
@@ -45,6 +46,6 @@ void TResourceScanner::ScanResourceScript(const QString& name) {
                     break;
             }
         }
-        sink_.Collect(defaultDomain_, EscapeNulChars(text), comment);
+        sink_.Collect({defaultDomain_, EscapeNulChars(text), comment});
     }
 }

@@ -6,14 +6,26 @@
 
 #include <QString>
 
+// One string a scanner found.
+struct TFoundString {
+    QString domain;
+    QString msgid;
+    QString comment;  // zero or more lines
+    // The name under which a Lazarus program looks the string up ("unit.name",
+    // "tform1.button1.caption"; lower case), empty when it has none.
+    QString identifier;
+    // A form value that equals the name of a component of its form: rarely text.
+    bool namesComponent = false;
+};
+
 class TScanSink {
 public:
     // The scanner has read line LineNumber (1-based; 0: none) with this text. Warnings name this
     // place, and strings collected from now on are referenced to this line.
     virtual void Location(int lineNumber, const QString& lineText) = 0;
-    // A string found at the current place, for Domain; Comment holds zero or more lines. Throws
-    // EExtractError for a plural with an empty form, which ends the scan of the file.
-    virtual void Collect(const QString& domain, const QString& msgid, const QString& comment) = 0;
+    // A string found at the current place. Throws EExtractError for a plural with an empty form,
+    // which ends the scan of the file.
+    virtual void Collect(const TFoundString& found) = 0;
     // A problem at the current place.
     virtual void Warn(TWarningType kind, const QString& msg) = 0;
     // A step began (Task not empty) or the scanner reached a line (Task empty, LineNumber > 0).

@@ -299,8 +299,9 @@ TXGTDomain& TXGetText::DomainByName(const QString& name) {
     return *found->second;
 }
 
-void TXGetText::CollectString(const QString& domain, const QString& msgid, const QString& comment,
-                              const QString& location) {
+void TXGetText::CollectString(const TFoundString& found, const QString& location) {
+    const QString& domain = found.domain;
+    const QString& msgid = found.msgid;
     QString c = TrimBlanks(msgid);
     if (!c.isEmpty() && c.contains(QString(2, QChar(0))))
         throw EExtractError(_("Illegal msgid_plural value: It containes empty strings"));
@@ -351,14 +352,30 @@ void TXGetText::CollectString(const QString& domain, const QString& msgid, const
             || (nul >= 0 && IsPascalFormatString(QStringView(msgid).sliced(nul + 1))))
             entry->Flags << FormatFlag(TFormatKind::Pascal);
     }
-    // One form may be kept twice (as text and as binary): its comments are written once.
-    for (const QString& line : SplitTextLines(comment)) {
+    // One form may be kept twice (as text and as binary): its comments are written once. The set
+    // keeps a string found in thousands of files from comparing each line with all before it.
+    TXGTDomain::Facts& facts = d.facts[entry];
+    for (const QString& line : SplitTextLines(found.comment)) {
         const QString text = QLatin1String("#. ") + line;
-        if (!entry->AutoCommentList.contains(text)) entry->AutoCommentList << text;
+        if (!facts.lines.contains(text)) {
+            facts.lines.insert(text);
+            entry->AutoCommentList << text;
+        }
     }
     QString reference = location;
     reference.replace(u' ', u'_');
     entry->AutoCommentList << QLatin1String("#: ") + reference;
+    // The identifier goes as Lazarus writes it, a reference without a line number, after the place:
+    // the translations merged from the template then carry it too.
+    if (!found.identifier.isEmpty()) {
+        const QString text = QLatin1String("#: ") + found.identifier;
+        if (!facts.lines.contains(text)) {
+            facts.lines.insert(text);
+            entry->AutoCommentList << text;
+        }
+    }
+    ++facts.uses;
+    if (found.namesComponent) ++facts.componentNames;
 }
 
 namespace {
@@ -447,8 +464,8 @@ void TXGetText::Location(int lineNumber, const QString& lineText) {
     LastLineRead = lineText;
 }
 
-void TXGetText::Collect(const QString& domain, const QString& msgid, const QString& comment) {
-    CollectString(domain, msgid, comment, RelativeSourceName(scanFileName_) + u':' + QString::number(linenr));
+void TXGetText::Collect(const TFoundString& found) {
+    CollectString(found, RelativeSourceName(scanFileName_) + u':' + QString::number(linenr));
 }
 
 bool TXGetText::ProcessCFiles() {

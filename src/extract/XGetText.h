@@ -11,6 +11,7 @@
 #include "po/PoParser.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -36,8 +37,15 @@ public:
         QString key;
         TPoEntry* entry;
     };
+    // What the run knows of an entry beyond its lines.
+    struct Facts {
+        QSet<QString> lines;  // its "#." and identifier lines, each written once
+        int uses = 0;
+        int componentNames = 0;  // uses as a form value that names a component of its form
+    };
     QString Name;
     std::deque<TPoEntry> entries;  // owns every entry; addresses stay put
+    QHash<const TPoEntry*, Facts> facts;
     // The entries by case-folded key: one key may hold several entries.
     QHash<QString, QList<TPoEntry*>> msgid;
     // The same entries in the order in which they were first created (not owned).
@@ -115,8 +123,7 @@ private:
     void ScanSourceFile(const QString& name);
     void LoadExcludeRules();
     TXGTDomain& DomainByName(const QString& name);
-    void CollectString(const QString& domain, const QString& msgid, const QString& comment,
-                       const QString& location);
+    void CollectString(const TFoundString& found, const QString& location);
     // Writes the template of Domain into a hidden temporary beside it; Execute renames every one
     // into place only once the whole run succeeded.
     bool WriteDomainFile(const QString& domain);
@@ -131,7 +138,7 @@ private:
 
     // What the scanners report while they read a file.
     void Location(int lineNumber, const QString& lineText) override;
-    void Collect(const QString& domain, const QString& msgid, const QString& comment) override;
+    void Collect(const TFoundString& found) override;
     void Warn(TWarningType kind, const QString& msg) override { ReportWarning(kind, msg); }
     void Progress(const QString& task, const QString& file, int lineNumber) override {
         ReportProgress(task, file, lineNumber);

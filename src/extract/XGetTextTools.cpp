@@ -237,13 +237,39 @@ QByteArray TSourceLines::ReadAll(const QString& fileName) {
 }
 
 TSourceLines::TSourceLines(const QString& fileName, int codePage) {
-    const QByteArray bytes = ReadAll(fileName);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        text_ = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    else if (codePage == platform::cpUtf8)
-        text_ = QString::fromUtf8(bytes);
-    else
-        text_ = platform::DecodeCodePage(bytes, codePage);
+    QByteArray bytes = ReadAll(fileName);
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+        codePage = platform::cpUtf8;
+    }
+    text_ = codePage == platform::cpUtf8 ? QString::fromUtf8(bytes) : platform::DecodeCodePage(bytes, codePage);
+    if (text_.contains(QChar::ReplacementCharacter)) FindInvalidLines(bytes, codePage);
+}
+
+void TSourceLines::FindInvalidLines(const QByteArray& bytes, int codePage) {
+    const bool utf8 = codePage == platform::cpUtf8;
+    codePageName_ = QString::fromLatin1(platform::CodePageName(utf8 ? codePage : codePage < 1 ? platform::AnsiCodePage() : codePage));
+    int number = 0;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        const QByteArray line = bytes.mid(start, end - start);
+        ++number;
+        const QString text = utf8 ? QString::fromUtf8(line) : platform::DecodeCodePage(line, codePage);
+        // A replacement character written in the file as UTF-8 is text, not a fault.
+        if (text.count(QChar::ReplacementCharacter) > (utf8 ? line.count("\xEF\xBF\xBD") : 0))
+            invalidLines_.insert(number);
+        start = end;
+        if (start < bytes.size()) {
+            if (bytes[start] == '\r' && start + 1 < bytes.size() && bytes[start + 1] == '\n') ++start;
+            ++start;
+        }
+    }
+}
+
+QString TSourceLines::InvalidBytesText() const {
+    return SafeFormat(_("The line holds bytes that are not valid %s: they are read as U+FFFD"), {codePageName_});
 }
 
 TSourceLines TSourceLines::Utf8OrAnsi(const QString& fileName) {
@@ -260,6 +286,7 @@ QString TSourceLines::NextLine() {
     qsizetype end = pos_;
     while (end < n && data[end] != u'\n' && data[end] != u'\r') ++end;
     QString line = text_.mid(pos_, end - pos_);
+    ++lineNumber_;
     pos_ = end;
     if (pos_ < n) {
         if (data[pos_] == u'\r' && pos_ + 1 < n && data[pos_ + 1] == u'\n') ++pos_;

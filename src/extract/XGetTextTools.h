@@ -2,6 +2,7 @@
 #pragma once
 // Small text helpers of the source scanners. Positions are 0-based; -1 means "not found".
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -83,10 +84,20 @@ public:
     static TSourceLines Utf8OrAnsi(const QString& fileName);
     bool AtEnd() const { return pos_ >= text_.size(); }
     QString NextLine();
+    // The line NextLine gave last held bytes that are not valid in the code page: it reads them as
+    // U+FFFD. InvalidBytesText says so, naming the code page.
+    bool LastLineInvalid() const { return invalidLines_.contains(lineNumber_); }
+    QString InvalidBytesText() const;
 
 private:
     TSourceLines() = default;
     static QByteArray ReadAll(const QString& fileName);
+    // Notes the lines whose bytes the code page does not define; called only when the text shows a
+    // replacement character the bytes do not hold themselves.
+    void FindInvalidLines(const QByteArray& bytes, int codePage);
     QString text_;
     qsizetype pos_ = 0;
+    int lineNumber_ = 0;
+    QSet<int> invalidLines_;
+    QString codePageName_;
 };

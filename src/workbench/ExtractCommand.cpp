@@ -6,12 +6,14 @@
 #include "extract/XGetText.h"
 #include "extract/XGetTextTools.h"
 
-QStringList ExtractWarningLines(const QString& Msg, const QString& Line, int LineNumber) {
+QStringList ExtractWarningLines(const QString& Msg, const QString& Line, const QString& Filename, int LineNumber) {
     QStringList parts = SplitTextLines(Msg);
     if (parts.isEmpty()) parts << QString();  // an empty message is one empty line
     QStringList lines;
     for (qsizetype i = 0; i < parts.size(); ++i)
         lines << (i == 0 ? QStringLiteral("* ") : QStringLiteral("  ")) + parts[i];
+    // A line number is of no use without its file: a project has hundreds.
+    if (!Filename.isEmpty()) lines << QStringLiteral("  ") + SafeFormat(_("File: %s"), {Filename});
     if (LineNumber > 0) lines << QStringLiteral("  ") + SafeFormat(_("Line: %u"), {LineNumber});
     if (!Line.isEmpty()) lines << QStringLiteral("  ") + SafeFormat(_("Last line read: %s"), {Line});
     return lines;
@@ -32,9 +34,9 @@ void TExtractHandlers::ExtractProgress(const QString& CurrentTask, const QString
     if (LineNumber > 0 && ShowLineNumber) ShowLineNumber(ExtractLineNumberText(LineNumber));
 }
 
-void TExtractHandlers::ExtractWarning(TWarningType, const QString& Msg, const QString& Line, const QString&,
+void TExtractHandlers::ExtractWarning(TWarningType, const QString& Msg, const QString& Line, const QString& Filename,
                                       int LineNumber) {
-    for (const QString& line : ExtractWarningLines(Msg, Line, LineNumber)) log_.Line(line);
+    for (const QString& line : ExtractWarningLines(Msg, Line, Filename, LineNumber)) log_.Line(line);
     ++WarnCount;
 }
 

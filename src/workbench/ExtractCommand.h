@@ -12,8 +12,9 @@
 class TXGetText;
 
 // The log lines of one warning: "* " and the first message line, two blanks before every further
-// line, then "Line: %u" when LineNumber > 0 and "Last line read: %s" when Line is not empty.
-QStringList ExtractWarningLines(const QString& Msg, const QString& Line, int LineNumber);
+// line, then "File: %s" when Filename is not empty, "Line: %u" when LineNumber > 0 and "Last line
+// read: %s" when Line is not empty.
+QStringList ExtractWarningLines(const QString& Msg, const QString& Line, const QString& Filename, int LineNumber);
 // The text of the line-number display: "Line:" and the number.
 QString ExtractLineNumberText(int LineNumber);
 

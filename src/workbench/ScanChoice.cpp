@@ -34,6 +34,10 @@ QString MaskPreset(int preset) {
     }
 }
 
+int MaskPresetEncoding(int preset) {
+    return preset == mpLazarus ? 2 : -1;
+}
+
 QString FileListFilter() {
     const QStringList names = MaskPresetNames();
     QStringList parts;

@@ -11,6 +11,9 @@ QStringList MaskPresetNames();
 // "*.pas *.pp *.lfm *.inc *.rc *.lpr" for Lazarus, "*.cpp *.c *.dfm *.inc" for C++Builder, and the
 // Delphi masks for any other value.
 QString MaskPreset(int preset);
+// The encoding choice a preset brings with it (the index of "Encoding of source files"), or -1 when
+// it leaves the choice alone: Lazarus sources and forms are UTF-8.
+int MaskPresetEncoding(int preset);
 
 // "Delphi files|*.pas;*.dfm;...|Lazarus files|...|Cpp Builder files|...|all|*.*".
 QString FileListFilter();

@@ -2,6 +2,7 @@
 // The form scanner: text and binary forms, property paths, the exclusion rules and the ignore list
 // as they meet form strings.
 #include "EngineHarness.h"
+#include "po/PoIdentifier.h"
 #include "extract/FormScanner.h"
 #include "extract/XGetTextTools.h"
 
@@ -33,7 +34,8 @@ QStringList WithoutReferences(const std::vector<TFoundEntry>& entries) {
     for (const TFoundEntry& e : entries) {
         QStringList item{e.msgid};
         for (const QString& c : e.comments)
-            if (!c.startsWith(QLatin1String("#:"))) item << c;
+            // Identifiers (references without a line number) stay: they do not depend on the file.
+            if (!c.startsWith(QLatin1String("#: ")) || IsIdentifierReference(QStringView(c).sliced(3))) item << c;
         out << item.join(QLatin1String(" | "));
     }
     return out;
@@ -202,11 +204,12 @@ TEST(FormScanner, SameTextInTwoFormsIsOneEntryWithBothReferences) {
     x.AddFilemask(QStringLiteral("*.?fm"));
     ASSERT_TRUE(x.Execute());
     EXPECT_EQ(Describe(h.Entries()),
-              QStringList{"Shared | #. Form1.Caption | #: Unit1.dfm:2 | #. Form2.Caption | #: Unit2.lfm:3"});
+              QStringList{"Shared | #. Form1.Caption | #: Unit1.dfm:2 | #. Form2.Caption | #: Unit2.lfm:3 | "
+                          "#: tform2.caption"});
     const QString po = ReadText(h.Path(QStringLiteral("default.po")));
     EXPECT_TRUE(
         po.contains(QLatin1String("#. Form1.Caption\n#: Unit1.dfm:2\n#. Form2.Caption\n#: "
-                                  "Unit2.lfm:3\nmsgid \"Shared\"")))
+                                  "Unit2.lfm:3\n#: tform2.caption\nmsgid \"Shared\"")))
         << po.toStdString();
 }
 
@@ -379,9 +382,9 @@ TEST(FormScanner, BinaryFormsGiveTheEntriesOfTheirTextForms) {
         int entries;
     } cases[] = {
         {"file_filters.lfm", "file_filters.res", 8},
-        {"keymap_scheme.lfm", "keymap_scheme.tpf0", 13},
+        {"keymap_scheme.lfm", "keymap_scheme.tpf0", 12},
         {"explorer_categories.lfm", "explorer_categories.res", 1},
-        {"lookup_demo.lfm", "lookup_demo.tpf0", 8},
+        {"lookup_demo.lfm", "lookup_demo.tpf0", 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.binary);
@@ -398,8 +401,8 @@ TEST(FormScanner, BinaryFormsGiveTheEntriesOfTheirTextForms) {
             << Describe(text.Entries()).join(u'\n').toStdString();
         EXPECT_EQ(WithoutReferences(binary.Entries()), WithoutReferences(text.Entries()));
         for (const TFoundEntry& e : binary.Entries())
-            EXPECT_TRUE(e.comments.last().startsWith(QLatin1String("#: Binary.lfm:")))
-                << e.comments.last().toStdString();
+            EXPECT_TRUE(e.comments.filter(QLatin1String("#: Binary.lfm:")).size() == 1)
+                << e.comments.join(u'|').toStdString();
     }
 }
 
@@ -496,6 +499,103 @@ TEST(FormScanner, IgnoreListJudgesFormStringsByTheirPaths) {
         EXPECT_TRUE(list.contains(QString::fromUtf8(expected))) << expected << "\n" << list.toStdString();
     EXPECT_FALSE(list.contains(QLatin1String("Label Caption")));
     EXPECT_FALSE(list.contains(QLatin1String("Customers")));
+}
+
+// The identifier each string of a Lazarus form carries, as the IDE names the property: the form's
+// class, the component (its own name, however deep it sits, but below a frame the frame's name
+// first), collection items by index, the property as written.
+TEST(FormScanner, LazarusFormStringsCarryTheIdentifierOfTheirProperty) {
+    EngineHarness h;
+    ASSERT_TRUE(h.ScanOne(QStringLiteral("main.lfm"),
+                          "object MainForm: TMainForm\n"
+                          "  Caption = 'Main'\n"
+                          "  LCLVersion = '2.2.6.0'\n"
+                          "  object Panel1: TPanel\n"
+                          "    Caption = 'Panel'\n"
+                          "    object OkBtn: TButton\n"
+                          "      Caption = 'OK'\n"
+                          "      Hint = \n"
+                          "        'Closes' +\n"
+                          "        ' the form'\n"
+                          "    end\n"
+                          "  end\n"
+                          "  object Grid: TStringGrid\n"
+                          "    Columns = <\n"
+                          "      item\n"
+                          "        Title.Caption = 'Name'\n"
+                          "      end\n"
+                          "      item\n"
+                          "        Title.Caption = 'Size'\n"
+                          "      end>\n"
+                          "  end\n"
+                          "  object List: TListBox\n"
+                          "    Items.Strings = (\n"
+                          "      'First'\n"
+                          "      'Second'\n"
+                          "    )\n"
+                          "  end\n"
+                          "  inline Frame1: TFrame1\n"
+                          "    object Inner: TLabel\n"
+                          "      Caption = 'Inner'\n"
+                          "    end\n"
+                          "  end\n"
+                          "  object Last: TLabel\n"
+                          "    Caption = 'Last'\n"
+                          "  end\n"
+                          "end\n"));
+    QStringList found;
+    for (const TFoundEntry& e : h.Entries()) {
+        QString id;
+        for (const QString& line : e.comments)
+            if (line.startsWith(QLatin1String("#: ")) && IsIdentifierReference(QStringView(line).sliced(3)))
+                id = line.mid(3);
+        found << e.msgid + QLatin1String(" = ") + id;
+    }
+    EXPECT_EQ(found, (QStringList{"Main = tmainform.caption", "Panel = tmainform.panel1.caption",
+                                  "OK = tmainform.okbtn.caption", "Closes the form = tmainform.okbtn.hint",
+                                  "Name = tmainform.grid.columns[0].title.caption",
+                                  "Size = tmainform.grid.columns[1].title.caption",
+                                  // A string list is not one translatable property.
+                                  "First = ", "Second = ", "Inner = tmainform.frame1.inner.caption",
+                                  "Last = tmainform.last.caption"}));
+}
+
+TEST(FormScanner, DelphiFormStringsHaveNoIdentifier) {
+    EngineHarness h;
+    ASSERT_TRUE(h.ScanOne(QStringLiteral("Unit1.dfm"), "object Form1: TForm1\n  Caption = 'Main'\nend\n"));
+    EXPECT_EQ(Describe(h.Entries()), QStringList{"Main | #. Form1.Caption | #: Unit1.dfm:2"});
+}
+
+// Values that name a component of their form, as a button panel names its buttons, are rarely text:
+// the ignore list gets them with a reason. A text used elsewhere as well stays.
+TEST(FormScanner, ValuesNamingComponentsAreLikelyIgnores) {
+    EngineHarness h;
+    h.Write(QStringLiteral("dlg.lfm"),
+            "object Dlg: TDlg\n"
+            "  Caption = 'Settings'\n"
+            "  object ButtonPanel1: TButtonPanel\n"
+            "    OKButton.Name = 'OKButton'\n"
+            "    HelpButton.Name = 'HelpButton'\n"
+            "    HelpButton.Caption = 'Help'\n"
+            "  end\n"
+            "  object Settings: TPanel\n"
+            "    Caption = 'Later'\n"
+            "  end\n"
+            "  object Later: TLabel\n"
+            "  end\n"
+            "end\n");
+    h.Write(QStringLiteral("code.pas"), "begin s := _('Settings'); end.\n");
+    TXGetText& x = h.NewEngine();
+    x.AddFilemask(QStringLiteral("*.lfm"));
+    x.AddFilemask(QStringLiteral("*.pas"));
+    x.UpdateIgnore = true;
+    x.UseIgnoreFile = true;
+    ASSERT_TRUE(x.Execute());
+    EXPECT_EQ(h.MsgIds(), (QStringList{"Settings", "Help"}));
+    const QString list = ReadText(h.Path(QStringLiteral("ignore.po")));
+    for (const char* name : {"OKButton", "HelpButton", "Later"})
+        EXPECT_TRUE(list.contains(QStringLiteral("msgid \"%1\"").arg(QLatin1String(name)))) << name;
+    EXPECT_EQ(list.count(QLatin1String("#  Seems like a component name")), 3) << list.toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Pascal scanner on small units: which strings come out, with which comments and warnings.
 #include "EngineHarness.h"
+#include "po/PoIdentifier.h"
 
 namespace {
 
@@ -74,6 +75,24 @@ const ScanCase scanCases[] = {
      {"Hello\r\nWorld", "Bye"},
      {}},
     {"resourcestring on the keyword's line", "resourcestring SOne = 'One';\n", {"One"}, {}},
+    {"LineEnding in any case is one line feed",
+     "resourcestring\n  SA = 'Error message:' + LineEnding + '%s';\n  SB = LINEENDING + 'b' + lineending;\n",
+     {"Error message:\n%s", "\nb\n"},
+     {}},
+    {"a section opened on the interface line",
+     "unit u;\ninterface resourcestring\n  SOne = 'One';\nimplementation\nend.\n",
+     {"One"},
+     {}},
+    {"the implementation and initialization parts end a section",
+     "resourcestring\n  SOne = 'One';\nimplementation resourcestring SImpl = 'Impl';\n"
+     "initialization\n  RegisterClass('NotAString');\nend.\n",
+     {"One", "Impl"},
+     {}},
+    {"resourcestring or const under a condition: the strings are resource strings",
+     "{$IFDEF DELPHI3UP}\nresourcestring\n{$ELSE}\nconst\n{$ENDIF}\n  SA = 'a';\nconst\n  CB = 'b';\n",
+     {"a"},
+     {}},
+    {"a value that starts with a character code", "resourcestring\n  SA = #9'tabbed';\n", {"\ttabbed"}, {}},
     {"resourcestring without semicolon",
      "resourcestring\n  SHello = 'Hello'\n",
      {"Hello"},
@@ -82,10 +101,10 @@ const ScanCase scanCases[] = {
     {"two declarations on one line", "resourcestring A = 'a1'; B = 'b1';\n", {"a1", "b1"}, {}},
     {"const strings are not extracted outside scan-all", "const\n  CHi = 'Hi';\n", {}, {}},
     {"a constant used in a call", "const\n  CHi = 'Hi';\nbegin\n  s := _(CHi + '!');\nend.\n", {"Hi!"}, {}},
-    {"a declaration is read from its first quote",
+    {"a declaration's value may start with a constant",
      "const\n  CName = 'Sample';\nresourcestring\n  STitle = CName + ' viewer';\n  SOther = 'Other ' + "
      "CName;\n",
-     {" viewer", "Other Sample"},
+     {"Sample viewer", "Other Sample"},
      {}},
     {"unknown identifier ends a const expression without warning",
      "const\n  CA = 'a' + Missing;\n  CB = 'b' + CA;\nbegin s := _(CB); end.\n",
@@ -170,9 +189,41 @@ TEST(PascalScanner, CommentsAndReferences) {
     EXPECT_EQ(entries[0].comments, (QStringList{"#. first line", "#. second line", "#: u.pas:3"}));
     EXPECT_EQ(entries[1].comments, QStringList{"#: u.pas:6"});
     EXPECT_EQ(entries[2].comments,
-              (QStringList{"#. explains it", "#. Programmer's name for it: SName", "#: u.pas:9"}));
+              (QStringList{"#. explains it", "#. Programmer's name for it: SName", "#: u.pas:9", "#: u.sname"}));
     // The reference is the line on which the expression ended.
-    EXPECT_EQ(entries[3].comments, (QStringList{"#. Programmer's name for it: SLong", "#: u.pas:11"}));
+    EXPECT_EQ(entries[3].comments, (QStringList{"#. Programmer's name for it: SLong", "#: u.pas:11", "#: u.slong"}));
+}
+
+// The identifier a Lazarus program looks a resource string up by: the unit's name and the string's.
+TEST(PascalScanner, ResourceStringsCarryTheirIdentifier) {
+    const struct {
+        const char* file;
+        QByteArray source;
+        QStringList identifiers;  // of the entries in order; empty: none
+    } cases[] = {
+        {"Lazarus_Strings.pas", "{ header }\nunit LazStrConsts;\n{$mode objfpc}\ninterface\nresourcestring\n"
+         "  rsOpen = 'Open';\n  rsSave = 'Save';\nimplementation\nend.\n",
+         {"#: lazstrconsts.rsopen", "#: lazstrconsts.rssave"}},
+        {"dotted.pas", "unit My.Dotted.Strs;\nresourcestring rsA = 'A';\n", {"#: my.dotted.strs.rsa"}},
+        {"NoUnitLine.pas", "resourcestring\n  rsA = 'A';\n", {"#: nounitline.rsa"}},
+        {"proj.lpr", "program Demo;\nresourcestring\n  rsA = 'A';\nbegin\nend.\n", {"#: demo.rsa"}},
+        // An include file does not know the unit it belongs to; calls of _ have no identifier.
+        {"part.inc", "resourcestring\n  rsA = 'A';\n", {""}},
+        {"calls.pas", "unit calls;\nbegin s := _('A'); end.\n", {""}},
+    };
+    for (const auto& c : cases) {
+        EngineHarness h;
+        ASSERT_TRUE(h.ScanOne(QLatin1String(c.file), c.source));
+        QStringList identifiers;
+        for (const TFoundEntry& e : h.Entries()) {
+            QStringList own;
+            for (const QString& line : e.comments)
+                if (line.startsWith(QLatin1String("#: ")) && IsIdentifierReference(QStringView(line).sliced(3)))
+                    own << line;
+            identifiers << own.join(u'|');
+        }
+        EXPECT_EQ(identifiers, c.identifiers) << c.file;
+    }
 }
 
 TEST(PascalScanner, ScanAllRegionCollectsNamedConstants) {
@@ -269,6 +320,22 @@ TEST(PascalScanner, SourceDecodedInItsCodePage) {
         }));
         EXPECT_EQ(h.MsgIds(), QStringList{QStringLiteral("Caf\u00E9")}) << c.codePage;
     }
+}
+
+// A unit written in another code page than the chosen one: each line with bytes the code page does not
+// define is named, rather than its strings silently holding U+FFFD. One written as text is no fault.
+TEST(PascalScanner, BytesInvalidInTheCodePageAreWarnedAtTheirLine) {
+    EngineHarness h;
+    ASSERT_TRUE(h.ScanOne(QStringLiteral("u.pas"),
+                          "s := _('ok');\ns := _('Caf\xE9');\rs := _('\xEF\xBF\xBD as text');\r\nt := '\xFF';\n",
+                          [](TXGetText& x) {
+                              x.CodePage = 65001;
+                              x.AllowNonAscii = true;
+                          }));
+    std::vector<std::pair<QString, int>> places;
+    for (const TRecordedWarning& w : h.warnings) places.emplace_back(w.file + w.msg, w.lineNumber);
+    const QString text = QStringLiteral("u.pasThe line holds bytes that are not valid UTF-8: they are read as U+FFFD");
+    EXPECT_EQ(places, (std::vector<std::pair<QString, int>>{{text, 2}, {text, 4}}));
 }
 
 TEST(PascalScanner, MsgIdKeepsItsBlanks) {

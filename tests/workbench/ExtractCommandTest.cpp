@@ -18,20 +18,22 @@ TEST(ExtractCommand, WarningLines) {
         const char* title;
         QString msg;
         QString line;
+        QString file;
         int lineNumber;
         QStringList lines;
     };
     const Case cases[] = {
-        {"two message lines, a line number and a source line",
+        {"two message lines, a file, a line number and a source line",
          QStringLiteral("Exception Error\r\nbad things"),
          QStringLiteral("s := x;"),
+         QStringLiteral("/p/unit1.pas"),
          12,
-         {"* Exception Error", "  bad things", "  Line: 12", "  Last line read: s := x;"}},
-        {"no place", QStringLiteral("xgettext not found!"), QString(), 0, {"* xgettext not found!"}},
-        {"empty message", QString(), QString(), 3, {"* ", "  Line: 3"}},
+         {"* Exception Error", "  bad things", "  File: /p/unit1.pas", "  Line: 12", "  Last line read: s := x;"}},
+        {"no place", QStringLiteral("xgettext not found!"), QString(), QString(), 0, {"* xgettext not found!"}},
+        {"empty message", QString(), QString(), QString(), 3, {"* ", "  Line: 3"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ExtractWarningLines(c.msg, c.line, c.lineNumber), c.lines) << c.title;
+        EXPECT_EQ(ExtractWarningLines(c.msg, c.line, c.file, c.lineNumber), c.lines) << c.title;
 }
 
 class ExtractRun : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "workbench/ProgramSettings.h"
 #include "workbench/ProjectLayout.h"
 #include "workbench/ProjectSettings.h"
+#include "workbench/ExtractConfig.h"
 #include "workbench/ScanChoice.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +290,11 @@ TEST(ScanChoice, MaskPresetsAndFilter) {
     EXPECT_EQ(MaskPreset(mpCppBuilder), QStringLiteral("*.cpp *.c *.dfm *.inc"));
     EXPECT_EQ(MaskPreset(mpDelphi), QStringLiteral("*.pas *.dfm *.inc *.rc *.xfm *.dpr"));
     EXPECT_EQ(MaskPreset(7), MaskPreset(mpDelphi));
+    // Lazarus sources are UTF-8; the others leave the encoding as the user set it.
+    EXPECT_EQ(MaskPresetEncoding(mpLazarus), 2);
+    EXPECT_EQ(EncodingCodePage(MaskPresetEncoding(mpLazarus)), 65001);
+    EXPECT_EQ(MaskPresetEncoding(mpDelphi), -1);
+    EXPECT_EQ(MaskPresetEncoding(mpCppBuilder), -1);
     EXPECT_EQ(FileListFilter(), QStringLiteral("Delphi files|*.pas;*.dfm;*.inc;*.rc;*.xfm;*.dpr|"
                                                "Lazarus files|*.pas;*.pp;*.lfm;*.inc;*.rc;*.lpr|"
                                                "Cpp Builder files|*.cpp;*.c;*.dfm;*.inc|all|*.*"));

@@ -318,6 +318,7 @@ void TfrmTransMain::pmiEditClick() {
 
 void TfrmTransMain::SetMaskPreset(int k) {
     EditMask->setText(MaskPreset(k));
+    if (QAbstractButton* encoding = rgEncodingItems->button(MaskPresetEncoding(k))) encoding->setChecked(true);
 }
 
 void TfrmTransMain::btDefMaskClick() {
