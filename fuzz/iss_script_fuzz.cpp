@@ -32,9 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QList<TIssMessage> messages = LanguageMessages(script, prefix);
         const QString unit = PascalUnitText(QStringLiteral("U"), messages);
         if (unit.count(QStringLiteral("\r\n")) != messages.size() + 8) abort();
-        bool utf8 = false;
-        const QByteArray encoded = EncodeUnit(unit, utf8);
-        if (utf8 ? !encoded.startsWith("\xEF\xBB\xBF") : encoded.size() != unit.size()) abort();
+        for (const bool utf8Unit : {false, true}) {
+            bool utf8 = false;
+            const QByteArray encoded = EncodeUnit(unit, utf8Unit, utf8);
+            if (utf8Unit && !utf8) abort();
+            if (utf8 ? !encoded.startsWith("\xEF\xBB\xBF") : encoded.size() != unit.size()) abort();
+        }
     }
     return 0;
 }

@@ -14,12 +14,13 @@ int RunIss2Pas(const QStringList& args) {
     QString out;
     reader.Value(QStringLiteral("--prefix"), prefix);
     reader.Value(QStringLiteral("--out"), out);
+    const bool utf8 = reader.Flag(QStringLiteral("--utf8"));
     const QStringList files = reader.Positional();
     if (files.size() != 1) throw UsageError{_("One installer script is needed.")};
 
     TCliLog log;
     TCliPrompter ask;
-    const TSifterOutcome outcome = ExtractMessages(ExpandFileName(files[0]), prefix, out, log, ask);
+    const TSifterOutcome outcome = ExtractMessages(ExpandFileName(files[0]), prefix, out, utf8, log, ask);
     return outcome.Written ? ecOk : ecFailed;
 }
 

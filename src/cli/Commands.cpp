@@ -26,7 +26,7 @@ std::span<const Command> AllCommands() {
             "--files LIST, --domain NAME, --code-page us-ascii|iso-8859-1|utf-8, --sort,\n"
             "--update-ignore, --use-ignore"),
          RunExtract},
-        {"iss2pas", "iss2pas SCRIPT [--prefix ID] [--out NAME]",
+        {"iss2pas", "iss2pas SCRIPT [--prefix ID] [--out NAME] [--utf8]",
          N_("CustomMessages of language ID (default en) to a Pascal unit"), RunIss2Pas},
         {"merge", "merge OLD.po TEMPLATE.po -o OUT.po [--similar N] [--keep-obsolete] [--drop-comments] [--previous]",
          N_("merge a translation with its template; or merge --project DIR [--lang CODES]: merge and\n"

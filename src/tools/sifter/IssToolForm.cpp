@@ -120,7 +120,7 @@ void TIssToolForm::CreateControls(const TTexts& texts) {
     OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
 
     // The file list stretches with the window; prefix and output name share the row below it.
-    auto* grid = new QGridLayout;
+    auto* grid = grid_ = new QGridLayout;
     grid->setContentsMargins(8, 6, 8, 4);
     grid->setVerticalSpacing(3);
     grid->setHorizontalSpacing(10);
@@ -186,7 +186,7 @@ void TIssToolForm::ShowStartValues(const QString& file, const QString& langId, c
 }
 
 void TIssToolForm::WriteWindowSettings(const QString& filesSection, const QString& lastFile,
-                                       const QString& lastLanguage) {
+                                       const QString& lastLanguage, const std::function<void(IniFile&)>& writeOwn) {
     try {
         IniFile ini(IniName);
         ini.WriteInteger(kConfigSection, QStringLiteral("Top"), y());
@@ -195,6 +195,7 @@ void TIssToolForm::WriteWindowSettings(const QString& filesSection, const QStrin
         ini.WriteString(kConfigSection, kLastLanguageKey, lastLanguage);
         SaveHistory(ini, filesSection, edFile, false);
         SaveHistory(ini, kLanguagesSection, edLanguage, false);
+        if (writeOwn) writeOwn(ini);
         ini.UpdateFile();
     } catch (const std::exception& e) {
         ErrorDialog(QString::fromUtf8(e.what()));
@@ -247,4 +248,8 @@ void TIssToolForm::bbInfoClick() {
 
 void TIssToolForm::bbExitClick() {
     close();
+}
+
+void TIssToolForm::AddOutputOption(QWidget* option) {
+    grid_->addWidget(option, 5, 1, 1, 3, Qt::AlignTop);
 }

@@ -71,8 +71,9 @@ protected:
     // Puts the start values at the top of the histories and shows them.
     void ShowStartValues(const QString& file, const QString& langId, const QString& outName);
     // Writes position, last file, last language and both histories back; failures are shown.
-    void WriteWindowSettings(const QString& filesSection, const QString& lastFile,
-                             const QString& lastLanguage);
+    // WriteOwn adds the tool's own keys.
+    void WriteWindowSettings(const QString& filesSection, const QString& lastFile, const QString& lastLanguage,
+                             const std::function<void(IniFile&)>& writeOwn = {});
     // The file dialog in the folder of Current (or its nearest existing parent, else the
     // documents folder); "" when the user cancelled.
     QString RunSelectDialog(const QString& current, const QString& title, const QString& filter,
@@ -80,6 +81,8 @@ protected:
     // The file the box shows, as a full path.
     QString ShownFile() const;
     void ShowStatus(const QString& text);
+    // Puts an option of the output below its name.
+    void AddOutputOption(QWidget* option);
     // The status bar as the log of a command.
     class TStatusLog : public TCommandLog {
     public:
@@ -99,5 +102,6 @@ protected:
 
 private:
     void CreateControls(const TTexts& texts);
+    class QGridLayout* grid_ = nullptr;
     bool shown_ = false;
 };

@@ -85,14 +85,14 @@ QString UnitFileName(const QString& issName, const QString& pasName) {
     return NewExt(file, kPasExt);
 }
 
-QByteArray EncodeUnit(const QString& text, bool& utf8) {
-    const QByteArray ansi = platform::StringToAnsi(text);
-    utf8 = platform::AnsiToString(ansi) != text;
+QByteArray EncodeUnit(const QString& text, bool utf8Unit, bool& utf8) {
+    const QByteArray ansi = utf8Unit ? QByteArray() : platform::StringToAnsi(text);
+    utf8 = utf8Unit || platform::AnsiToString(ansi) != text;
     return utf8 ? QByteArray("\xEF\xBB\xBF") + text.toUtf8() : ansi;
 }
 
 TSifterOutcome ExtractMessages(const QString& issName, const QString& langId, const QString& pasName,
-                               TCommandLog& log, TPrompter& ask) {
+                               bool utf8Unit, TCommandLog& log, TPrompter& ask) {
     TSifterOutcome outcome;
     TIssScript script;
     try {
@@ -109,7 +109,7 @@ TSifterOutcome ExtractMessages(const QString& issName, const QString& langId, co
     outcome.Count = int(messages.size());
     outcome.UnitFile = UnitFileName(issName, pasName);
     const QByteArray bytes =
-        EncodeUnit(PascalUnitText(DelExt(NameOnly(outcome.UnitFile)), messages), outcome.Utf8);
+        EncodeUnit(PascalUnitText(DelExt(NameOnly(outcome.UnitFile)), messages), utf8Unit, outcome.Utf8);
     try {
         AtomicFile::Replace(outcome.UnitFile, bytes);
     } catch (const EExtFileStreamError& e) {
@@ -117,7 +117,8 @@ TSifterOutcome ExtractMessages(const QString& issName, const QString& langId, co
         return outcome;
     }
     outcome.Written = true;
-    log.Status(outcome.Utf8
+    log.Status(utf8Unit ? SafeFormat(_("%u strings written to \"%s\" as UTF-8"), {outcome.Count, outcome.UnitFile})
+               : outcome.Utf8
                    ? SafeFormat(_("%u strings written to \"%s\" as UTF-8: the system's code page cannot hold "
                                   "every character"),
                                 {outcome.Count, outcome.UnitFile})

@@ -30,9 +30,10 @@ QString DefaultPasName(const QString& issName);
 // extension ".pas"; a full path in PasName stands for itself.
 QString UnitFileName(const QString& issName, const QString& pasName);
 
-// The unit's bytes: the ANSI code page when it holds every character, else UTF-8 with a byte
-// order mark (Utf8 tells which).
-QByteArray EncodeUnit(const QString& text, bool& utf8);
+// The unit's bytes: UTF-8 with a byte order mark when Utf8Unit asks for it (a project whose sources
+// are UTF-8 would read the ANSI bytes wrong) or when the ANSI code page lacks a character, else the
+// ANSI code page. Utf8 tells which.
+QByteArray EncodeUnit(const QString& text, bool utf8Unit, bool& utf8);
 
 struct TSifterOutcome {
     int Count = 0;
@@ -44,4 +45,4 @@ struct TSifterOutcome {
 // The extraction: reads IssName afresh, writes the unit beside its final name and renames it
 // into place, and reports the result as the status line. Failures to read or write go to Ask.
 TSifterOutcome ExtractMessages(const QString& issName, const QString& langId, const QString& pasName,
-                               TCommandLog& log, TPrompter& ask);
+                               bool utf8Unit, TCommandLog& log, TPrompter& ask);

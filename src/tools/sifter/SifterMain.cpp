@@ -10,6 +10,7 @@
 #include "tools/sifter/IssTools.h"
 #include "tools/sifter/SifterCore.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -22,6 +23,7 @@ namespace {
 const QString kConfigSection = QStringLiteral("Config");
 const QString kIssFilesSection = QStringLiteral("IssFiles");
 const QString kIssExt = QStringLiteral("iss");
+const QString kUtf8Key = QStringLiteral("Utf8");
 
 }  // namespace
 
@@ -35,6 +37,9 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
     connect(edIssFile, &QComboBox::activated, this, [this] { OfferScriptLanguages(ShownFile()); });
     connect(bbCopyName, &QToolButton::clicked, this, &TfrmMain::bbCopyNameClick);
     connect(bbSave, &QPushButton::clicked, this, &TfrmMain::bbSaveClick);
+    cbUtf8 = new QCheckBox(_("Write the unit as UTF-8 (sources in UTF-8)"), this);
+    cbUtf8->setObjectName(QStringLiteral("cbUtf8"));
+    AddOutputOption(cbUtf8);
     FormCreate(args);
 }
 
@@ -43,6 +48,7 @@ void TfrmMain::FormCreate(const QStringList& args) {
     const IniFile ini = ReadWindowSettings(kIssFilesSection);
     IssName = ini.ReadString(kConfigSection, kLastFileKey, QString());
     LangId = ini.ReadString(kConfigSection, kLastLanguageKey, QStringLiteral("en"));
+    cbUtf8->setChecked(ini.ReadBool(kConfigSection, kUtf8Key, false));
 
     PasName.clear();
     const TIssToolArgs options = ReadIssToolArgs(args);
@@ -82,7 +88,8 @@ void TfrmMain::FormClose() {
         if (i >= 0) edLanguage->removeItem(i);
     }
     offered_.clear();
-    WriteWindowSettings(kIssFilesSection, IssName, LangId);
+    WriteWindowSettings(kIssFilesSection, IssName, LangId,
+                        [this](IniFile& ini) { ini.WriteBool(kConfigSection, kUtf8Key, cbUtf8->isChecked()); });
 }
 
 bool TfrmMain::SelectIssFile() {
@@ -115,7 +122,7 @@ void TfrmMain::bbSaveClick() {
     LangId = edLanguage->currentText();
     TStatusLog log(this);
     TDialogPrompter ask;
-    const TSifterOutcome outcome = ExtractMessages(IssName, LangId, PasName, log, ask);
+    const TSifterOutcome outcome = ExtractMessages(IssName, LangId, PasName, cbUtf8->isChecked(), log, ask);
     AddToHistory(edIssFile, IssName);
     if (outcome.Written) {
         offered_.removeAll(LangId);

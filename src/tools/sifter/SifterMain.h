@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+class QCheckBox;
+
 class TfrmMain : public TIssToolForm {
     Q_OBJECT
 
@@ -20,6 +22,8 @@ public:
     QString IssName;
     QString LangId;
     QString PasName;
+    // Writes the unit as UTF-8 for projects whose sources are UTF-8 (Lazarus projects).
+    QCheckBox* cbUtf8;
 
     void bbIssFileClick();
     void edLanguageCloseUp(int index);

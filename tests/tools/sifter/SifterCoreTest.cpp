@@ -201,6 +201,7 @@ TEST_F(SifterRun, WritesTheUnitInTheCodePageOrElseAsUtf8) {
         QByteArray script;
         QByteArray line;  // the message's line of the unit
         bool utf8;
+        bool utf8Unit = false;  // asked for
     };
     const Case cases[] = {
         {"code page",
@@ -215,11 +216,13 @@ TEST_F(SifterRun, WritesTheUnitInTheCodePageOrElseAsUtf8) {
          "  T = '\xCE\xA9 Gr\xC3\xB6\xC3\x9F"
          "e';",
          true},
+        // The code page holds it, but a project read as UTF-8 would not read it back.
+        {"UTF-8 asked for", "[CustomMessages]\nde.T=caf\xC3\xA9\n", "  T = 'caf\xC3\xA9';", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(iss, c.script);
-        const TSifterOutcome outcome = ExtractMessages(iss, QStringLiteral("de"), QString(), io, io);
+        const TSifterOutcome outcome = ExtractMessages(iss, QStringLiteral("de"), QString(), c.utf8Unit, io, io);
         ASSERT_TRUE(outcome.Written);
         EXPECT_EQ(outcome.Utf8, c.utf8);
         const QString unit = dir.filePath(QStringLiteral("setup.pas"));
@@ -271,7 +274,7 @@ TEST_F(SifterRun, NothingFoundOrNothingWrittenLeavesTheUnitAlone) {
         QFile::remove(iss);
         if (!c.script.isEmpty()) WriteBytes(iss, c.script);
         TRecordingIo rec;
-        const TSifterOutcome outcome = ExtractMessages(iss, c.prefix, c.pasName, rec, rec);
+        const TSifterOutcome outcome = ExtractMessages(iss, c.prefix, c.pasName, false, rec, rec);
         EXPECT_FALSE(outcome.Written);
         EXPECT_EQ(rec.Statuses, c.status.isEmpty() ? QStringList() : QStringList{c.status});
         if (c.error.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "tools/sifter/SifterMain.h"
 
 #include <gtest/gtest.h>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -78,6 +79,11 @@ TEST_F(SifterWindow, ConvertsTheShownScriptAndKeepsSettings) {
 
     w.bbCopyName->click();
     EXPECT_EQ(w.edOutName->text(), QStringLiteral("second.pas"));
+    // Asked for UTF-8, the unit is UTF-8 whatever the code page holds; the choice is kept.
+    EXPECT_FALSE(w.cbUtf8->isChecked());
+    w.cbUtf8->setChecked(true);
+    w.bbSave->click();
+    EXPECT_TRUE(ReadBytes(dir.filePath(QStringLiteral("second.pas"))).startsWith("\xEF\xBB\xBF"));
     w.edLanguage->setEditText(QStringLiteral("fr"));
     w.bbSave->click();
     EXPECT_EQ(w.laStatus->text(), QStringLiteral("No messages found for ID: \"fr\""));
@@ -92,6 +98,9 @@ TEST_F(SifterWindow, ConvertsTheShownScriptAndKeepsSettings) {
     EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("Languages")),
               (QStringList{QStringLiteral("History0=de"), QStringLiteral("History1=en")}));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("Config"), QStringLiteral("Top")));
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("Config"), QStringLiteral("Utf8"), false));
+    TfrmMain again({});
+    EXPECT_TRUE(again.cbUtf8->isChecked());
 }
 
 TEST_F(SifterWindow, MissingScriptAsksForOne) {
