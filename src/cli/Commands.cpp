@@ -18,8 +18,9 @@ std::span<const Command> AllCommands() {
             "FORMAT: text, json, github, gitlab or sarif; --write-baseline records the warnings found,\n"
             "--baseline FILE leaves out those it recorded"),
          RunCheck},
-        {"import", "import EDITED FROM [--force]",
-         N_("fill untranslated entries of EDITED from FROM and save it"), RunImport},
+        {"import", "import EDITED FROM... [--force]",
+         N_("fill untranslated entries of EDITED from the FROM files (the first match wins) and save it"),
+         RunImport},
         {"extract", "extract PROJECTDIR [--overwrite] [--quiet] [OPTIONS]",
          N_("create the PO template of a project\n"
             "OPTIONS override its dxgettext.ini for this run: --recurse, --exclude DIRS, --mask TEXT,\n"

@@ -28,6 +28,10 @@ bool IsPlural(const TPoEntry& e) {
     return e.MsgId.contains(QChar(0));
 }
 
+bool IsFinal(const TPoEntry& e) {
+    return !e.Fuzzy && !e.Flags.contains(QStringLiteral("badformat"));
+}
+
 }  // namespace
 
 bool IsIdentifierReference(QStringView reference) {
@@ -77,19 +81,31 @@ TTranslationSource::TTranslationSource(const TPoEntryList& list) : list_(list) {
         if (e.Block || e.IsHeader() || e.IsUntranslated()) continue;
         for (const QString& id : EntryIdentifiers(e))
             if (!byIdentifier_.contains(id)) byIdentifier_.insert(id, &e);
-        if (ContextIsIdentifier(e) && !byTextOfIdentified_.contains(e.MsgId)) byTextOfIdentified_.insert(e.MsgId, &e);
+        if (ContextIsIdentifier(e)) {
+            const TPoEntry*& first = byTextOfIdentified_[e.MsgId];
+            if (!first || (!IsFinal(*first) && IsFinal(e))) first = &e;
+        }
     }
 }
 
 TTranslationSource::TMatch TTranslationSource::Find(const TPoEntry& target) const {
     const QStringList identifiers = EntryIdentifiers(target);
     const TPoEntry* otherText = nullptr;
+    const TPoEntry* unsure = nullptr;
+    // A text under several identifiers takes the first final translation among them, as a program
+    // skips the fuzzy ones.
     for (const QString& id : identifiers) {
         const TPoEntry* found = byIdentifier_.value(id);
         if (!found || IsPlural(*found) != IsPlural(target)) continue;
-        if (found->MsgId == target.MsgId) return {found, mkIdentifier};
-        if (!otherText) otherText = found;
+        if (found->MsgId != target.MsgId) {
+            if (!otherText) otherText = found;
+        } else if (!IsFinal(*found)) {
+            if (!unsure) unsure = found;
+        } else {
+            return {found, mkIdentifier};
+        }
     }
+    if (unsure) return {unsure, mkIdentifier};
     const TPoContext context = TextContext(target);
     const TPoEntry* same = list_.FindEntry(context, target.MsgId);
     if (same && same->IsUntranslated()) same = nullptr;

@@ -4,6 +4,7 @@
 #include "common/BackupReplace.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
+#include "po/PoIdentifier.h"
 
 #include <QFileInfo>
 #include <exception>
@@ -44,21 +45,47 @@ bool ChangePoFile(QString& current, const QString& chosen, TPoEntryList& list, T
     return LoadPoFile(chosen, list, ask, read);
 }
 
-int ImportTranslations(TPoEntryList& edited, const TPoEntryList& source) {
-    int count = 0;
+TImportCounts ImportTranslations(TPoEntryList& edited, const std::vector<const TPoEntryList*>& sources) {
+    std::vector<TTranslationSource> offers;
+    offers.reserve(sources.size());
+    for (const TPoEntryList* source : sources) offers.emplace_back(*source);
+    TImportCounts counts;
     for (TPoEntry* po = edited.FindFirst(); po; po = edited.FindNext(po)) {
         // A plural entry whose forms are all empty is as untranslated as an empty msgstr.
         if (po->IsHeader() || po->Block || !po->IsUntranslated()) continue;
-        // The same msgid under another context may mean something else: only the same context counts.
-        const TPoEntry* found = source.FindEntry(po->MsgCtxt, po->MsgId);
-        // Only a text counts: an empty match gives the entry nothing.
-        if (!found || found->IsUntranslated()) continue;
-        po->MsgStr = found->MsgStr;
-        // A guess stays a guess: an unreviewed translation must not be compiled as a final one.
-        if (found->Fuzzy) po->Fuzzy = true;
-        ++count;
+        // The same msgid under another context may mean something else: only the same context counts,
+        // unless the context only names the identifier.
+        TTranslationSource::TMatch match;
+        for (const TTranslationSource& offer : offers) {
+            const TTranslationSource::TMatch m = offer.Find(*po);
+            if (m.kind == TTranslationSource::mkIdentifier || m.kind == TTranslationSource::mkText) {
+                match = m;
+                break;
+            }
+            if (m.kind == TTranslationSource::mkOtherText && !match.entry) match = m;
+        }
+        if (!match.entry) continue;
+        po->MsgStr = match.entry->MsgStr;
+        // A guess stays a guess: an unreviewed translation must not be compiled as a final one, nor one
+        // whose format letters the IDE found wrong, nor one made for another text.
+        if (match.entry->Fuzzy || match.entry->Flags.contains(QStringLiteral("badformat")) ||
+            match.kind == TTranslationSource::mkOtherText)
+            po->Fuzzy = true;
+        ++counts.Imported;
+        if (match.kind != TTranslationSource::mkText) ++counts.ByIdentifier;
+        if (match.kind == TTranslationSource::mkOtherText) ++counts.Guesses;
     }
-    return count;
+    return counts;
+}
+
+int ImportTranslations(TPoEntryList& edited, const TPoEntryList& source) {
+    return ImportTranslations(edited, std::vector<const TPoEntryList*>{&source}).Imported;
+}
+
+QString ImportCountsLine(const TImportCounts& counts) {
+    if (counts.ByIdentifier == 0) return QString();
+    return SafeFormat(_("%u of them found by their identifier, %u of these fuzzy: their text has changed"),
+                      {counts.ByIdentifier, counts.Guesses});
 }
 
 bool SaveKeepingBackup(TPoEntryList& list, const QString& fileName, TPrompter& ask, platform::FileStamp* read) {
@@ -75,11 +102,20 @@ bool SaveKeepingBackup(TPoEntryList& list, const QString& fileName, TPrompter& a
 
 TImportOutcome ImportAndSave(TPoEntryList& edited, const TPoEntryList& source, const QString& edFile,
                              TCommandLog& log, TPrompter& ask, platform::FileStamp* read) {
+    return ImportAndSave(edited, std::vector<const TPoEntryList*>{&source}, edFile, log, ask, read);
+}
+
+TImportOutcome ImportAndSave(TPoEntryList& edited, const std::vector<const TPoEntryList*>& sources,
+                             const QString& edFile, TCommandLog& log, TPrompter& ask, platform::FileStamp* read) {
     TImportOutcome outcome;
-    outcome.Imported = ImportTranslations(edited, source);
+    const TImportCounts counts = ImportTranslations(edited, sources);
+    outcome.Imported = counts.Imported;
+
     outcome.Saved = SaveKeepingBackup(edited, edFile, ask, read);
-    log.Status(outcome.Saved
-                   ? SafeFormat(_("%u strings imported"), {outcome.Imported})
-                   : SafeFormat(_("%u strings imported, but the file was not saved"), {outcome.Imported}));
+    QString status = outcome.Saved
+                         ? SafeFormat(_("%u strings imported"), {outcome.Imported})
+                         : SafeFormat(_("%u strings imported, but the file was not saved"), {outcome.Imported});
+    if (const QString found = ImportCountsLine(counts); !found.isEmpty()) status += QStringLiteral("; ") + found;
+    log.Status(status);
     return outcome;
 }

@@ -7,6 +7,7 @@
 #include "po/PoParser.h"
 
 #include <QString>
+#include <vector>
 
 // Loads one catalogue; problems are shown through Ask and give False. A missing file leaves List
 // untouched; a malformed or unreadable one leaves it not loaded. Read, when given, receives the
@@ -18,9 +19,17 @@ bool LoadPoFile(const QString& fileName, TPoEntryList& list, TPrompter& ask, pla
 bool ChangePoFile(QString& current, const QString& chosen, TPoEntryList& list, TPrompter& ask,
                   platform::FileStamp* read = nullptr);
 
-// Copies the translation of every untranslated entry of Edited whose context and msgid Source holds
-// translated; a fuzzy translation makes the edited entry fuzzy too. Returns the number of entries
-// that got a text.
+struct TImportCounts {
+    int Imported = 0;      // entries that got a text
+    int ByIdentifier = 0;  // of them, found by their identifier
+    int Guesses = 0;       // of them, found by an identifier whose text has changed since: fuzzy
+};
+
+// Fills every untranslated entry of Edited with the translation Sources offer (TTranslationSource:
+// by identifier, then by context and msgid), the first source that has the same text winning, else
+// the first that has the identifier under another text. A fuzzy or badformat translation, or one of
+// a changed text, makes the edited entry fuzzy.
+TImportCounts ImportTranslations(TPoEntryList& edited, const std::vector<const TPoEntryList*>& sources);
 int ImportTranslations(TPoEntryList& edited, const TPoEntryList& source);
 
 // Writes List beside FileName and replaces FileName by it in one rename, keeping the previous
@@ -39,3 +48,8 @@ struct TImportOutcome {
 // The import button: import, save, and the status line.
 TImportOutcome ImportAndSave(TPoEntryList& edited, const TPoEntryList& source, const QString& edFile,
                              TCommandLog& log, TPrompter& ask, platform::FileStamp* read = nullptr);
+TImportOutcome ImportAndSave(TPoEntryList& edited, const std::vector<const TPoEntryList*>& sources,
+                             const QString& edFile, TCommandLog& log, TPrompter& ask,
+                             platform::FileStamp* read = nullptr);
+// What the status adds about how the translations were found; empty when all by their text.
+QString ImportCountsLine(const TImportCounts& counts);

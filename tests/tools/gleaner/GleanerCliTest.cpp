@@ -43,6 +43,12 @@ TEST(GleanerCli, ImportCommand) {
     const QString bak = edFile + QStringLiteral(".bak");
     const Case cases[] = {
         {"imports and saves", original, [] {}, {edFile, from}, 0, QStringLiteral("4 strings imported"), true},
+        // "Only here" comes from the second file, what the first has wins.
+        {"several files to import from", original, [&] {
+             WriteBytes(dir.filePath(QStringLiteral("more.po")),
+                        "msgid \"Only here\"\nmsgstr \"Nur hier\"\n\nmsgid \"Open\"\nmsgstr \"Auf\"\n");
+         },
+         {edFile, from, dir.filePath(QStringLiteral("more.po"))}, 0, QStringLiteral("5 strings imported"), true},
         {"one file only", original, [] {}, {edFile}, 2, QStringLiteral("Usage: wordmill-cli import"), false},
         {"unknown option",
          original,

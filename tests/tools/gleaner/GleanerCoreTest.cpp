@@ -3,6 +3,7 @@
 #include "RecordingIo.h"
 #include "common/FileUtils.h"
 #include "TestSupport.h"
+#include "po/PoIdentifier.h"
 #include "tools/gleaner/GleanerCore.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,87 @@ TEST_F(GleanerCore, ContextsMatchOnlyTheirOwnAndFlagsSurvive) {
               "#, fuzzy, badformat\nmsgctxt \"unit.rsclose\"\nmsgid \"Close\"\nmsgstr \"\"\n\n"
               "msgid \"Close\"\nmsgstr \"\"\n\n"
               "msgctxt \"\"\nmsgid \"Exit\"\nmsgstr \"\"\n");
+}
+
+// A file the Lazarus IDE wrote is keyed by identifier: a reference without a line number, and for a
+// text under several names the name as its context. The suite's template carries the same
+// references, so each entry takes the translation of its own identifier first, then that of its text.
+TEST_F(GleanerCore, TranslationsAreFoundByIdentifierFirst) {
+    WriteBytes(edFile,
+               "msgid \"\"\nmsgstr \"Language: de\\n\"\n\n"
+               "#: u.pas:3\n#: u.rsopendoor\nmsgid \"Open\"\nmsgstr \"\"\n\n"
+               "#: u.pas:4\nmsgid \"Save\"\nmsgstr \"\"\n\n"
+               "#: u.pas:5\n#: u.rsrenamed\nmsgid \"New text\"\nmsgstr \"\"\n\n"
+               "#: u.pas:6\n#: u.rschanged\nmsgid \"Changed\"\nmsgstr \"\"\n\n"
+               "#: u.rsfuzzy\nmsgid \"Fuzzy\"\nmsgstr \"\"\n\n"
+               "#: u.rsbad\nmsgid \"%s files\"\nmsgstr \"\"\n\n"
+               "msgid \"Print\"\nmsgstr \"\"\n\n"
+               "#: u.rsclose\nmsgid \"Close\"\nmsgstr \"\"\n\n"
+               "#: u.rsnone\nmsgid \"Nowhere\"\nmsgstr \"\"\n");
+    const QString lazarus = dir.filePath(QStringLiteral("u.de.po"));
+    WriteBytes(lazarus,
+               "msgid \"\"\nmsgstr \"Language: de\\n\"\n\n"
+               "#: u.rsopen\nmsgctxt \"u.rsopen\"\nmsgid \"Open\"\nmsgstr \"\xC3\x96" "ffnen\"\n\n"
+               "#: u.rsopendoor\nmsgctxt \"u.rsopendoor\"\nmsgid \"Open\"\nmsgstr \"Aufmachen\"\n\n"
+               "#: u.rssave\nmsgid \"Save\"\nmsgstr \"Speichern\"\n\n"
+               "#: u.rsrenamed\nmsgid \"Old text\"\nmsgstr \"Alter Text\"\n\n"
+               "#: u.rschanged\nmsgid \"Changed before\"\nmsgstr \"Vorher\"\n\n"
+               "#, fuzzy\n#: u.rsfuzzy\nmsgid \"Fuzzy\"\nmsgstr \"Unsicher\"\n\n"
+               "#, badformat\n#: u.rsbad\nmsgid \"%s files\"\nmsgstr \"%d Dateien\"\n\n"
+               "#: u.rsprint\nmsgctxt \"U.RSPRINT\"\nmsgid \"Print\"\nmsgstr \"Drucken\"\n");
+    // A second file: the first one's texts win, but its exact text beats a guess of the first.
+    const QString second = dir.filePath(QStringLiteral("second.po"));
+    WriteBytes(second,
+               "msgid \"Save\"\nmsgstr \"Sichern\"\n\n"
+               "msgid \"New text\"\nmsgstr \"Neuer Text\"\n\n"
+               "msgid \"Close\"\nmsgstr \"Schlie\xC3\x9F" "en\"\n");
+    TPoEntryList other;
+    ASSERT_TRUE(LoadPoFile(edFile, edited, io));
+    ASSERT_TRUE(LoadPoFile(lazarus, source, io));
+    ASSERT_TRUE(LoadPoFile(second, other, io));
+    const TImportOutcome outcome = ImportAndSave(edited, {&source, &other}, edFile, io, io);
+    ASSERT_TRUE(outcome.Saved);
+    EXPECT_EQ(io.Statuses.last(),
+              QStringLiteral("8 strings imported; 4 of them found by their identifier, 1 of these fuzzy: their "
+                             "text has changed"));
+    const struct {
+        const char* msgid;
+        QString msgstr;
+        bool fuzzy;
+    } cases[] = {
+        {"Open", QStringLiteral("Aufmachen"), false},       // its own identifier, not the other "Open"
+        {"Save", QStringLiteral("Speichern"), false},       // by text, from the first file
+        {"New text", QStringLiteral("Neuer Text"), false},  // by text, from the second file
+        {"Changed", QStringLiteral("Vorher"), true},        // its identifier under an older text
+        {"Fuzzy", QStringLiteral("Unsicher"), true},
+        {"%s files", QStringLiteral("%d Dateien"), true},   // the IDE found its format letters wrong
+        {"Print", QStringLiteral("Drucken"), false},        // a context that only names the identifier
+        {"Close", QStringLiteral("Schlie\u00DFen"), false},
+        {"Nowhere", QString(), false},
+    };
+    for (const auto& c : cases) {
+        const TPoEntry* po = edited.FindEntry(QString::fromUtf8(c.msgid));
+        ASSERT_NE(po, nullptr) << c.msgid;
+        EXPECT_EQ(po->MsgStr, c.msgstr) << c.msgid;
+        EXPECT_EQ(po->Fuzzy, c.fuzzy) << c.msgid;
+    }
+}
+
+TEST(Identifiers, OfEntriesAndContexts) {
+    EXPECT_TRUE(IsIdentifierReference(u"lclstrconsts.rsmbyes"));
+    EXPECT_TRUE(IsIdentifierReference(u"tform1.grid.columns[0].title.caption"));
+    for (const char16_t* no : {u"main.pas:10", u"rsmbyes", u"a..b", u"x.[0]", u"a.b[", u"9a.b", u"a.b:"})
+        EXPECT_FALSE(IsIdentifierReference(no)) << QString::fromUtf16(no).toStdString();
+    TPoEntry e;
+    e.AutoCommentList = QStringList{"#. Programmer's name for it: rsA", "#: u.pas:3 u.rsA", "#: v.rsb",
+                                    "#: U.RSA"};
+    EXPECT_EQ(EntryIdentifiers(e), (QStringList{"u.rsa", "v.rsb"}));
+    e.MsgCtxt = QStringLiteral("V.RSB");
+    EXPECT_TRUE(ContextIsIdentifier(e));
+    EXPECT_FALSE(TextContext(e).has_value());
+    e.MsgCtxt = QStringLiteral("menu");
+    EXPECT_FALSE(ContextIsIdentifier(e));
+    EXPECT_EQ(TextContext(e), QStringLiteral("menu"));
 }
 
 TEST_F(GleanerCore, SaveKeepsThePreviousVersionBesideTheFile) {
