@@ -10,7 +10,11 @@ std::span<const Command> AllCommands() {
     static const Command commands[] = {
         {"format", "format IN [-o OUT] [--sort] [--force] [--keep-layout]",
          N_("read a PO file and write it back in the suite's layout"), RunFormat},
-        {"stats", "stats FILE", N_("statistics of a translation (exit 3 when incomplete)"), RunStats},
+        {"stats", "stats FILE... | --project DIR [--lang CODES] [--format text|json] [--fail-under PERCENT]",
+         N_("statistics of translations: one file in full, several or a project's languages and domains\n"
+            "one row each; exit 3 when one is incomplete, with --fail-under when one has a smaller share\n"
+            "of translated entries (fuzzy ones are not translated)"),
+         RunStats},
         {"check", "check PO... [--strict] [--only CHECKS] [--format FORMAT] [--baseline FILE | --write-baseline FILE]",
          N_("check translations: what msgfmt -c refuses is an error (exit 4); what the Lazarus runtime\n"
             "skips (badformat), header, accelerators, blanks, line breaks, punctuation and untranslated\n"

@@ -203,3 +203,74 @@ TEST(CliCheck, BaselineAcceptsTheWarningsItRecorded) {
     EXPECT_EQ(Check({po, QStringLiteral("--baseline"), baseline, QStringLiteral("--write-baseline"), broken}).exitCode, 2);
     EXPECT_EQ(Check({po, QStringLiteral("--baseline"), dir.filePath(QStringLiteral("none.json"))}).exitCode, 1);
 }
+
+// stats over several files and a project: each entry counted once, fuzzy ones not as translated,
+// and a gate on the translated share.
+TEST(CliStats, RowsOfFilesAndProjectsAndTheCompletenessGate) {
+    QTemporaryDir dir;
+    const QString p = dir.path();
+    QDir().mkpath(p + QStringLiteral("/lang/de"));
+    QDir().mkpath(p + QStringLiteral("/lang/ja"));
+    WriteBytes(p + QStringLiteral("/dxgettext.ini"),
+               "[wordmill]\nLanguageDir=lang\nLanguageCount=3\nLanguage0=de\nLanguage1=ja\nLanguage2=fr\n");
+    const QString de = p + QStringLiteral("/lang/de/default.po"), ja = p + QStringLiteral("/lang/ja/default.po"),
+                  jaUnits = p + QStringLiteral("/lang/ja/units.po");
+    WriteBytes(de, kHeader + "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"\n");
+    // 3 of 4 translated: the fuzzy one with an empty msgstr is untranslated, counted once.
+    WriteBytes(ja, kHeader + "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"\n\nmsgid \"c\"\nmsgstr \"C\"\n\n"
+                             "#, fuzzy\nmsgid \"d\"\nmsgstr \"\"\n");
+    // Its only entry fuzzy: no share of it is done.
+    WriteBytes(jaUnits, kHeader + "#, fuzzy\nmsgid \"u\"\nmsgstr \"U\"\n");
+
+    auto r = testsupport::Run(testsupport::BinPath(QStringLiteral("wordmill-cli")),
+                 {QStringLiteral("stats"), QStringLiteral("--project"), p, QStringLiteral("--format"), QStringLiteral("json")});
+    EXPECT_EQ(r.exitCode, 3) << r.err.constData();
+    const QJsonArray rows = QJsonDocument::fromJson(r.out).array();
+    ASSERT_EQ(rows.size(), 4) << r.out.constData();
+    struct Row {
+        const char* language;
+        const char* domain;
+        int translated, fuzzy, untranslated, percent;
+        bool missing;
+    };
+    const Row expected[] = {{"de", "default", 2, 0, 0, 100, false},
+                            {"ja", "default", 3, 0, 1, 75, false},
+                            {"ja", "units", 0, 1, 0, 0, false},
+                            {"fr", "default", 0, 0, 0, 0, true}};
+    for (int i = 0; i < 4; ++i) {
+        const QJsonObject o = rows[i].toObject();
+        const Row& e = expected[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(o.value(QStringLiteral("language")).toString(), QString::fromLatin1(e.language));
+        EXPECT_EQ(o.value(QStringLiteral("domain")).toString(), QString::fromLatin1(e.domain));
+        EXPECT_EQ(o.value(QStringLiteral("translated")).toInt(), e.translated);
+        EXPECT_EQ(o.value(QStringLiteral("fuzzy")).toInt(), e.fuzzy);
+        EXPECT_EQ(o.value(QStringLiteral("untranslated")).toInt(), e.untranslated);
+        EXPECT_EQ(o.value(QStringLiteral("percent")).toInt(), e.percent);
+        EXPECT_EQ(o.value(QStringLiteral("missing")).toBool(), e.missing);
+    }
+
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* out;  // a line of the text output
+    };
+    const Case cases[] = {
+        {{de, ja}, 3, "3\t0\t1\t75%\t"},
+        {{de, QStringLiteral("--fail-under"), QStringLiteral("100")}, 0, "Translated: 2 (100%)"},
+        {{de, ja, QStringLiteral("--fail-under"), QStringLiteral("75")}, 0, "2\t0\t0\t100%\t"},
+        {{de, ja, QStringLiteral("--fail-under=75.5")}, 3, ""},
+        {{jaUnits, QStringLiteral("--fail-under"), QStringLiteral("1")}, 3, "Needs revision: 1"},
+        {{QStringLiteral("--project"), p, QStringLiteral("--lang"), QStringLiteral("de")}, 0, "de default: "},
+        {{de, QStringLiteral("--fail-under"), QStringLiteral("101")}, 2, ""},
+        {{de, QStringLiteral("--fail-under"), QStringLiteral("most")}, 2, ""},
+        {{de, QStringLiteral("--project"), p}, 2, ""},
+        {{de, QStringLiteral("--format"), QStringLiteral("xml")}, 2, ""},
+        {{de, p + QStringLiteral("/none.po")}, 1, "2\t0\t0\t100%\t"},
+    };
+    for (const Case& c : cases) {
+        r = testsupport::Run(testsupport::BinPath(QStringLiteral("wordmill-cli")), QStringList{QStringLiteral("stats")} + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(u' ').toStdString() << "\n" << r.err.constData();
+        EXPECT_TRUE(r.out.contains(c.out)) << c.args.join(u' ').toStdString() << "\n" << r.out.constData();
+    }
+}
