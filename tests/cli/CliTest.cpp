@@ -35,7 +35,7 @@ TEST(Cli, UsageHelpAndVersion) {
         {{QStringLiteral("format"), QStringLiteral("a.po"), QStringLiteral("--bogus")}, 2, ""},
         {{QStringLiteral("stats")}, 2, ""},
         // The descriptions are translated where they are shown; the command lines stay as typed.
-        {{QStringLiteral("/lang:de"), QStringLiteral("--help")}, 0, "import EDITED FROM [--force]             unübersetzte Einträge"},
+        {{QStringLiteral("/lang:de"), QStringLiteral("--help")}, 0, "po2iss PO [--prefix ID] [--out NAME]     Übersetzungen der PO-Datei"},
         {{QStringLiteral("/lang:de"), QStringLiteral("embed"), QStringLiteral("--help")}, 0,
          "embed DIR [EXE...] [--only REL,...]      die .mo-Dateien"},
     };
