@@ -440,20 +440,14 @@ int AtomicFile::ReadBack(QByteArray& bytes) {
     bytes.clear();
     if (const int error = d->Adopt()) return error;
     struct stat st {};
-    if (::fstat(d->fd, &st) != 0) return errno;
+    if (::fstat(d->fd, &st) != 0 || ::lseek(d->fd, 0, SEEK_SET) < 0) return errno;
     bytes.resize(qsizetype(st.st_size));
     qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(d->fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) break;
-        done += n;
-    }
+    const int error = ReadFully(d->fd, bytes.data(), bytes.size(), done);
     bytes.truncate(done);
-    return 0;
+    // Later Writes append, as before the read.
+    if (::lseek(d->fd, 0, SEEK_END) < 0 && error == 0) return errno;
+    return error;
 }
 
 int AtomicFile::Truncate() {

@@ -111,28 +111,37 @@ TEST(GleanerCli, ImportCommand) {
     }
 }
 
-// Killed at any rename, the import leaves the edited file whole under its own name: the old version
-// or the new one, never neither; a backup, when there is one, is the old version. The next run
-// clears what the killed one left beside the file.
-TEST(GleanerCli, KilledAtEveryRenameTheEditedFileIsWhole) {
+// The import run under strace, which kills it or fails a system call at the Nth rename.
+class GleanerCliRenames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed";
+    }
+    testsupport::RunResult ImportInjecting(const QString& action, int n) const {
+        return testsupport::Run(
+            strace, {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                     QStringLiteral("inject=rename,renameat,renameat2:%1:when=%2").arg(action).arg(n),
+                     testsupport::BinPath(QStringLiteral("wordmill-cli")), QStringLiteral("import"), edFile,
+                     FixturePath(QStringLiteral("import.po"))});
+    }
+    QStringList Entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-    if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed";
     QTemporaryDir dir;
     const QString edFile = dir.filePath(QStringLiteral("de.po"));
     const QString bak = edFile + QStringLiteral(".bak");
     const QByteArray original = ReadBytes(FixturePath(QStringLiteral("edited.po")));
-    const QStringList import = {testsupport::BinPath(QStringLiteral("wordmill-cli")), QStringLiteral("import"), edFile,
-                                FixturePath(QStringLiteral("import.po"))};
+};
+
+// Killed at any rename, the import leaves the edited file whole under its own name: the old version
+// or the new one, never neither; a backup, when there is one, is the old version. The next run
+// clears what the killed one left beside the file.
+TEST_F(GleanerCliRenames, KilledAtEveryRenameTheEditedFileIsWhole) {
     QByteArray saved;
-    auto temporaries = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")); };
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
         WriteBytes(edFile, original);
         QFile::remove(bak);
-        testsupport::Run(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                             QStringLiteral("-e"),
-                                             QStringLiteral("inject=rename,renameat,renameat2:signal=KILL:when=%1").arg(n)} +
-                                     import);
+        ImportInjecting(QStringLiteral("signal=KILL"), n);
         const QByteArray now = ReadBytes(edFile);
         EXPECT_TRUE(now == original || now.contains("msgstr \"\xc3\x96"
                                                       "ffnen\"")) << now.toStdString();
@@ -140,39 +149,26 @@ TEST(GleanerCli, KilledAtEveryRenameTheEditedFileIsWhole) {
             EXPECT_EQ(ReadBytes(bak), original);
         }
         // A killed run leaves its temporaries; the next run, finding their process gone, removes them.
-        if (n < 3) EXPECT_FALSE(temporaries().isEmpty());
+        if (n < 3) EXPECT_FALSE(Entries().filter(QStringLiteral(".tmp")).isEmpty());
         if (n == 3) saved = now;
     }
     // Two renames make a save: the third kill came too late to matter.
     EXPECT_NE(saved, original);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("de.po"), QStringLiteral("de.po.bak")}));
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("de.po"), QStringLiteral("de.po.bak")}));
 }
 
 // A rename that fails, the one that puts the new version in place or the one that puts the backup
 // in place: the import exits 1 and the edited file and the previous backup are both as they were.
-TEST(GleanerCli, AFailedRenameKeepsTheFileAndThePreviousBackup) {
-    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-    if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed";
-    QTemporaryDir dir;
-    const QString edFile = dir.filePath(QStringLiteral("de.po"));
-    const QString bak = edFile + QStringLiteral(".bak");
-    const QByteArray original = ReadBytes(FixturePath(QStringLiteral("edited.po")));
-    const QStringList import = {testsupport::BinPath(QStringLiteral("wordmill-cli")), QStringLiteral("import"), edFile,
-                                FixturePath(QStringLiteral("import.po"))};
+TEST_F(GleanerCliRenames, AFailedRenameKeepsTheFileAndThePreviousBackup) {
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
         WriteBytes(edFile, original);
         WriteBytes(bak, "previous backup");
-        const auto r = testsupport::Run(
-            strace, QStringList{QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
-                                QStringLiteral("inject=rename,renameat,renameat2:error=EIO:when=%1").arg(n)} +
-                        import);
+        const auto r = ImportInjecting(QStringLiteral("error=EIO"), n);
         EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
         EXPECT_EQ(ReadBytes(edFile), original);
         EXPECT_EQ(ReadBytes(bak), "previous backup");
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                  (QStringList{QStringLiteral("de.po"), QStringLiteral("de.po.bak")}));
+        EXPECT_EQ(Entries(), (QStringList{QStringLiteral("de.po"), QStringLiteral("de.po.bak")}));
     }
 }
 
