@@ -144,6 +144,9 @@ TExtFileStream::TExtFileStream(const QString& fileName, unsigned mode, unsigned 
     if (error != 0) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
+        // Not a missing file: a name the system gave in bytes that are not UTF-8.
+        if (error == ENOENT && platform::IsMangledName(fileName))
+            throw EExtFileStreamError(InvalidFileNameText(fileName), error);
         if (create) throw EExtFileStreamError(CannotCreateText(fileName, error), error);
         throw EExtFileStreamError(CannotOpenText(fileName, error), error);
     }

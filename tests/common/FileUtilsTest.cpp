@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <cstdio>
 #include <QFile>
 
 #include <unistd.h>
@@ -40,6 +42,27 @@ TEST_F(FileUtilsTest, StreamOpenFailuresNameTheFileAndTheCode) {
         FAIL() << "opened a folder as a file";
     } catch (const EExtFileStreamError& e) {
         EXPECT_EQ(e.ErrorCode(), EISDIR);
+    }
+    // A file whose name is not UTF-8, by the name the system's listing gave for it.
+    const QByteArray odd = QFile::encodeName(tmp.path()) + "/caf\xE9.po";
+    WriteBytes(QFile::decodeName(QFile::encodeName(tmp.path()) + "/plain.po"), "x");
+    ASSERT_EQ(std::rename((QFile::encodeName(tmp.path()) + "/plain.po").constData(), odd.constData()), 0);
+    try {
+        ReadFileBytes(QFile::decodeName(odd));
+        FAIL() << "read under another name";
+    } catch (const EExtFileStreamError& e) {
+        EXPECT_EQ(e.Message(), QFile::decodeName(odd) + QStringLiteral(" is not a valid UTF-8 file name"));
+    }
+    // A FIFO or a device is refused at once, never waited on or read without end.
+    const QString fifo = Path(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    for (const QString& name : {fifo, QStringLiteral("/dev/zero")}) {
+        try {
+            ReadFileBytes(name);
+            FAIL() << "read " << name.toStdString();
+        } catch (const EFileNotRegular& e) {
+            EXPECT_EQ(e.Message(), name + QStringLiteral(" is not a regular file"));
+        }
     }
 }
 
