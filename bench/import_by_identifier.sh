@@ -6,7 +6,9 @@
 # a new translation per shipped language is filled with `import` from the shipped file. Every
 # template entry whose identifier the shipped file translates (not fuzzy) must get exactly that
 # translation: final where the text is the same, fuzzy where it changed. The figures are given for
-# this build and, when OLD_CLI names an earlier build (the import by text), for that one too.
+# this build and, when OLD_CLI names an earlier build (the import by text), for that one too. The
+# same for `merge SHIPPED TEMPLATE` (the shipped file brought up to the suite's template), beside
+# `msgmerge -N` of the same pair.
 # usage: bench/import_by_identifier.sh [BUILD_DIR]     (LAZSRC: the Lazarus sources; OLD_CLI: see above)
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,15 +35,18 @@ for package in lcl components/synedit components/lazreport components/ideintf co
             cp "$source" "$project/src/"
             "$cli" extract "$project/src" --mask "*.pas *.pp" --code-page utf-8 --overwrite --quiet >/dev/null
         fi
-        for which in new old; do
+        for which in new old merge msgmerge; do
             bin=$cli
             if [ "$which" = old ]; then
                 [ -n "${OLD_CLI:-}" ] || continue
                 bin=$OLD_CLI
             fi
             target="$project/$code.$which.po"
-            cp "$project/src/default.po" "$target"
-            "$bin" import "$target" "$po" >/dev/null 2>&1 || echo "import failed: $target" >&2
+            case $which in
+            merge) "$cli" merge "$po" "$project/src/default.po" -o "$target" >/dev/null 2>&1 ;;
+            msgmerge) msgmerge -q -N "$po" "$project/src/default.po" -o "$target" 2>/dev/null ;;
+            *) cp "$project/src/default.po" "$target"; "$bin" import "$target" "$po" >/dev/null 2>&1 ;;
+            esac || echo "$which failed: $target" >&2
             echo "$package $unit $code $which $target $po" >>"$work/runs.txt"
         done
     done
@@ -116,14 +121,16 @@ for run in open(sys.argv[1]):
             t["other"] += 1
             if which == "new" and len(sys.argv) > 2: print("OTHER", target, ids[0], repr(e["msgid"]), repr(e["msgstr"]), repr(want["msgstr"]), want["flags"])
         else: t['missing'] += 1
-for which in ('new', 'old'):
+labels = {'new': 'import, this build (by identifier)', 'old': 'import, OLD_CLI (by text)',
+          'merge': 'merge SHIPPED TEMPLATE, this build', 'msgmerge': 'msgmerge -N SHIPPED TEMPLATE'}
+for which in ('new', 'old', 'merge', 'msgmerge'):
     if which not in totals: continue
     t = totals[which]
-    label = 'this build (by identifier)' if which == 'new' else 'OLD_CLI (by text)'
+    label = labels[which]
     print(f"{label}: {t['files']} translations; template entries the shipped file translates by identifier:"
           f" {t['expected']}; got exactly that translation: {t['final']} final + {t['fuzzy']} fuzzy (text"
           f" changed or badformat); fuzzy though the same text: {t['fuzzy_wrong']}; another translation:"
           f" {t['other']}; none: {t['missing']}")
-new = totals.get('new')
-sys.exit(0 if new and new['final'] + new['fuzzy'] == new['expected'] else 3)
+ok = all(t['final'] + t['fuzzy'] == t['expected'] for w, t in totals.items() if w in ('new', 'merge'))
+sys.exit(0 if ok else 3)
 PY

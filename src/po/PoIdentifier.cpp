@@ -89,6 +89,18 @@ TTranslationSource::TTranslationSource(const TPoEntryList& list) : list_(list) {
 }
 
 TTranslationSource::TMatch TTranslationSource::Find(const TPoEntry& target) const {
+    const TMatch byIdentifier = FindByIdentifier(target);
+    if (byIdentifier.kind == mkIdentifier) return byIdentifier;
+    const TPoContext context = TextContext(target);
+    const TPoEntry* same = list_.FindEntry(context, target.MsgId);
+    if (same && same->IsUntranslated()) same = nullptr;
+    if (!same && !context) same = byTextOfIdentified_.value(target.MsgId);
+    if (same) return {same, mkText};
+    return byIdentifier;
+}
+
+TTranslationSource::TMatch TTranslationSource::FindByIdentifier(const TPoEntry& target) const {
+    if (byIdentifier_.isEmpty()) return {};
     const QStringList identifiers = EntryIdentifiers(target);
     const TPoEntry* otherText = nullptr;
     const TPoEntry* unsure = nullptr;
@@ -106,11 +118,6 @@ TTranslationSource::TMatch TTranslationSource::Find(const TPoEntry& target) cons
         }
     }
     if (unsure) return {unsure, mkIdentifier};
-    const TPoContext context = TextContext(target);
-    const TPoEntry* same = list_.FindEntry(context, target.MsgId);
-    if (same && same->IsUntranslated()) same = nullptr;
-    if (!same && !context) same = byTextOfIdentified_.value(target.MsgId);
-    if (same) return {same, mkText};
     if (otherText) return {otherText, mkOtherText};
     return {};
 }

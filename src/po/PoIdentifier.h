@@ -46,6 +46,9 @@ public:
     // The translated entry for Target: by an identifier of Target with the same msgid, then by its
     // msgid, then by an identifier whose msgid differs. Plural and singular entries never match.
     TMatch Find(const TPoEntry& target) const;
+    // The first and the last of these steps alone (mkIdentifier, mkOtherText or mkNone), for a caller
+    // that looks texts up its own way in between, as the merge does.
+    TMatch FindByIdentifier(const TPoEntry& target) const;
 
 private:
     const TPoEntryList& list_;

@@ -10,6 +10,7 @@
 #include "common/Translate.h"
 #include "po/PoEntryState.h"
 #include "po/PoFormatFit.h"
+#include "po/PoIdentifier.h"
 #include "po/PoMatch.h"
 #include "po/PoParser.h"
 #include "po/PoText.h"
@@ -134,6 +135,8 @@ public:
 
     void MatchTemplate(const QString& templ, const QByteArray* text);
     void MatchSimilar();
+    // The old translation's match of a template message, by identifier where the template names one.
+    TPoMatch MatchByIdentifier(const TPoEntry& E);
     void JudgeFormats();
     void KeepObsolete();
     void Write(const QString& translation, const QString& templ, const QString& output,
@@ -162,6 +165,7 @@ private:
     TMergeCounts& n_;
     TPoEntryList C_;
     std::optional<TPoMatcher> matcher_;
+    std::optional<TTranslationSource> identified_;
     int forms_ = 2;        // plural forms of a translation made plural
     int headerForms_ = 0;  // the forms the translation's header names; 0 when it names none
     std::vector<TPoEntry> out_;          // the merged messages in template order, the header first
@@ -245,7 +249,7 @@ void TMerge::MatchTemplate(const QString& templ, const QByteArray* text) {
             out_.push_back(std::move(*E));
             continue;
         }
-        const TPoMatch match = matcher_->Match(E->MsgCtxt, E->MsgId);
+        const TPoMatch match = MatchByIdentifier(*E);
         if (match.Kind == TPoMatchKind::Exact)
             TakeExact(*E, *match.From);
         else if (match.Kind != TPoMatchKind::None)
@@ -258,6 +262,26 @@ void TMerge::MatchTemplate(const QString& templ, const QByteArray* text) {
             E->MsgStr = QString(headerForms_ - 1, QChar(0));
         out_.push_back(std::move(*E));
     }
+}
+
+TPoMatch TMerge::MatchByIdentifier(const TPoEntry& E) {
+    // Only a template that names identifiers needs the old translation's (a file the Lazarus IDE
+    // wrote is keyed by them); other merges never make the index.
+    if (!identified_ && !EntryIdentifiers(E).isEmpty()) identified_.emplace(C_);
+    if (!identified_) return matcher_->Match(E.MsgCtxt, E.MsgId);
+    // The translation of the entry's own identifier first, then the entry's text, then a translation
+    // its identifier had under an earlier text (a guess).
+    TTranslationSource::TMatch found = identified_->FindByIdentifier(E);
+    if (found.kind != TTranslationSource::mkIdentifier) {
+        const TPoMatch byText = matcher_->Match(E.MsgCtxt, E.MsgId);
+        if (byText.Kind != TPoMatchKind::None) return byText;
+        found = identified_->Find(E);
+    }
+    if (!found.entry) return {};
+    // Taken: the old entry is no obsolete translation.
+    const_cast<TPoEntry*>(found.entry)->Merged = true;
+    return {found.kind == TTranslationSource::mkOtherText ? TPoMatchKind::OtherForms : TPoMatchKind::Exact,
+            found.entry};
 }
 
 void TMerge::MatchSimilar() {

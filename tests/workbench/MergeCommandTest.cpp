@@ -204,6 +204,30 @@ TEST(MergeCatalogue, Matches) {
          "msgctxt \"new.rsopen\"\nmsgid \"Open\"\nmsgstr \"\"\n",
          {"#, fuzzy\nmsgctxt \"new.rsopen\"\nmsgid \"Open\"\nmsgstr \"Auf\""},
          {}},
+        // A translation the Lazarus IDE wrote is keyed by identifier: a text under two names has each
+        // name as its context; the suite's template has the text once, with its names as references.
+        {"a translation keyed by identifier: each entry takes its own identifier's, final, none obsolete",
+         {.O = true},
+         "#: u.rsopen\nmsgctxt \"u.rsopen\"\nmsgid \"Open\"\nmsgstr \"\xC3\x96" "ffnen\"\n\n"
+         "#: u.rsopendoor\nmsgctxt \"u.rsopendoor\"\nmsgid \"Open\"\nmsgstr \"Aufmachen\"\n\n"
+         "#: u.rsclose\nmsgid \"Close\"\nmsgstr \"Schlie\xC3\x9F" "en\"\n\n"
+         "#: u.rsrenamed\nmsgid \"Old text\"\nmsgstr \"Alter Text\"\n\n"
+         "#: u.rsgone\nmsgid \"Gone\"\nmsgstr \"Weg\"\n",
+         "#: u.pas:3\n#: u.rsopendoor\nmsgid \"Open\"\nmsgstr \"\"\n\n"
+         "#: u.pas:4\n#: u.rsclose\nmsgid \"Close\"\nmsgstr \"\"\n\n"
+         "#: u.pas:5\n#: u.rsrenamed\nmsgid \"New text\"\nmsgstr \"\"\n\n"
+         "msgid \"Open file\"\nmsgstr \"\"\n",
+         {"\nmsgid \"Open\"\nmsgstr \"Aufmachen\"", "\nmsgid \"Close\"\nmsgstr \"Schlie\u00DFen\"",
+          "#, fuzzy\nmsgid \"New text\"\nmsgstr \"Alter Text\"", "#~ msgid \"Gone\"",
+          // The other "Open" found no entry of its own: it stays, as an obsolete record.
+          "#~ msgctxt \"u.rsopen\""},
+         {"#~ msgid \"Old text\"", "#~ msgctxt \"u.rsopendoor\"", "#~ msgid \"Close\""}},
+        {"a context that only names the identifier answers for its text",
+         {.O = true},
+         "#: u.rsopen\nmsgctxt \"U.RSOPEN\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n",
+         "#: u.pas:3\n#: u.rsother\nmsgid \"Open\"\nmsgstr \"\"\n",
+         {"\nmsgid \"Open\"\nmsgstr \"Auf\""},
+         {"#, fuzzy", "#~"}},
         {"an entry that stays fuzzy keeps its previous msgid while it is asked for",
          {.previous = true},
          "#, fuzzy\n#| msgid \"Opn\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n",
