@@ -140,10 +140,11 @@ int RunCheck(const QStringList& args) {
 
     bool unreadable = false;
     std::vector<TCheckReport> all;
+    TSiblingTexts siblings;  // shared: the files of one project are one another's siblings
     for (const QString& file : files) {
         std::vector<TCheckReport> reports;
         try {
-            reports = CheckFile(file, checks);
+            reports = CheckFile(file, checks, &siblings);
         } catch (const EPoError& e) {
             Err(e.Message.contains(file) ? e.Message : file + QStringLiteral(": ") + e.Message);
             unreadable = true;

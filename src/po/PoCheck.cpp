@@ -5,10 +5,15 @@
 #include "po/PoFormatFit.h"
 
 #include "common/StringUtils.h"
+#include "common/LanguageCode.h"
 #include "common/Translate.h"
 #include "po/PoEntryState.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -74,10 +79,74 @@ int InstallerBreaks(QStringView s) {
     return n;
 }
 
-bool MoreThanOneWord(QStringView s) {
-    s = s.trimmed();
-    for (const QChar c : s)
-        if (c.isSpace()) return true;
+// A word a translator would translate: letters only (an inner apostrophe or hyphen aside), two or
+// more, not all capitals (an acronym, a constant) and no capital after a small letter (an
+// identifier such as nsDate).
+bool IsPlainWord(QStringView w) {
+    if (w.size() < 2) return false;
+    bool lower = false, upperAfterLower = false, allUpper = true;
+    for (qsizetype i = 0; i < w.size(); ++i) {
+        const QChar c = w[i];
+        if ((c == u'\'' || c == u'-') && i > 0 && i + 1 < w.size()) continue;
+        if (!c.isLetter()) return false;
+        if (c.isLower()) {
+            lower = true;
+            allUpper = false;
+        } else if (c.isUpper() && lower) {
+            upperAfterLower = true;
+        }
+    }
+    return !allUpper && !upperAfterLower;
+}
+
+// A chunk between blanks that reads as code: a path, a URL, an identifier, an expression.
+bool IsCodeChunk(QStringView chunk) {
+    static const QStringView kCode = u"_/\\=<>{}[]@#$|~^";
+    for (qsizetype i = 0; i < chunk.size(); ++i) {
+        const QChar c = chunk[i];
+        if (kCode.contains(c)) return true;
+        // "file.txt", "a.b": a dot or colon between letters
+        if ((c == u'.' || c == u':') && i > 0 && i + 1 < chunk.size() && chunk[i - 1].isLetterOrNumber() &&
+            chunk[i + 1].isLetterOrNumber())
+            return true;
+    }
+    return false;
+}
+
+// At least two plain words, format directives and code aside: a text that was meant to be
+// translated. Names, identifiers, paper sizes and the like are often kept on purpose.
+bool HasWordsToTranslate(QStringView s) {
+    int words = 0;
+    for (qsizetype start = 0; start < s.size();) {
+        qsizetype end = start;
+        while (end < s.size() && !s[end].isSpace()) ++end;
+        const QStringView chunk = s.sliced(start, end - start);
+        start = end + 1;
+        if (chunk.isEmpty() || IsCodeChunk(chunk)) continue;
+        QString word;
+        const auto flush = [&] {
+            if (IsPlainWord(word)) ++words;
+            word.clear();
+        };
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            const QChar c = chunk[i];
+            if (c == u'%') {  // a directive: "%s", "%0:d", "%-5.2f"
+                flush();
+                ++i;
+                while (i < chunk.size() && (chunk[i].isDigit() || QStringView(u":.-*").contains(chunk[i]))) ++i;
+                continue;
+            }
+            if (c == u'&') continue;  // an accelerator mark
+            if (c.isLetter() || ((c == u'\'' || c == u'-') && !word.isEmpty()))
+                word += c;
+            else if (c.isDigit())
+                word += c;  // a letter-digit mix is no plain word
+            else
+                flush();
+        }
+        flush();
+        if (words >= 2) return true;
+    }
     return false;
 }
 
@@ -157,8 +226,8 @@ QStringView SingularOf(const QString& msgId) {
 class TCatalogueChecker {
 public:
     TCatalogueChecker(const TPoEntryList& list, const QString& fileName, const QStringList& only,
-                      std::vector<TCheckReport>& out)
-        : list_(list), file_(fileName), only_(only), out_(out) {}
+                      TSiblingTexts* siblings, std::vector<TCheckReport>& out)
+        : list_(list), file_(fileName), only_(only), siblings_(siblings), out_(out) {}
 
     void Run() {
         const TPoEntry* header = list_.FindEntry(std::nullopt, QString());
@@ -326,7 +395,8 @@ private:
                     add(kPunctuation,
                         SafeFormat(_("the translation ends with \"%s\", the msgid does not"), {QString(b)}));
             }
-            if (Wanted(kUntranslated) && str == id && MoreThanOneWord(id))
+            if (Wanted(kUntranslated) && str == id && HasWordsToTranslate(id) &&
+                !(siblings_ && siblings_->MostKeep(file_, e.MsgCtxt, e.MsgId, k)))
                 add(kUntranslated, _("the translation is the msgid itself (left untranslated?)"));
             if (Wanted(kInstallerBreaks) && !formatted) {
                 const int a = InstallerBreaks(id), b = InstallerBreaks(str);
@@ -374,6 +444,7 @@ private:
     const TPoEntryList& list_;
     const QString& file_;
     const QStringList& only_;
+    TSiblingTexts* siblings_;
     std::vector<TCheckReport>& out_;
 };
 
@@ -402,18 +473,18 @@ bool IsErrorCheck(const QString& name) {
 }
 
 std::vector<TCheckReport> CheckCatalogue(const TPoEntryList& list, const QString& fileName,
-                                         const QStringList& only) {
+                                         const QStringList& only, TSiblingTexts* siblings) {
     std::vector<TCheckReport> reports;
-    TCatalogueChecker(list, fileName, only, reports).Run();
+    TCatalogueChecker(list, fileName, only, siblings, reports).Run();
     std::stable_sort(reports.begin(), reports.end(),
                      [](const TCheckReport& a, const TCheckReport& b) { return a.Line < b.Line; });
     return reports;
 }
 
-std::vector<TCheckReport> CheckFile(const QString& fileName, const QStringList& only) {
+std::vector<TCheckReport> CheckFile(const QString& fileName, const QStringList& only, TSiblingTexts* siblings) {
     TPoEntryList list;
     if (list.LoadFromFile(fileName) > 0) throw EPoLoadError(fileName, list.LoadError());
-    return CheckCatalogue(list, fileName, only);
+    return CheckCatalogue(list, fileName, only, siblings);
 }
 
 TCheckCounts CountReports(const std::vector<TCheckReport>& reports) {
@@ -427,4 +498,102 @@ QString ReportLine(const TCheckReport& r) {
         .arg(r.File, QString::number(r.Line),
              r.Severity == TCheckSeverity::Error ? QStringLiteral("error") : QStringLiteral("warning"),
              r.Text, r.Check);
+}
+
+// ---- The other languages ----
+
+struct TSiblingTexts::Data {
+    // Per sibling file: its translated messages (context and msgid) and which forms keep the msgid.
+    std::map<QString, QHash<QString, quint64>> kept;
+    std::map<QString, QStringList> siblings;
+};
+
+namespace {
+
+QString MessageKey(const TPoContext& ctxt, const QString& msgId) {
+    return (ctxt ? u'1' + *ctxt : QStringLiteral("0")) + QChar(4) + msgId;
+}
+
+// Bit k: form k of the translation is its msgid (the singular for form 0, msgid_plural after).
+quint64 KeptForms(const TPoEntry& e) {
+    const qsizetype nul = e.MsgId.indexOf(QChar(0));
+    const QStringView singular = nul < 0 ? QStringView(e.MsgId) : QStringView(e.MsgId).first(nul);
+    const QStringView plural = nul < 0 ? singular : QStringView(e.MsgId).sliced(nul + 1);
+    quint64 mask = 0;
+    int k = 0;
+    for (const QStringView form : QStringView(e.MsgStr).split(QChar(0))) {
+        if (k < 64 && form == (k == 0 ? singular : plural)) mask |= quint64(1) << k;
+        ++k;
+    }
+    return mask;
+}
+
+QHash<QString, quint64> ReadKept(const QString& fileName) {
+    QHash<QString, quint64> kept;
+    try {
+        TPoReader reader(fileName);
+        while (const TPoEntry* e = reader.ReadNextEntry())
+            if (EntryState(*e) == TEntryState::Translated) kept.insert(MessageKey(e->MsgCtxt, e->MsgId), KeptForms(*e));
+    } catch (const EPoError&) {
+        // A sibling that cannot be read says nothing about the texts.
+    }
+    return kept;
+}
+
+}  // namespace
+
+TSiblingTexts::TSiblingTexts() : d(std::make_unique<Data>()) {}
+TSiblingTexts::~TSiblingTexts() = default;
+
+bool TSiblingTexts::MostKeep(const QString& fileName, const TPoContext& ctxt, const QString& msgId, int form) {
+    auto found = d->siblings.find(fileName);
+    if (found == d->siblings.end()) found = d->siblings.emplace(fileName, SiblingsOf(fileName)).first;
+    const QString key = MessageKey(ctxt, msgId);
+    int translated = 0, keep = 0;
+    for (const QString& sibling : found->second) {
+        auto kept = d->kept.find(sibling);
+        if (kept == d->kept.end()) kept = d->kept.emplace(sibling, ReadKept(sibling)).first;
+        const auto it = kept->second.constFind(key);
+        if (it == kept->second.constEnd()) continue;
+        ++translated;
+        if (form < 64 && (it.value() >> form & 1)) ++keep;
+    }
+    return translated > 0 && 2 * keep > translated;
+}
+
+QStringList TSiblingTexts::SiblingsOf(const QString& fileName) {
+    const QFileInfo file(fileName);
+    const QString self = file.absoluteFilePath();
+    QStringList found;
+    const auto add = [&](const QString& candidate) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.absoluteFilePath() != self && !found.contains(info.absoluteFilePath()))
+            found << info.absoluteFilePath();
+    };
+    // NAME.<code>.po beside it
+    const QString name = file.fileName();
+    const QStringList parts = name.split(u'.');
+    const QDir dir = file.absoluteDir();
+    if (parts.size() >= 3 && parts.last() == QLatin1String("po") && IsLanguageCode(parts[parts.size() - 2])) {
+        const QString base = parts.mid(0, parts.size() - 2).join(u'.');
+        for (const QString& other : dir.entryList({base + QStringLiteral(".*.po")}, QDir::Files)) {
+            const QStringList o = other.split(u'.');
+            if (o.size() == parts.size() && IsLanguageCode(o[o.size() - 2])) add(dir.filePath(other));
+        }
+    }
+    // <root>/<code>/[LC_MESSAGES/]NAME
+    QDir language = dir;
+    QString below = name;
+    if (language.dirName() == QLatin1String("LC_MESSAGES")) {
+        below = QStringLiteral("LC_MESSAGES/") + name;
+        language.cdUp();
+    }
+    if (IsLanguageCode(language.dirName())) {
+        QDir root = language;
+        if (root.cdUp())
+            for (const QString& code : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                if (IsLanguageCode(code)) add(root.filePath(code + u'/' + below));
+    }
+    found.sort();
+    return found;
 }

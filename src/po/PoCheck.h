@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 enum class TCheckSeverity { Error, Warning };
@@ -29,14 +30,38 @@ struct TCheckReport {
 const QStringList& CheckNames();
 bool IsErrorCheck(const QString& name);
 
+// What the other languages of a catalogue do with its texts: the translations of the same text
+// domain beside it ("unit.fr.po" beside "unit.de.po") and in the other language folders of its
+// project ("../fr/default.po" beside "de/default.po", also below LC_MESSAGES). A text most of them
+// keep as it is (a name, a unit, a paper size) draws no "untranslated" warning. Each sibling is
+// read once, when first needed, and kept for the files checked after it.
+class TSiblingTexts {
+public:
+    TSiblingTexts();
+    ~TSiblingTexts();
+    TSiblingTexts(const TSiblingTexts&) = delete;
+    TSiblingTexts& operator=(const TSiblingTexts&) = delete;
+
+    // Most of the siblings that translate the message (not fuzzy) keep this form as its msgid.
+    bool MostKeep(const QString& fileName, const TPoContext& ctxt, const QString& msgId, int form);
+    // The sibling catalogues of a file, as found on disk; never the file itself.
+    static QStringList SiblingsOf(const QString& fileName);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
+
 // The checks of one catalogue, in file order. Only: the names of the checks to make (all when empty).
 // Translated entries that are not fuzzy are checked, the plural forms each.
+// Siblings: where to look for texts the other languages keep (none: no such look).
 std::vector<TCheckReport> CheckCatalogue(const TPoEntryList& list, const QString& fileName,
-                                         const QStringList& only = {});
+                                         const QStringList& only = {}, TSiblingTexts* siblings = nullptr);
 
 // Reads the file as the rest of the suite does and checks it. A file that cannot be read leaves as
 // EPoError naming the file; one the reader refuses as EPoLoadError with the line and the reason.
-std::vector<TCheckReport> CheckFile(const QString& fileName, const QStringList& only = {});
+std::vector<TCheckReport> CheckFile(const QString& fileName, const QStringList& only = {},
+                                    TSiblingTexts* siblings = nullptr);
 
 struct TCheckCounts {
     int Errors = 0;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <QSet>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -246,4 +248,83 @@ TEST(PoPlural, EvaluatesOnlyWhatCEvaluates) {
     QString chain = QStringLiteral("n");
     for (int i = 0; i < 100000; ++i) chain += QStringLiteral("+n");
     EXPECT_FALSE(TPluralExpression(chain).Valid());
+}
+
+// "untranslated" only where a text was meant to be translated: words, not names, codes or tokens.
+TEST(PoCheck, UntranslatedOnlyForTextsOfWords) {
+    struct Case {
+        const char* text;  // msgid and msgstr alike
+        bool warned;
+    };
+    const Case cases[] = {
+        {"Paper size", true},
+        {"&Open the file", true},
+        {"Saved %s of %d files", true},
+        {"HEAD: (%s)", false},           // a capitalised token and a directive
+        {"(nsDate)", false},             // an identifier
+        {"DMPAPER_A4 sheet", false},     // a constant and one word
+        {"A4 210 x 297 mm", false},      // a paper size: one word of two letters
+        {"CSV file", false},             // an acronym and one word
+        {"see http://example.org/help", false},
+        {"%s (%d)", false},
+        {"x = y + 1", false},
+        {"Tab\tseparated text", true},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.po"));
+    for (const Case& c : cases) {
+        testsupport::WriteBytes(file, kHeader + Single("", c.text, c.text));
+        EXPECT_EQ(!CheckFile(file, {QStringLiteral("untranslated")}).empty(), c.warned) << c.text;
+    }
+}
+
+// A text most of the other languages keep as it is draws no warning, in both layouts a project
+// uses; one most of them translate does.
+TEST(PoCheck, SiblingsKeepingATextSilenceUntranslated) {
+    QTemporaryDir dir;
+    const auto po = [&](const QString& rel, const QByteArray& entries) {
+        const QString file = dir.filePath(rel);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        testsupport::WriteBytes(file, kHeader + entries);
+        return file;
+    };
+    const QByteArray kept = Single("", "Letter paper", "Letter paper");
+    const QByteArray translated = Single("", "Open file", "Datei öffnen");
+    const QByteArray same = Single("", "Open file", "Open file");
+    // Beside it: unit.<code>.po; the template and other units are no siblings.
+    const QString unitDe = po(QStringLiteral("lazarus/unit.de.po"), kept + same);
+    po(QStringLiteral("lazarus/unit.fr.po"), kept + Single("", "Open file", "Ouvrir le fichier"));
+    po(QStringLiteral("lazarus/unit.pt_BR.po"), kept + Single("", "Open file", "Abrir arquivo"));
+    po(QStringLiteral("lazarus/unit.es.po"), Single("", "Letter paper", "Papel carta") + same);
+    po(QStringLiteral("lazarus/other.it.po"), Single("", "Letter paper", "Carta lettera"));
+    // Project folders: languages/<code>/default.po, also below LC_MESSAGES.
+    const QString projectDe = po(QStringLiteral("project/languages/de/default.po"), kept + same);
+    po(QStringLiteral("project/languages/fr/default.po"), kept + translated);
+    po(QStringLiteral("project/languages/ja/default.po"), Single("fuzzy", "Letter paper", "Letter paper") + translated);
+    po(QStringLiteral("project/languages/nl/default.po"), kept + translated);
+    const QString lcDe = po(QStringLiteral("locale/de/LC_MESSAGES/app.po"), kept + same);
+    po(QStringLiteral("locale/sv/LC_MESSAGES/app.po"), kept + translated);
+    // Alone: no siblings, every such text warned.
+    const QString alone = po(QStringLiteral("alone/de.po"), kept + same);
+
+    EXPECT_EQ(TSiblingTexts::SiblingsOf(unitDe),
+              QStringList({dir.filePath(QStringLiteral("lazarus/unit.es.po")), dir.filePath(QStringLiteral("lazarus/unit.fr.po")),
+                           dir.filePath(QStringLiteral("lazarus/unit.pt_BR.po"))}));
+    struct Case {
+        QString file;
+        std::vector<std::string> warned;  // msgids still warned
+    };
+    const Case cases[] = {
+        {unitDe, {"Open file"}},     // 2 of 3 keep "Letter paper"; 2 of 3 translate "Open file"
+        {projectDe, {"Open file"}},  // the fuzzy one does not count
+        {lcDe, {"Open file"}},
+        {alone, {"Letter paper", "Open file"}},
+    };
+    TSiblingTexts siblings;
+    for (const Case& c : cases) {
+        std::vector<std::string> warned;
+        for (const TCheckReport& r : CheckFile(c.file, {QStringLiteral("untranslated")}, &siblings))
+            warned.push_back(r.MsgId.toStdString());
+        EXPECT_EQ(warned, c.warned) << c.file.toStdString();
+    }
 }
