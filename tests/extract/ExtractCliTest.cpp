@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -194,6 +195,41 @@ TEST_F(ExtractCli, AFailedStepLeavesEveryTemplate) {
             EXPECT_EQ(ReadBytes(project(QLatin1String(name))), "previous") << name;
         EXPECT_TRUE(QDir(project()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).isEmpty());
     }
+}
+
+// Killed at any rename, the extraction leaves every template whole: the previous one or the
+// complete new one, never a half-built one; the next run removes what the killed one left.
+TEST_F(ExtractCli, KilledAtEveryRenameEveryTemplateIsWhole) {
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed";
+    const char* const names[] = {"default.po", "dialogs.po", "units.po"};
+    // The creation date is the minute of the run: it is left out of the comparison.
+    const auto undated = [](QByteArray text) {
+        const qsizetype at = text.indexOf("\"POT-Creation-Date:");
+        if (at >= 0) text.remove(at, text.indexOf('\n', at) - at);
+        return text;
+    };
+    ASSERT_EQ(Extract({QStringLiteral("--overwrite"), QStringLiteral("--quiet")}).exitCode, 0);
+    QHash<QString, QByteArray> complete;
+    for (const char* name : names) complete[QLatin1String(name)] = undated(ReadBytes(project(QLatin1String(name))));
+    const QByteArray ignore = ReadBytes(project(QStringLiteral("ignore.po")));
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        for (const char* name : names) testsupport::WriteBytes(project(QLatin1String(name)), "previous");
+        testsupport::WriteBytes(project(QStringLiteral("ignore.po")), ignore);
+        testsupport::Run(strace, {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                                  QStringLiteral("inject=rename,renameat,renameat2:signal=KILL:when=%1").arg(n),
+                                  BinPath(QStringLiteral("wordmill-cli")), QStringLiteral("extract"), project(),
+                                  QStringLiteral("--overwrite"), QStringLiteral("--quiet")},
+                         project());
+        for (const char* name : names) {
+            const QByteArray now = ReadBytes(project(QLatin1String(name)));
+            EXPECT_TRUE(now == "previous" || undated(now) == complete[QLatin1String(name)]) << name;
+        }
+    }
+    ASSERT_EQ(Extract({QStringLiteral("--overwrite"), QStringLiteral("--quiet")}).exitCode, 0);
+    EXPECT_TRUE(QDir(project()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).isEmpty())
+        << QDir(project()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
 }
 
 }  // namespace
