@@ -16,18 +16,7 @@ namespace platform {
 
 namespace {
 
-TBusyIndicator busyIndicator;
 bool timeLimited = false;
-
-class BusyScope {
-public:
-    BusyScope() {
-        if (busyIndicator.Begin) busyIndicator.Begin();
-    }
-    ~BusyScope() {
-        if (busyIndicator.End) busyIndicator.End();
-    }
-};
 
 // QProcess tells why a start failed only as text; find the errno whose text it ends with.
 int StartErrorCode(const QProcess& process) {
@@ -92,13 +81,8 @@ bool StartProgram(const QString& program, const QStringList& args, qint64* pid) 
     return QProcess::startDetached(program, args, QString(), pid);
 }
 
-void SetConsoleAppBusyIndicator(TBusyIndicator indicator) {
-    busyIndicator = indicator;
-}
-
 int RunConsoleApp(const QString& program, const QStringList& parameters, const QString& workingFolder,
                   QStringList* outputLines, int waitPeriods) {
-    BusyScope busy;
     if (const int code = PreStartError(program, workingFolder)) return -code;
 
     QProcess process;

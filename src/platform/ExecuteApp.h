@@ -40,11 +40,4 @@ QString FindConsoleTool(const QString& name, const QString& programFolder);
 // process id when given. False when it could not be started.
 bool StartProgram(const QString& program, const QStringList& args, qint64* pid = nullptr);
 
-// Shown while a console tool runs; the window sets these to its busy cursor, nobody else needs to.
-struct TBusyIndicator {
-    void (*Begin)() = nullptr;
-    void (*End)() = nullptr;
-};
-void SetConsoleAppBusyIndicator(TBusyIndicator indicator);
-
 }  // namespace platform

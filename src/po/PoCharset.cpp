@@ -82,14 +82,6 @@ QByteArray Normalized(const QString& name) {
 
 namespace po_detail {
 
-QString HeaderCharset(QStringView header) {
-    const qsizetype at = header.indexOf(u"charset=");
-    if (at < 0) return {};
-    qsizetype end = at + 8;
-    while (end < header.size() && header[end] != u' ' && header[end] != u'\t' && header[end] != u'\n') ++end;
-    return header.sliced(at + 8, end - at - 8).toString();
-}
-
 QByteArray HeaderCharset(QByteArrayView header) {
     const qsizetype at = header.indexOf("charset=");
     if (at < 0) return {};

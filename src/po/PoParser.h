@@ -158,8 +158,8 @@ struct TPoSpan {
 
 class TPoEntry {
 public:
-    TPoLines UserCommentList;  // "# " lines
-    TPoLines AutoCommentList;  // every other "#" line except "#," and "#~"
+    TPoLines UserCommentList;  // translator comments: "# " lines, a bare "#" and any other kind
+    TPoLines AutoCommentList;  // "#.", "#:" and "#|" lines ("#," lines become the flags)
     TPoLines HistCommentList;  // "#~" lines
     qint32 IdEntry = -1;          // sequence number; -1 = not yet numbered
     qint32 IdLine = 0;            // line of the msgid keyword in the file read; 0 = not set

@@ -42,7 +42,6 @@ void AppendEntry(QString& out, const TPoEntry& entry, bool writeComments, TPoWra
 void WriteAll(QIODevice& device, const QByteArray& bytes);
 
 // The charset named by a header text ("charset=" up to a blank or line end); empty when none.
-QString HeaderCharset(QStringView header);
 QByteArray HeaderCharset(QByteArrayView header);
 
 // The charset a file is read and written in. UTF-8, ISO-8859-1 and ASCII are converted here, every
