@@ -79,6 +79,7 @@ void TfrmMain::OfferScriptLanguages(const QString& issName) {
         edLanguage->addItem(id);
         offered_ << id;
     }
+    SetDropDownButton(edLanguage, edLanguage->count() > 1);
 }
 
 void TfrmMain::FormClose() {
@@ -88,6 +89,7 @@ void TfrmMain::FormClose() {
         if (i >= 0) edLanguage->removeItem(i);
     }
     offered_.clear();
+    SetDropDownButton(edLanguage, edLanguage->count() > 1);
     WriteWindowSettings(kIssFilesSection, IssName, LangId,
                         [this](IniFile& ini) { ini.WriteBool(kConfigSection, kUtf8Key, cbUtf8->isChecked()); });
 }

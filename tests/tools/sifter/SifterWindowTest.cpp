@@ -4,6 +4,7 @@
 #include "ProgramSettingsFile.h"
 #include "TestSupport.h"
 #include "common/IniFile.h"
+#include "common/gui/HistoryCombo.h"
 #include "common/InitProg.h"
 #include "common/PathUtils.h"
 #include "dialogs/MsgDialogs.h"
@@ -72,6 +73,7 @@ TEST_F(SifterWindow, ConvertsTheShownScriptAndKeepsSettings) {
     w.edIssFile->setCurrentIndex(w.edIssFile->findText(second));
     Q_EMIT w.edIssFile->activated(w.edIssFile->currentIndex());
     EXPECT_EQ(prefixes(), (QStringList{"de", "en", "pt_BR"}));
+    EXPECT_TRUE(HasDropDownButton(w.edLanguage));
     w.bbSave->click();
     const QString unit = dir.filePath(QStringLiteral("Msg.pas"));
     EXPECT_EQ(w.laStatus->text(), QStringLiteral("1 strings written to \"%1\"").arg(unit));
