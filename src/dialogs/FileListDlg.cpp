@@ -195,6 +195,13 @@ TFileListDialog::TFileListDialog(QWidget* parent) : QDialog(parent) {
     if (const QScreen* s = screen()) ScaleButtonGlyphs(this, 96, qRound(s->logicalDotsPerInch()));
 }
 
+TFileListDialog::~TFileListDialog() {
+    // The list's items go after this object's own part: their removal must not reach it.
+    lbxFiles->removeEventFilter(this);
+    disconnect(lbxFiles->model(), nullptr, this, nullptr);
+    disconnect(lbxFiles, nullptr, this, nullptr);
+}
+
 QStringList TFileListDialog::Items() const {
     QStringList items;
     for (int row = 0; row < lbxFiles->count(); ++row) items << lbxFiles->item(row)->text();

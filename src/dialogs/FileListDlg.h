@@ -36,6 +36,7 @@ class TFileListDialog : public QDialog {
 
 public:
     explicit TFileListDialog(QWidget* parent = nullptr);
+    ~TFileListDialog() override;
 
     QWidget* paTop;
     QLabel* laName;
