@@ -4,7 +4,9 @@
 # - format --keep-layout writes every file back byte for byte;
 # - import of one translation: the first translated, unfuzzy single-line msgstr of each file is emptied
 #   in a copy, and import from the file itself fills it again; the copy must then be the file byte for
-#   byte, so the import changed that one line and nothing else (diff lines counted against the copy).
+#   byte, so the import changed that one line and nothing else (diff lines counted against the copy);
+# - a merge with a template made from the file itself (its lines, every msgstr emptied): the merged
+#   file is the file byte for byte, unless the merge's format check marked entries fuzzy (it says so).
 # usage: bench/quiet_writes.sh [BUILD_DIR] [LAZARUS_DIR]     (WORDMILL_CLI overrides the program)
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +27,25 @@ kept=0
 imported=0
 import_same=0
 import_lines=0
+merged_same=0
+merged_misfits=0
+# The template of a catalogue: its lines, each msgstr emptied and its continuation lines gone.
+template() {
+    awk '/^(#~ )?msgstr/ { sub(/ ".*$/, " \"\""); print; skip = 1; next }
+         skip && /^(#~ )?"/ { next }
+         { skip = 0; print }' "$1"
+}
 while IFS= read -r f; do
+    template "$f" >"$work/t.pot"
+    if ! "$cli" merge "$f" "$work/t.pot" -o "$work/merged.po" --keep-obsolete >"$work/merge.out" 2>"$work/err"; then
+        echo "MERGE FAILED: ${f#"$lazarus"/} $(head -n 2 "$work/err")"
+    elif cmp -s "$f" "$work/merged.po"; then
+        merged_same=$((merged_same + 1))
+    elif grep -q "Marked fuzzy because" "$work/merge.out"; then
+        merged_misfits=$((merged_misfits + 1))
+    else
+        echo "MERGE CHANGED: ${f#"$lazarus"/}: $(diff "$f" "$work/merged.po" | head -n 6)"
+    fi
     if "$cli" format --keep-layout "$f" -o "$work/out.po" 2>"$work/err" && cmp -s "$f" "$work/out.po"; then
         kept=$((kept + 1))
     else
@@ -64,6 +84,8 @@ while IFS= read -r f; do
 done <"$files"
 
 echo "format --keep-layout: $kept of $total files byte-identical"
+echo "merge with a template made from the file itself: $merged_same of $total files byte-identical;" \
+    "$merged_misfits changed by the format check alone"
 echo "import of one translation: $import_same of $imported files came back byte for byte;" \
     "$import_lines diff lines in all (2 a file: the emptied line out, the filled one in)"
-[ "$kept" -eq "$total" ] && [ "$import_same" -eq "$imported" ]
+[ "$kept" -eq "$total" ] && [ "$import_same" -eq "$imported" ] && [ $((merged_same + merged_misfits)) -eq "$total" ]

@@ -283,21 +283,18 @@ void TPoEntryList::SetHeader(TPoHeaderIds id, const QString& value) {
     HdChanged = true;
 }
 
-const TPoSpan* TPoEntryList::Unchanged(size_t index) const {
-    if (index >= spans_.size() || !KeepsLayout()) return nullptr;
-    const TPoSpan& span = spans_[index];
-    return span.Size > 0 && store_[index].Fingerprint() == span.Print ? &span : nullptr;
+const TPoSpan* TPoEntryList::Unchanged(const TPoEntry& e, int index) const {
+    if (index < 0 || size_t(index) >= spans_.size()) return nullptr;
+    const TPoSpan& span = spans_[size_t(index)];
+    return span.Size > 0 && e.Fingerprint() == span.Print ? &span : nullptr;
 }
 
-QByteArrayView TPoEntryList::ReadBytes(const TPoEntry& e) const {
-    const int i = FindIndex(e.MsgCtxt.Get(), e.MsgId, e.Block, IdentityHash(e.MsgCtxt.Get(), e.MsgId, e.Block));
-    if (i < 0 || &store_[size_t(i)] != &e) return {};
-    const TPoSpan* span = Unchanged(size_t(i));
-    return span ? QByteArrayView(bytes_).sliced(span->Begin, span->Size) : QByteArrayView();
+int TPoEntryList::StoredIndex(const TPoEntry& e) const {
+    return FindIndex(e.MsgCtxt.Get(), e.MsgId, e.Block, IdentityHash(e.MsgCtxt.Get(), e.MsgId, e.Block));
 }
 
-bool TPoEntryList::KeepsLayout() const {
-    return !bytes_.isNull() && format_.Charset == readFormat_.Charset && format_.CrLf == readFormat_.CrLf;
+bool TPoEntryList::KeepsLayout(const TPoFileFormat& format) const {
+    return !bytes_.isNull() && format.Charset == readFormat_.Charset && format.CrLf == readFormat_.CrLf;
 }
 
 int TPoEntryList::LoadFromFile(const QString& filename, bool replaceInvalid, bool keepLayout) {

@@ -95,24 +95,40 @@ TPoWrap DetectWrap(QByteArrayView bytes) {
     return TPoWrap::Gnu;
 }
 
-void TPoEntryList::SaveKeepingLayout(TPoWriter& writer, const std::vector<int>& entries) const {
+bool TPoEntryList::WritesAsRead(const std::vector<TPlaced>& entries, const TPoFileFormat& format) const {
+    if (!KeepsLayout(format) || entries.size() != spans_.size()) return false;
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (entries[k].Read != int(k) || !entries[k].Comments || !Unchanged(*entries[k].Entry, int(k))) return false;
+    return true;
+}
+
+void TPoEntryList::WriteInLayout(TPoWriter& writer, const std::vector<TPlaced>& entries) const {
+    if (!KeepsLayout(writer.Format())) {
+        for (const TPlaced& p : entries) {
+            if (p.SourceName) writer.SetSourceName(*p.SourceName);
+            writer.Put(*p.Entry, p.Comments);
+        }
+        return;
+    }
     auto bytesAfter = [this](const TPoSpan& span) {
         return QByteArrayView(bytes_).sliced(span.Begin + qint64(span.Size), span.Gap);
     };
     auto spanOf = [this](int index) -> const TPoSpan* {
-        return size_t(index) < spans_.size() && spans_[size_t(index)].Size > 0 ? &spans_[size_t(index)] : nullptr;
+        return index >= 0 && size_t(index) < spans_.size() && spans_[size_t(index)].Size > 0 ? &spans_[size_t(index)]
+                                                                                            : nullptr;
     };
-    int previous = -1;
-    for (const int index : entries) {
-        const TPoSpan* span = spanOf(index);
-        const TPoSpan* before = previous >= 0 ? spanOf(previous) : nullptr;
-        const TPoSpan* read = Unchanged(size_t(index));
+    int previous = -2;  // the position read of the entry written last; -2 before the first
+    for (const TPlaced& p : entries) {
+        if (p.SourceName) writer.SetSourceName(*p.SourceName);
+        const TPoSpan* span = spanOf(p.Read);
+        const TPoSpan* before = spanOf(previous);
+        const TPoSpan* read = p.Comments ? Unchanged(*p.Entry, p.Read) : nullptr;
         // Entries that followed each other in the file keep what stood between them; what stood
         // before the file's first entry (a byte order mark) stays before it.
         bool lineStart = true;
-        if (previous < 0) {
-            if (index == 0 && span) writer.PutRaw(QByteArrayView(bytes_).first(span->Begin));
-        } else if (index == previous + 1 && span && before) {
+        if (previous == -2) {
+            if (p.Read == 0 && span) writer.PutRaw(QByteArrayView(bytes_).first(span->Begin));
+        } else if (span && before && p.Read == previous + 1) {
             writer.PutRaw(bytesAfter(*before));
             lineStart = writer.AtLineStart();
         } else {
@@ -124,14 +140,14 @@ void TPoEntryList::SaveKeepingLayout(TPoWriter& writer, const std::vector<int>& 
         } else {
             // An entry written anew starts a line of its own, even where the one read shared its line.
             if (!lineStart) writer.PutLineEnd();
-            writer.Put(store_[size_t(index)], true, false);
+            writer.Put(*p.Entry, p.Comments, false);
         }
-        previous = index;
+        previous = p.Read;
     }
     // A file without entries (blank lines only) stays as it was.
     if (entries.empty() && spans_.empty()) writer.PutRaw(bytes_);
     // The file ends as it ended: with what followed its last entry.
-    if (previous < 0 || spans_.empty()) return;
+    if (entries.empty() || spans_.empty()) return;
     const TPoSpan& last = spans_.back();
     if (last.Size > 0) writer.PutRaw(bytesAfter(last));
 }

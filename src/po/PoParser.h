@@ -330,6 +330,7 @@ public:
 
     // The file named in the message about a character that does not fit (the target by default).
     void SetSourceName(const QString& name);
+    const TPoFileFormat& Format() const;
     // The entry in the format's layout, and an empty line after it unless blankAfter is false.
     void Put(const TPoEntry& entry, bool writeComments = true, bool blankAfter = true);
     // Bytes as they are: an entry as it was read, in the charset and line ends of this file.
@@ -363,9 +364,24 @@ public:
     // The charset and line ends the file was read with; SaveToFile writes them back.
     const TPoFileFormat& Format() const { return format_; }
     void SetFormat(const TPoFileFormat& format) { format_ = format; }
-    // The bytes e was read from, when e was read by this catalogue, holds what it held then, and the
-    // catalogue is to be written in the charset and line ends it was read in; null otherwise.
-    QByteArrayView ReadBytes(const TPoEntry& e) const;
+    // An entry to write in this catalogue's layout, and the position (StoredIndex) of the entry of
+    // this catalogue it takes the place of, or -1 for a new one. It is written as that entry was
+    // read when it holds what that entry held then, whatever object it is.
+    struct TPlaced {
+        const TPoEntry* Entry = nullptr;
+        int Read = -1;
+        bool Comments = true;
+        const QString* SourceName = nullptr;  // when set, the writer's SourceName from this entry on
+    };
+    // The position of the stored entry with the identity of e (context, msgid, message or block).
+    int StoredIndex(const TPoEntry& e) const;
+    // Writes the entries in the order given: each that still holds what its entry held when read as
+    // those bytes, the others in the file's wrapping; between entries that followed each other in
+    // the file what stood between them, the file's lead and end as they were. A writer in another
+    // charset or with other line ends than the file's gets every entry written anew.
+    void WriteInLayout(TPoWriter& writer, const std::vector<TPlaced>& entries) const;
+    // Writing these entries in this catalogue's layout would give its file byte for byte.
+    bool WritesAsRead(const std::vector<TPlaced>& entries, const TPoFileFormat& format) const;
     // Writes beside the file and renames over it, so an existing file stays whole until the new one
     // is complete and keeps its permissions; a new file gets those of the umask. Fails with EPoError.
     void SaveToFile(const QString& filename, bool OrgOrder);
@@ -493,12 +509,9 @@ private:
     TPoFileFormat readFormat_;
     std::vector<TPoSpan> spans_;
 
-    bool KeepsLayout() const;
-    // The span of store_[index] when the entry still holds what it was read with; nullptr otherwise.
-    const TPoSpan* Unchanged(size_t index) const;
-    // Writes store_'s entries in the order given, each as read where it can be, between the bytes
-    // that separated them in the file.
-    void SaveKeepingLayout(TPoWriter& writer, const std::vector<int>& entries) const;
+    bool KeepsLayout(const TPoFileFormat& format) const;
+    // The span of the entry read at index when e holds what it held then; nullptr otherwise.
+    const TPoSpan* Unchanged(const TPoEntry& e, int index) const;
     QString sourceName_;  // the file read last: the lines a refused write names are its lines
 };
 

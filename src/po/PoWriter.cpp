@@ -500,13 +500,14 @@ void TPoEntry::WriteToStream(QIODevice& str, bool WriteComments) const {
 struct TPoWriter::Impl {
     explicit Impl(const QString& name, const TPoFileFormat& format)
         : fileName(name), charsetName(format.Charset), source(name), charset(format.Charset), crLf(format.CrLf),
-          wrap(format.Wrap) {}
+          wrap(format.Wrap), format(format) {}
     QString fileName;
     QString charsetName;
     QString source;
     po_detail::TCharset charset;
     bool crLf;
     TPoWrap wrap;
+    TPoFileFormat format;
     bool atLineStart = true;
     std::unique_ptr<AtomicFile> file;
     QByteArray out;
@@ -558,6 +559,10 @@ TPoWriter::~TPoWriter() = default;
 
 void TPoWriter::SetSourceName(const QString& name) {
     d->source = name;
+}
+
+const TPoFileFormat& TPoWriter::Format() const {
+    return d->format;
 }
 
 void TPoWriter::Put(const TPoEntry& entry, bool writeComments, bool blankAfter) {
@@ -661,11 +666,10 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TRep
     }
     sequence.insert(sequence.end(), body.begin(), body.end());
     sequence.insert(sequence.end(), hashHash.begin(), hashHash.end());
-    if (KeepsLayout()) {
-        SaveKeepingLayout(writer, sequence);
-    } else {
-        for (const int i : sequence) writer.Put(store_[size_t(i)]);
-    }
+    std::vector<TPlaced> placed;
+    placed.reserve(sequence.size());
+    for (const int i : sequence) placed.push_back(TPlaced{&store_[size_t(i)], i, true});
+    WriteInLayout(writer, placed);
     writer.Commit();
 }
 

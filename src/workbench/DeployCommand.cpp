@@ -139,15 +139,19 @@ bool CopyToLocaleDirs(const QString& dir, const QString& sub, const QString& mo,
     return result;
 }
 
+bool MoFileIsCurrent(const QString& translationFile) {
+    const QString mo = CompiledFile(translationFile);
+    const QDateTime moTime = GetFileDateTime(mo), poTime = GetFileDateTime(translationFile);
+    // A MO file that cannot be read (cut by a full disk) is compiled again, never shipped.
+    return moTime.isValid() && (!poTime.isValid() || moTime >= poTime) && IsReadableMo(mo);
+}
+
 bool CopyMoFile(const QString& translationFile, const QString& code, const TDeployTarget& target,
                 const TCompileEnv& env, int& copies, int& errors, TCommandLog& log, TPrompter& prompter,
                 int* notCompiled) {
     const QString mo = CompiledFile(translationFile);
     const QString dir = QFileInfo(translationFile).path();
-    const QDateTime moTime = GetFileDateTime(mo), poTime = GetFileDateTime(translationFile);
-    // A MO file that cannot be read (cut by a full disk) is compiled again, never shipped.
-    const bool current = moTime.isValid() && (!poTime.isValid() || moTime >= poTime) && IsReadableMo(mo);
-    bool ok = current || CompileToMo(translationFile, dir, env, log, prompter);
+    bool ok = MoFileIsCurrent(translationFile) || CompileToMo(translationFile, dir, env, log, prompter);
     if (!ok && notCompiled) ++*notCompiled;
     if (ok) {
         log.Line(SafeFormat(_("Copying MO file %s"), {mo}));

@@ -55,7 +55,7 @@ void AppendObsoleteLines(TPoEntry& e) {
 
 // The header text with the fields of updates set: a field present keeps its place (every line of
 // it, when it is there twice), a missing one goes after the known fields before it. Lines of other
-// fields stay as they are.
+// fields stay as they are, and so do those that hold their value already.
 QString UpdateHeaderFields(const QString& text, const std::vector<std::pair<QString, QString>>& updates) {
     QStringList lines = text.split(u'\n');
     const bool finalBreak = text.endsWith(u'\n');
@@ -63,15 +63,19 @@ QString UpdateHeaderFields(const QString& text, const std::vector<std::pair<QStr
     auto fieldAt = [&lines](qsizetype i, const QString& name) {
         return lines[i].startsWith(name, Qt::CaseInsensitive);
     };
+    bool changed = false;
     for (size_t u = 0; u < updates.size(); ++u) {
         const auto& [name, value] = updates[u];
         bool found = false;
         for (qsizetype i = 0; i < lines.size(); ++i)
             if (fieldAt(i, name)) {
-                lines[i] = name + u' ' + value;
                 found = true;
+                if (lines[i].sliced(name.size()).trimmed() == value) continue;
+                lines[i] = name + u' ' + value;
+                changed = true;
             }
         if (found || value.isEmpty()) continue;
+        changed = true;
         // After the last line of a field that comes before this one in the usual order.
         static const QStringList order = [] {
             QStringList names;
@@ -86,6 +90,8 @@ QString UpdateHeaderFields(const QString& text, const std::vector<std::pair<QStr
                 if (fieldAt(i, order[before])) at = std::max(at, i + 1);
         lines.insert(at, name + u' ' + value);
     }
+    // A header that already holds every value stays as it is, written as it was read.
+    if (!changed) return text;
     QString result = lines.join(u'\n');
     if (finalBreak || !result.isEmpty()) result += u'\n';
     return result;
@@ -171,7 +177,10 @@ private:
     std::vector<TPoEntry> out_;          // the merged messages in template order, the header first
     std::vector<size_t> similarWanted_;  // entries of out_ that found no match of their own
     std::vector<std::pair<TPoEntry, bool>> obsolete_;  // blocks written after the messages, with comments?
-    QString created_ = PoDateStamp();
+    std::optional<QString> created_;  // the template's creation date, when it has one
+    // The fields that say when and by what the translation was written: set only when the merged
+    // translation differs from the one read in something else.
+    std::vector<std::pair<QString, QString>> stamp_;
 };
 
 void TMerge::TakeExact(TPoEntry& E, const TPoEntry& F) const {
@@ -194,9 +203,8 @@ void TMerge::MergeHeader(TPoEntry& E, TPoEntry& F, const std::optional<QString>&
     // The translation's header with every field in its place; the known fields brought up to date.
     std::vector<std::pair<QString, QString>> updates;
     if (created) updates.emplace_back(PoHeaderNames[hiCreationDate], *created);
-    updates.emplace_back(PoHeaderNames[hiRevisionDate], PoDateStamp());
     if (opt_.LanguageCode) updates.emplace_back(PoHeaderNames[hiLanguage], *opt_.LanguageCode);
-    updates.emplace_back(PoHeaderNames[hiXGenerator], opt_.Generator);
+    stamp_ = {{PoHeaderNames[hiRevisionDate], PoDateStamp()}, {PoHeaderNames[hiXGenerator], opt_.Generator}};
     // Where to report a bug in the messages is the template's to say, as the GNU tools take it.
     if (&E != &F) {
         const QString bugs = QStringLiteral("Report-Msgid-Bugs-To:");
@@ -244,6 +252,7 @@ void TMerge::MatchTemplate(const QString& templ, const QByteArray* text) {
             headerWritten = true;
             TPoHeader h;
             h.GetFromString(E->MsgStr);
+            // A template without a creation date leaves the translation's own.
             if (!h.Item(hiCreationDate).isEmpty()) created_ = h.Item(hiCreationDate);
             if (TPoEntry* F = C_.FindEntry(QString())) MergeHeader(*E, *F, created_);
             out_.push_back(std::move(*E));
@@ -355,10 +364,7 @@ void TMerge::Write(const QString& translation, const QString& templ, const QStri
                 out_.front().MsgStr = HeaderWithCharset(out_.front().MsgStr, format.Charset);
         }
     }
-    TPoWriter out(output, format, replace ? *replace : TReplaceOptions{});
-    out.SetSourceName(templ);
     for (const TPoEntry& e : out_) {
-        out.Put(e, true);
         switch (EntryState(e)) {
             case TEntryState::Translated: ++n_.Exact; break;
             case TEntryState::Fuzzy: ++n_.Fuzzy; break;
@@ -366,11 +372,24 @@ void TMerge::Write(const QString& translation, const QString& templ, const QStri
             case TEntryState::NoMessage: break;
         }
     }
-    out.SetSourceName(translation);
-    for (const auto& [e, comments] : obsolete_) {
-        out.Put(e, comments);
-        ++n_.Obsolete;
-    }
+    n_.Obsolete = int(obsolete_.size());
+    // Each entry in the place of the one of the translation it stands for, when there is one.
+    std::vector<TPoEntryList::TPlaced> placed;
+    placed.reserve(out_.size() + obsolete_.size());
+    for (const TPoEntry& e : out_) placed.push_back({&e, C_.StoredIndex(e), true});
+    // A character the charset cannot hold is named with the file it came from.
+    for (const auto& [e, comments] : obsolete_)
+        placed.push_back({&e, C_.StoredIndex(e), comments, placed.size() == out_.size() ? &translation : nullptr});
+    n_.UpToDate = C_.WritesAsRead(placed, format);
+    const bool inPlace = QFileInfo(output).absoluteFilePath() == QFileInfo(translation).absoluteFilePath() ||
+                         (QFileInfo::exists(output) &&
+                          QFileInfo(output).canonicalFilePath() == QFileInfo(translation).canonicalFilePath());
+    if (n_.UpToDate && inPlace) return;
+    if (!n_.UpToDate && !out_.empty() && out_.front().IsHeader())
+        out_.front().MsgStr = UpdateHeaderFields(out_.front().MsgStr, stamp_);
+    TPoWriter out(output, format, replace ? *replace : TReplaceOptions{});
+    out.SetSourceName(templ);
+    C_.WriteInLayout(out, placed);
     out.Commit();
 }
 
@@ -421,6 +440,22 @@ void WriteMergeRecord(const QString& base, bool autoComments, bool backup, bool 
     ini.UpdateFile(false);
 }
 
+namespace {
+
+// The record already says what WriteMergeRecord would write: it stays untouched.
+bool MergeRecordHolds(const QString& base, bool autoComments, bool backup, bool obsolete) {
+    const QString name = DomainFileName(base, QStringLiteral("ini"));
+    if (!platform::StampOf(name).exists) return false;
+    IniFile ini(name);
+    const QString section = QStringLiteral("ggmerge");
+    return ini.ValueExists(section, QStringLiteral("createbackup")) &&
+           ini.ReadBool(section, QStringLiteral("createbackup"), !backup) == backup &&
+           ini.ReadBool(section, QStringLiteral("MergeAutoComments"), !autoComments) == autoComments &&
+           ini.ReadBool(section, QStringLiteral("ObsoleteTranslations"), !obsolete) == obsolete;
+}
+
+}  // namespace
+
 TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter& prompter) {
     TMergeResult result;
     const QString T = TranslationFile(job.TranslationDir, job.Domain);
@@ -462,24 +497,33 @@ TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter&
     if (ok)
         for (const QString& line : MergeNotes(counts)) log.Line(line);
     if (ok) {
-        // Without the backup option no backup remains; a link found there goes, never its target.
-        if (!job.Backup && platform::StampOf(bak, false).exists && platform::RemoveName(bak) != 0)
-            prompter.Error(QString(), SafeFormat(_("Cannot delete %s"), {bak}));
         result.Merged = true;
-        result.Incomplete = IsIncomplete(T);
-        try {
-            WriteMergeRecord(job.TranslationDir + job.Domain, job.Options.AutoComments, job.Backup,
-                             job.Options.Obsolete);
-        } catch (const EExtFileStreamError& e) {
-            // The translation is merged all the same; only the record of its options is missing.
-            prompter.Error(QString(), e.Message());
+        if (counts.UpToDate) {
+            // Nothing was written: no backup, and a compiled file only where it is behind.
+            log.Status(_("The translation is up to date"));
+        } else {
+            // Without the backup option no backup remains; a link found there goes, never its target.
+            if (!job.Backup && platform::StampOf(bak, false).exists && platform::RemoveName(bak) != 0)
+                prompter.Error(QString(), SafeFormat(_("Cannot delete %s"), {bak}));
+            log.Status(_("The template was merged into the translation file"));
         }
-        log.Status(_("The template was merged into the translation file"));
+        result.Incomplete = IsIncomplete(T);
+        if (!MergeRecordHolds(job.TranslationDir + job.Domain, job.Options.AutoComments, job.Backup,
+                              job.Options.Obsolete)) {
+            try {
+                WriteMergeRecord(job.TranslationDir + job.Domain, job.Options.AutoComments, job.Backup,
+                                 job.Options.Obsolete);
+            } catch (const EExtFileStreamError& e) {
+                // The translation is merged all the same; only the record of its options is missing.
+                prompter.Error(QString(), e.Message());
+            }
+        }
         if (job.Edit) {
             job.Edit(T);
             result.Incomplete = IsIncomplete(T);
         } else {
-            result.Compiled = CompileToMo(T, job.TranslationDir, job.Compile, log, prompter);
+            result.Compiled = (counts.UpToDate && MoFileIsCurrent(T)) ||
+                              CompileToMo(T, job.TranslationDir, job.Compile, log, prompter);
         }
     } else {
         log.Status(_("Merging of template failed"));

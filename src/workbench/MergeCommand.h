@@ -32,6 +32,9 @@ struct TMergeCounts {
     int FormatMisfits = 0;  // translations made fuzzy because their format specifiers no longer fit
     // The translation's charset when the merged file had to be written as UTF-8 instead.
     QString WrittenAsUtf8;
+    // Nothing changed: the merged translation is the one read, byte for byte, and is not written in
+    // its own place (its revision date and generator stay too).
+    bool UpToDate = false;
 };
 
 // The lines a merge adds to its log beside the counts: entries its format check made fuzzy, and a
@@ -52,6 +55,9 @@ QString HeaderWithCharset(const QString& header, const QString& charset);
 // unchanged. The merged file takes the translation's charset and line ends; when that charset cannot
 // hold the template's texts it is written as UTF-8 (Counts->WrittenAsUtf8 names the charset).
 // TemplateText, when given, is the template's content read beforehand; Template then only names it.
+// Entries that come out as they were are written as they were read; the revision date and the
+// generator change only when something else did, and a translation merged into itself with nothing
+// changed is not written at all (Counts->UpToDate).
 bool MergeCatalogue(const QString& translation, const QString& templ, const QString& output,
                     const TMergeOptions& options, TPrompter& prompter, TMergeCounts* counts = nullptr,
                     const TReplaceOptions* replace = nullptr, const QByteArray* templateText = nullptr);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -282,9 +283,10 @@ TEST(MergeCatalogue, HeaderDuplicatesCharsetLineEndsAndCounts) {
     opt.Generator = QStringLiteral("gen 1");
     TRecordingIo io;
 
-    // A template without a header: the translation's header comes first, updated; msgfmt -c takes it.
+    // A template without a header and with a message of its own: the translation's header comes first,
+    // updated; msgfmt -c takes it.
     WriteBytes(old, "# team\n" + kOldHeader + "#, fuzzy\nmsgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"\n");
-    WriteBytes(pot, "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"b\"\nmsgstr \"\"\n");
+    WriteBytes(pot, "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"b\"\nmsgstr \"\"\n\nmsgid \"c\"\nmsgstr \"\"\n");
     TMergeCounts n;
     ASSERT_TRUE(MergeCatalogue(old, pot, out, opt, io, &n));
     QByteArray bytes = ReadBytes(out);
@@ -335,6 +337,58 @@ TEST(MergeCatalogue, HeaderDuplicatesCharsetLineEndsAndCounts) {
     if (HaveMsgfmt()) EXPECT_EQ(MsgfmtErrors(out), QString());
 }
 
+// A translation in a layout of its own (no wrapping, odd spacing, its own header fields): what the
+// merge leaves as it was stays byte for byte; nothing changed, nothing is written.
+TEST(MergeCatalogue, OnlyWhatChangedIsWritten) {
+    const QByteArray header = "msgid \"\"\nmsgstr \"\"\n\"POT-Creation-Date: 2024-01-02 03:04+0000\\n\"\n"
+                              "\"PO-Revision-Date: 2020-01-01 00:00+0000\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                              "\"X-Generator: other 2\\n\"\n\n";
+    const QByteArray longText(100, 'x');
+    const QByteArray body = "#: u.pas:1\nmsgid \"Open\"\nmsgstr   \"Auf\"\n\n\n"
+                            "msgid \"" + longText + "\"\nmsgstr \"" + longText + "\"\n";
+    const QByteArray pot = kPotHeader + "#: u.pas:1\nmsgid \"Open\"\nmsgstr \"\"\n\nmsgid \"" + longText + "\"\nmsgstr \"\"\n";
+    QTemporaryDir dir;
+    const QString T = dir.filePath(QStringLiteral("de.po")), P = dir.filePath(QStringLiteral("t.pot")),
+                  out = dir.filePath(QStringLiteral("out.po"));
+    TMergeOptions opt;
+    opt.AutoComments = true;
+    opt.Generator = QStringLiteral("gen 1");
+    TRecordingIo io;
+
+    // Merged into itself with nothing to do: not written, not even touched.
+    WriteBytes(T, header + body);
+    WriteBytes(P, pot);
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile f(T);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(old, QFileDevice::FileModificationTime);
+    }
+    TMergeCounts n;
+    ASSERT_TRUE(MergeCatalogue(T, P, T, opt, io, &n));
+    EXPECT_TRUE(n.UpToDate);
+    EXPECT_EQ(n.Exact, 2);
+    EXPECT_EQ(ReadBytes(T), header + body);
+    EXPECT_EQ(QFileInfo(T).lastModified(), old);
+    // Into another file it is the translation byte for byte.
+    n = TMergeCounts();
+    ASSERT_TRUE(MergeCatalogue(T, P, out, opt, io, &n));
+    EXPECT_TRUE(n.UpToDate);
+    EXPECT_EQ(ReadBytes(out), header + body);
+
+    // A new message: it is added, the revision date and the generator change, the rest stays as read.
+    WriteBytes(P, pot + "\nmsgid \"Close\"\nmsgstr \"\"\n");
+    n = TMergeCounts();
+    ASSERT_TRUE(MergeCatalogue(T, P, T, opt, io, &n));
+    EXPECT_FALSE(n.UpToDate);
+    QString text = QString::fromUtf8(ReadBytes(T));
+    text.replace(QRegularExpression(QStringLiteral("PO-Revision-Date: [^\\\\]*")), QStringLiteral("PO-Revision-Date: NOW"));
+    EXPECT_EQ(text.toStdString(),
+              QString::fromUtf8(QByteArray(header).replace("2020-01-01 00:00+0000", "NOW").replace("other 2", "gen 1") +
+                                body + "\nmsgid \"Close\"\nmsgstr \"\"\n")
+                  .toStdString());
+}
+
 TEST(MergeCatalogue, EveryHeaderFieldIsKeptInItsPlace) {
     QTemporaryDir dir;
     const QString old = dir.filePath(QStringLiteral("old.po")), pot = dir.filePath(QStringLiteral("t.pot")),
@@ -358,7 +412,7 @@ TEST(MergeCatalogue, EveryHeaderFieldIsKeptInItsPlace) {
                                    "\"POT-Creation-Date: 2024-01-02 03:04+0000\\n\"\n\"PO-Revision-Date: NOW\\n\"\n"
                                    "\"Language: de\\n\"\n\"X-Poedit-Basepath: ..\\n\"\n"
                                    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"X-Generator: gen 1\\n\"\n"
-                                   "\"X-Custom: kept\\n\"\n\nmsgid \"a\"\nmsgstr \"A\"\n\n").toStdString());
+                                   "\"X-Custom: kept\\n\"\n\nmsgid \"a\"\nmsgstr \"A\"\n").toStdString());
 }
 
 class MergeProject : public ::testing::Test {
@@ -404,16 +458,27 @@ TEST_F(MergeProject, NewLanguageIsMergedCompiledAndRecorded) {
     EXPECT_TRUE(record.ReadBool(QStringLiteral("ggmerge"), QStringLiteral("createbackup"), false));
     EXPECT_FALSE(record.ReadBool(QStringLiteral("ggmerge"), QStringLiteral("ObsoleteTranslations"), true));
 
-    // Translate, merge again: the compiled catalogue holds the translation, the backup the old file.
+    // Translate, merge again: nothing to merge, so nothing is written and the backup of the first merge
+    // stays, but the compiled catalogue, which the translation left behind, holds the translation.
+    const QByteArray firstBackup = ReadBytes(langDir + QStringLiteral("default.~po"));
     const QByteArray translated = QByteArray(ReadBytes(T)).replace("msgid \"Open\"\nmsgstr \"\"", "msgid \"Open\"\nmsgstr \"Öffnen\"");
     WriteBytes(T, translated);
+    QFile compiled(CompiledFile(T));
+    ASSERT_TRUE(compiled.open(QIODevice::ReadWrite));
+    compiled.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    compiled.close();
+    io.Statuses.clear();
     ASSERT_TRUE(MergeTranslation(Job(4), io, io).Merged);
-    EXPECT_EQ(ReadBytes(langDir + QStringLiteral("default.~po")), translated);
+    EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("The translation is up to date")});
+    EXPECT_EQ(ReadBytes(T), translated);
+    EXPECT_EQ(ReadBytes(langDir + QStringLiteral("default.~po")), firstBackup);
     TMoFile mo;
     mo.LoadFromFile(langDir + QStringLiteral("default.mo"));
     EXPECT_EQ(mo.Translate(QStringLiteral("Open")), QStringLiteral("Öffnen"));
 
-    // Backup off: the old backup goes once the new translation is in place.
+    // A new message in the template, backup off: the old backup goes once the new translation is in place.
+    WriteBytes(dir.filePath(QStringLiteral("default.po")),
+               kPotHeader + "#: u.pas:1\nmsgid \"Open\"\nmsgstr \"\"\n\nmsgid \"Close\"\nmsgstr \"\"\n\nmsgid \"Save\"\nmsgstr \"\"\n");
     ASSERT_TRUE(MergeTranslation(Job(0), io, io).Merged);
     EXPECT_FALSE(QFile::exists(langDir + QStringLiteral("default.~po")));
     EXPECT_TRUE(QString::fromUtf8(ReadBytes(T)).contains(u"Öffnen"));
