@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -129,6 +130,41 @@ TEST_F(Deploy, MultipleFoldersTakeEveryLocaleFolderBelowTheParent) {
                                   + QStringLiteral("/App4/locale/de/LC_MESSAGES/default.mo")));
     EXPECT_EQ(io.Statuses, QStringList({QStringLiteral("Copying of MO file failed"),
                                         QStringLiteral("1 files processed (3 copies - 1 errors)")}));
+}
+
+// A deployed MO file without any write bit, or a FIFO in its place, is not replaced, root or not:
+// the copy counts as an error and says why.
+TEST_F(Deploy, ACopyOntoAReadOnlyFileOrAFifoIsRefused) {
+    const QString dest = target + QStringLiteral("/locale/de/LC_MESSAGES/default.mo");
+    QDir().mkpath(QFileInfo(dest).path());
+    const struct {
+        const char* title;
+        std::function<void()> make;
+        QString said;
+    } cases[] = {
+        {"no write bit",
+         [&] {
+             WriteBytes(dest, "shipped");
+             QFile::setPermissions(dest, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+         },
+         dest + QStringLiteral(" is read-only; nothing was written")},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(dest).constData(), 0644), 0); },
+         dest + QStringLiteral(" is not a regular file; nothing was written")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QFile::remove(dest);
+        c.make();
+        TRecordingIo io;
+        const TDeployCounts n = DeployLanguages({{QStringLiteral("de"), de}}, {target, false}, env, io, io);
+        EXPECT_EQ(n.Copies, 0);
+        EXPECT_EQ(n.Errors, 1);
+        EXPECT_TRUE(io.Lines.join(u'|').contains(c.said)) << io.Lines.join(u'|').toStdString();
+        if (*c.title == 'n') {
+            EXPECT_EQ(ReadBytes(dest), "shipped");
+        }
+        QFile::setPermissions(dest, QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 // A folder whose name is not UTF-8 cannot be reached by name: it is named as such and counted as an
