@@ -264,14 +264,6 @@ void TFileListDialog::MoveSelected(int by) {
     lbxFiles->setFocus();
 }
 
-TFileListDialog::~TFileListDialog() {
-    // The list is destroyed after this object has become a plain QWidget; its model's signals on
-    // the way out must no longer reach this dialog's slots.
-    lbxFiles->removeEventFilter(this);
-    lbxFiles->disconnect(this);
-    lbxFiles->model()->disconnect(this);
-}
-
 bool TFileListDialog::eventFilter(QObject* watched, QEvent* event) {
     // The Delete key in the list removes the selected file, as the button does.
     if (watched == lbxFiles && event->type() == QEvent::KeyPress &&
