@@ -33,3 +33,11 @@ measure() {
 ratio() {
     awk "BEGIN {printf \"%.2f\", $1 / $2}"
 }
+
+# lazarus_root: the folder of the installed Lazarus sources, with a trailing slash, whose packages
+# hold real catalogues (languages/*.po beside their templates); exits when Lazarus is missing.
+lazarus_root() {
+    dir=$(ls -d /usr/lib/lazarus/*/ 2>/dev/null | head -1)
+    [ -n "$dir" ] || { echo "Lazarus's catalogues are missing (apt-get install lazarus-src)" >&2; exit 1; }
+    echo "$dir"
+}

@@ -12,9 +12,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 corpus=${2:-/work/corpus/po}
 cli=$build/bin/wordmill-cli
+. "$here/bench/measure.sh"
 [ -x "$cli" ] || { echo "build first: $cli is missing" >&2; exit 1; }
-lazarus=$(ls -d /usr/lib/lazarus/*/ 2>/dev/null | head -1)
-[ -n "$lazarus" ] || { echo "Lazarus's catalogues are missing (apt-get install lazarus-src)" >&2; exit 1; }
+lazarus=$(lazarus_root)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -400,6 +400,14 @@ TPoMatcher::TPoMatcher(TPoEntryList& old) : old_(old) {
 
 TPoMatch TPoMatcher::Match(const TPoContext& ctxt, const QString& msgId) {
     const std::optional<QString> context = ctxt;
+    TPoEntry* exact = old_.FindEntry(context, msgId);
+    // Nearly every message is found as it was, or is new with nothing else to look for: neither
+    // needs the key of the other lookups.
+    if (exact && (!exact->IsUntranslated() || records_.isEmpty())) {
+        exact->Merged = true;
+        return TPoMatch{TPoMatchKind::Exact, exact};
+    }
+    if (!exact && records_.isEmpty() && plural_.isEmpty() && !PoIsPlural(msgId)) return TPoMatch{};
     const QStringView singular = PoSingular(msgId);
     const QString key = MessageKey(ctxt, singular);
     const auto record = records_.find(key);
@@ -407,7 +415,7 @@ TPoMatch TPoMatcher::Match(const TPoContext& ctxt, const QString& msgId) {
         record->block->Merged = true;
         return TPoMatch{TPoMatchKind::Returning, &record->message};
     };
-    if (TPoEntry* exact = old_.FindEntry(context, msgId)) {
+    if (exact) {
         exact->Merged = true;
         if (exact->IsUntranslated() && record != records_.end() && !record->block->Merged &&
             !record->message.IsUntranslated())
@@ -427,7 +435,17 @@ TPoMatch TPoMatcher::Match(const TPoContext& ctxt, const QString& msgId) {
     return TPoMatch{};
 }
 
+TPoMatcher::~TPoMatcher() {
+    if (building_.joinable()) building_.join();
+}
+
+void TPoMatcher::PrepareSimilar() {
+    // The index reads only the old messages' texts; the matching meanwhile marks entries Merged.
+    if (!similar_ && !building_.joinable()) building_ = std::thread([this] { similar_.emplace(old_); });
+}
+
 const TPoSimilarIndex& TPoMatcher::Similar() {
+    if (building_.joinable()) building_.join();
     if (!similar_) similar_.emplace(old_);
     return *similar_;
 }

@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -93,10 +94,15 @@ struct TPoMatch {
 class TPoMatcher {
 public:
     explicit TPoMatcher(TPoEntryList& old);
+    ~TPoMatcher();
+    TPoMatcher(const TPoMatcher&) = delete;
+    TPoMatcher& operator=(const TPoMatcher&) = delete;
 
     // The exact message, else the same message with other forms, else its obsolete record. An exact
     // match without a translation gives way to a translated record of the same message.
     TPoMatch Match(const TPoContext& ctxt, const QString& msgId);
+    // Starts making the similarity index on a thread of its own, while the matching goes on.
+    void PrepareSimilar();
     // The similarity index of the translated messages, made on first use.
     const TPoSimilarIndex& Similar();
     // Marks as Merged the records of messages the old translation also holds as live entries: such a
@@ -114,4 +120,5 @@ private:
     QHash<QString, TPoEntry*> plural_;  // plural messages by context and singular
     QHash<QString, Record> records_;    // obsolete records by context and singular
     std::optional<TPoSimilarIndex> similar_;
+    std::thread building_;
 };

@@ -133,6 +133,7 @@ public:
             return false;
         }
         matcher_.emplace(C_);
+        if (opt_.Similar) matcher_->PrepareSimilar();
         const TPluralDistribution plurals(C_.Header(hiPluralForms));
         headerForms_ = plurals.Valid() ? plurals.Forms() : 0;
         forms_ = plurals.Valid() ? plurals.Forms() : 2;
@@ -294,8 +295,9 @@ TPoMatch TMerge::MatchByIdentifier(const TPoEntry& E) {
 }
 
 void TMerge::MatchSimilar() {
+    if (!opt_.Similar) return;
+    const TPoSimilarIndex& index = matcher_->Similar();  // made meanwhile
     if (similarWanted_.empty()) return;
-    const TPoSimilarIndex& index = matcher_->Similar();
     std::vector<TPoSimilarIndex::Query> queries;
     queries.reserve(similarWanted_.size());
     for (const size_t i : similarWanted_) queries.push_back({&out_[i].MsgCtxt, PoSingular(out_[i].MsgId)});
