@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -52,10 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const EExtFileStreamError&) {
         return 0;
     }
+    // What the merge wrote, the suite must read again.
     TPoEntryList merged;
-    try {
-        merged.LoadFromFile(out);
-    } catch (const EPoError&) {
+    if (merged.LoadFromFile(out) > 0) {
+        fprintf(stderr, "the merged file is refused: %s\n", qPrintable(merged.LoadError().Reason));
+        abort();
     }
     return 0;
 }
