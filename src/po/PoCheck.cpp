@@ -3,6 +3,7 @@
 #include "po/PoCheck.h"
 
 #include "po/PoFormatFit.h"
+#include "po/PoMatch.h"
 
 #include "common/StringUtils.h"
 #include "common/LanguageCode.h"
@@ -189,7 +190,7 @@ QString LazarusFormatLetters(QStringView s, int& error) {
 // what it forgives is forgiven here: letters after the msgid's first bad one, a dangling "%" at the
 // end of the translation.
 bool LazarusSkips(const QString& msgId, const QString& msgStr, QString& idLetters, QString& strLetters) {
-    if (msgId == msgStr) return false;
+    if (msgId == msgStr || (!msgId.contains(u'%') && !msgStr.contains(u'%'))) return false;
     int idError = 0, strError = 0;
     idLetters = LazarusFormatLetters(msgId, idError);
     strLetters = LazarusFormatLetters(msgStr, strError);
@@ -218,11 +219,6 @@ QList<QPair<QString, QString>> HeaderFields(const QString& header) {
 
 // ---- One catalogue ----
 
-QStringView SingularOf(const QString& msgId) {
-    const qsizetype nul = msgId.indexOf(QChar(0));
-    return nul < 0 ? QStringView(msgId) : QStringView(msgId).first(nul);
-}
-
 class TCatalogueChecker {
 public:
     TCatalogueChecker(const TPoEntryList& list, const QString& fileName, const QStringList& only,
@@ -233,14 +229,25 @@ public:
         const TPoEntry* header = list_.FindEntry(std::nullopt, QString());
         if (header && header->Block) header = nullptr;
         if (header) CheckHeader(*header);
+        // One pass sorts the entries for the checks: each is looked at once more by those it concerns.
+        for (int i = 0; i < list_.StoredCount(); ++i) {
+            const TPoEntry& e = *list_.Stored(i);
+            if (e.Block) {
+                blocks_.push_back(&e);
+                continue;
+            }
+            const bool plural = PoIsPlural(e.MsgId);
+            if (plural) plurals_.push_back(&e);
+            if (TFormatJudge::Checked(e)) {
+                checked_.push_back(&e);
+                if (plural) checkedPlurals_.push_back(&e);
+            }
+        }
         CheckPlurals(header, TPluralDistribution(header ? header->MsgStr : QString()));
         CheckDuplicates();
         TFormatJudge formats(list_.Header(hiPluralForms));
-        for (int i = 0; i < list_.StoredCount(); ++i) formats.Consider(*list_.Stored(i));
-        for (int i = 0; i < list_.StoredCount(); ++i) {
-            const TPoEntry& e = *list_.Stored(i);
-            if (TFormatJudge::Checked(e)) CheckEntry(e, formats);
-        }
+        for (const TPoEntry* e : checkedPlurals_) formats.Consider(*e);
+        for (const TPoEntry* e : checked_) CheckEntry(*e, formats);
     }
 
 private:
@@ -252,7 +259,7 @@ private:
              const QString& str = {}) {
         if (!Wanted(check)) return;
         const bool error = IsErrorCheck(check);
-        if (!error && e.Flags.List().contains(QStringLiteral("ignore-") + check)) return;
+        if (!error && !e.Flags.isEmpty() && e.Flags.List().contains(QStringLiteral("ignore-") + check)) return;
         out_.push_back({file_, line, error ? TCheckSeverity::Error : TCheckSeverity::Warning, check, text, id, str});
     }
     static int LineOf(const TPoEntry& e) { return e.StrLine ? e.StrLine : e.IdLine; }
@@ -280,11 +287,7 @@ private:
 
     // The header's plural rule against the plural messages msgfmt compiles.
     void CheckPlurals(const TPoEntry* header, const TPluralDistribution& plurals) {
-        const TPoEntry* firstPlural = nullptr;
-        for (int i = 0; i < list_.StoredCount() && !firstPlural; ++i) {
-            const TPoEntry* e = list_.Stored(i);
-            if (EntryState(*e) == TEntryState::Translated && e->MsgId.contains(QChar(0))) firstPlural = e;
-        }
+        const TPoEntry* firstPlural = checkedPlurals_.empty() ? nullptr : checkedPlurals_.front();
         int errors = 0;
         auto add = [&](const TPoEntry& at, const QString& text) {
             ++errors;
@@ -302,9 +305,8 @@ private:
             add(*header, _("the catalogue has plural translations, but the header has no \"nplurals=INTEGER\""));
         for (const QString& problem : plurals.Problems()) add(*header, problem);
         if (errors > 0 || !plurals.Valid()) return;
-        for (int i = 0; i < list_.StoredCount(); ++i) {
-            const TPoEntry& e = *list_.Stored(i);
-            if (EntryState(e) != TEntryState::Translated || !e.MsgId.contains(QChar(0))) continue;
+        for (const TPoEntry* at : checkedPlurals_) {
+            const TPoEntry& e = *at;
             const int forms = int(e.MsgStr.count(QChar(0))) + 1;
             if (forms != plurals.Forms())
                 add(e, SafeFormat(_("the message has %u plural forms, the header's nplurals is %u"),
@@ -312,29 +314,51 @@ private:
         }
     }
 
-    // A plural message is keyed by its singular msgid: the same msgid once singular and once
-    // plural, or plural twice with different plurals, is one message defined twice.
-    void CheckDuplicates() {
-        QHash<QString, std::vector<const TPoEntry*>> defined;  // plural messages by context and singular
-        for (int i = 0; i < list_.StoredCount(); ++i) {
-            const TPoEntry& e = *list_.Stored(i);
-            if (e.Block || !e.MsgId.contains(QChar(0))) continue;
-            const QString key = (e.MsgCtxt ? u'1' + *e.MsgCtxt : QStringLiteral("0")) + QChar(4) + SingularOf(e.MsgId).toString();
-            defined[key].push_back(&e);
+    // The line of an obsolete record's msgid: the record is read from the block's "#~" lines without
+    // the "#~|" ones, which stand in the file all the same.
+    static int RecordLine(const TPoEntry& block, const TPoEntry& record) {
+        int kept = 0;
+        for (qsizetype i = 0; i < block.HistCommentList.size(); ++i) {
+            if (QStringView(block.HistCommentList[i]).sliced(2).startsWith(u'|')) continue;
+            if (++kept == record.IdLine) return block.IdLine + int(i);
         }
+        return block.IdLine;
+    }
+
+    // msgfmt knows a message by its context and singular msgid, obsolete ones too: the same msgid
+    // once singular and once plural, plural twice with different plurals, or an obsolete entry beside
+    // a live one or another obsolete one, is one message defined twice. The reader has refused the
+    // other duplicates already.
+    void CheckDuplicates() {
+        struct TDefinition {
+            const TPoEntry* at;  // the entry (the block, for an obsolete one) reported
+            int line;
+        };
+        QHash<QString, std::vector<TDefinition>> defined;
+        for (const TPoEntry* e : plurals_) defined[PoMessageKey(e->MsgCtxt, PoSingular(e->MsgId))].push_back({e, e->IdLine});
+        for (const TPoEntry* e : blocks_)
+            if (const std::optional<TPoEntry> record = ReadObsoleteRecord(*e))
+                defined[PoMessageKey(record->MsgCtxt, PoSingular(record->MsgId))].push_back({e, RecordLine(*e, *record)});
         for (auto it = defined.begin(); it != defined.end(); ++it) {
-            std::vector<const TPoEntry*>& entries = it.value();
-            const TPoEntry& any = *entries.front();
-            const QString singular = SingularOf(any.MsgId).toString();
-            if (const TPoEntry* single = list_.FindEntry(any.MsgCtxt, singular)) entries.push_back(single);
+            std::vector<TDefinition>& entries = it.value();
+            const TPoEntry& any = *entries.front().at;
+            QString singular;
+            if (any.Block) {
+                const std::optional<TPoEntry> record = ReadObsoleteRecord(any);
+                singular = PoSingular(record->MsgId).toString();
+                if (const TPoEntry* live = list_.FindEntry(record->MsgCtxt, singular)) entries.push_back({live, live->IdLine});
+            } else {
+                singular = PoSingular(any.MsgId).toString();
+                if (const TPoEntry* live = list_.FindEntry(any.MsgCtxt, singular)) entries.push_back({live, live->IdLine});
+            }
             if (entries.size() < 2) continue;
             std::sort(entries.begin(), entries.end(),
-                      [](const TPoEntry* a, const TPoEntry* b) { return a->IdLine < b->IdLine; });
+                      [](const TDefinition& a, const TDefinition& b) { return a.line < b.line; });
             for (size_t k = 1; k < entries.size(); ++k)
-                Add(*entries[k], entries[k]->IdLine, kDuplicates,
-                    SafeFormat(_("the message \"%s\" is already defined in line %u (a plural message is known by "
-                                 "its msgid alone)"),
-                               {singular, entries.front()->IdLine}));
+                Add(*entries[k].at, entries[k].line, kDuplicates,
+                    SafeFormat(_("the message \"%s\" is already defined in line %u (msgfmt knows a message by "
+                                 "its context and msgid alone, plural and obsolete ones too)"),
+                               {singular, entries.front().line}));
         }
     }
 
@@ -342,7 +366,8 @@ private:
         const qsizetype nul = e.MsgId.indexOf(QChar(0));
         const QString singular = nul < 0 ? e.MsgId : e.MsgId.left(nul);
         const QString plural = nul < 0 ? e.MsgId : e.MsgId.mid(nul + 1);
-        const QStringList forms = e.MsgStr.split(QChar(0));
+        // Most entries are singular: their one form shares the msgstr's text.
+        const QStringList forms = nul < 0 ? QStringList{e.MsgStr} : e.MsgStr.split(QChar(0));
         const int line = LineOf(e);
         if (!singular.isEmpty()) CheckNewlines(e, line, singular, nul < 0 ? nullptr : &plural, forms);
         bool misfit = false;
@@ -418,11 +443,13 @@ private:
         for (const bool atEnd : {false, true}) {
             const auto test = atEnd ? +ends : +begins;
             const bool want = test(singular);
-            const QString text = atEnd ? (want ? _("the msgid ends with a line break, %s does not")
-                                               : _("%s ends with a line break, the msgid does not"))
-                                       : (want ? _("the msgid begins with a line break, %s does not")
-                                               : _("%s begins with a line break, the msgid does not"));
-            auto add = [&](const QString& other) { Add(e, line, kNewlines, SafeFormat(text, {other})); };
+            auto add = [&](const QString& other) {
+                const QString text = atEnd ? (want ? _("the msgid ends with a line break, %s does not")
+                                                   : _("%s ends with a line break, the msgid does not"))
+                                           : (want ? _("the msgid begins with a line break, %s does not")
+                                                   : _("%s begins with a line break, the msgid does not"));
+                Add(e, line, kNewlines, SafeFormat(text, {other}));
+            };
             if (plural && test(*plural) != want) add(QStringLiteral("msgid_plural"));
             for (int k = 0; k < forms.size(); ++k)
                 if (test(forms[k]) != want) add(plural ? QStringLiteral("msgstr[%1]").arg(k) : QStringLiteral("msgstr"));
@@ -446,6 +473,10 @@ private:
     const QStringList& only_;
     TSiblingTexts* siblings_;
     std::vector<TCheckReport>& out_;
+    std::vector<const TPoEntry*> checked_;         // what msgfmt checks: translated, not fuzzy
+    std::vector<const TPoEntry*> checkedPlurals_;  // the plural ones among them
+    std::vector<const TPoEntry*> plurals_;         // every live plural message
+    std::vector<const TPoEntry*> blocks_;          // obsolete entries and stray comments
 };
 
 }  // namespace

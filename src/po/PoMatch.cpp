@@ -341,11 +341,6 @@ std::vector<TPoEntry*> TPoSimilarIndex::FindAll(const std::vector<Query>& querie
 
 // ---- matcher ----
 
-namespace {
-
-// The message an obsolete block holds, read from its "#~" lines as PO text, so that a msgid wrapped
-// over several lines or holding escapes is seen as what it is. None when the lines are not PO text
-// or hold an empty msgid.
 std::optional<TPoEntry> ReadObsoleteRecord(const TPoEntry& block) {
     QString text;
     for (const QString& line : block.HistCommentList) {
@@ -366,9 +361,11 @@ std::optional<TPoEntry> ReadObsoleteRecord(const TPoEntry& block) {
     return found;
 }
 
-}  // namespace
-
 QString TPoMatcher::MessageKey(const TPoContext& ctxt, QStringView singular) {
+    return PoMessageKey(ctxt, singular);
+}
+
+QString PoMessageKey(const TPoContext& ctxt, QStringView singular) {
     QString key;
     key.reserve((ctxt ? ctxt->size() : 0) + singular.size() + 2);
     key += ctxt ? QChar(u'1') + *ctxt : QStringLiteral("0");

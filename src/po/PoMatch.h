@@ -23,6 +23,14 @@ double PoSimilarity(QStringView a, QStringView b, double lowerBound = 0.0);
 // 0.04 (4 gives 0.56, 12 gives 0.88).
 double PoSimilarityThreshold(int measure);
 
+// The message an obsolete block holds, read from its "#~" lines as PO text, so that a msgid wrapped
+// over several lines or holding escapes is seen as what it is. None when the lines are not PO text
+// or hold an empty msgid.
+std::optional<TPoEntry> ReadObsoleteRecord(const TPoEntry& block);
+
+// What msgfmt knows a message by: its context and its singular msgid.
+QString PoMessageKey(const TPoContext& ctxt, QStringView singular);
+
 // The singular msgid of an entry (the msgid up to the NUL before msgid_plural).
 QStringView PoSingular(const QString& msgId);
 bool PoIsPlural(const QString& msgId);

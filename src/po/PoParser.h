@@ -162,7 +162,7 @@ public:
     TPoLines AutoCommentList;  // "#.", "#:" and "#|" lines ("#," lines become the flags)
     TPoLines HistCommentList;  // "#~" lines
     qint32 IdEntry = -1;          // sequence number; -1 = not yet numbered
-    qint32 IdLine = 0;            // line of the msgid keyword in the file read; 0 = not set
+    qint32 IdLine = 0;            // line of the msgid keyword (a block's first "#~" line) in the file read; 0 = not set
     qint32 StrLine = 0;           // line of the first msgstr keyword in the file read; 0 = not set
     TPoContext MsgCtxt;  // std::nullopt: no context (not the same as an empty one)
     QString MsgId;

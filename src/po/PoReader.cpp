@@ -544,6 +544,7 @@ TPoEntry* TPoReader::Impl::Finish() {
         entry.Block = true;
         entry.MsgId = QStringLiteral("#*") + QString::number(++blockCount);
         for (const Line& l : hist) entry.HistCommentList.append(DecodeLine(l));
+        if (!hist.empty()) entry.IdLine = hist.front().line;  // where msgfmt's messages about it point
     }
     for (const Line& l : comments) TakeComment(DecodeLine(l));
     span = Span();

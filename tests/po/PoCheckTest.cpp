@@ -107,6 +107,14 @@ TEST(PoCheck, RefusesWhatMsgfmtRefusesAndNothingElse) {
         // The same message twice: a plural message is keyed by its singular msgid.
         {"a msgid once singular and once plural",
          h2 + Single("", "file", "Datei") + Plural("", "file", "files", {"Datei", "Dateien"}), {{"duplicates", 16}}},
+        {"an obsolete entry beside a live one",
+         h + Single("", "file", "Datei") + "\n#~ msgid \"file\"\n#~ msgstr \"Akte\"\n", {{"duplicates", 15}}},
+        {"two obsolete entries, one wrapped",
+         h + "\n#~ msgctxt \"menu\"\n#~ msgid \"file\"\n#~ msgstr \"Datei\"\n"
+             "\n#, fuzzy\n#~| msgid \"files\"\n#~ msgctxt \"menu\"\n#~ msgid \"\"\n#~ \"file\"\n#~ msgstr \"Akte\"\n",
+         {{"duplicates", 19}}},
+        {"an obsolete entry under another context", h + Single("", "file", "Datei") +
+             "\n#~ msgctxt \"menu\"\n#~ msgid \"file\"\n#~ msgstr \"Akte\"\n", {}},
         // What msgfmt passes.
         {"a division C never makes",
          h + "\"Plural-Forms: nplurals=2; plural=(n==0 ? 1 : (1/n == 1 ? 0 : 1));\\n\"\n" +
@@ -163,7 +171,8 @@ TEST(PoCheck, ReasonsInTheSuitesWords) {
          "the plural expression gives form 2 for n = 2, but nplurals is 2"},
         {kHeader + "\"Plural-Forms: nplurals=2; plural=n%(n-1);\\n\"\n", "the plural expression divides by zero for n = 1"},
         {kHeader + Single("", "file", "Datei") + Plural("", "file", "files", {"", ""}),
-         "the message \"file\" is already defined in line 12 (a plural message is known by its msgid alone)"},
+         "the message \"file\" is already defined in line 12 (msgfmt knows a message by its context and msgid alone, "
+         "plural and obsolete ones too)"},
         {kHeader + Single("", "%s (%d)", "%d (%s)"),
          "the format letters of the translation (DS) differ from the msgid's (SD): the Lazarus runtime flags it "
          "badformat and shows the msgid"},
