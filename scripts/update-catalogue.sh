@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Refreshes the suite's own interface catalogues: extracts every text of src/ with xgettext
-# (keywords _, N_ and dgettext:2), then merges the template into each locale/<lang>/default.po,
+# (keywords _, N_, dgettext:2 and NGetText:1,2), then merges the template into each locale/<lang>/default.po,
 # keeping the translations already made. New texts come in untranslated, changed ones fuzzy:
 # translate them, then run the catalogue test (ctest -R catalogue).
 #   scripts/update-catalogue.sh            all languages below locale/
@@ -25,7 +25,7 @@ sources=$(mktemp)
 trap 'rm -f "$template" "$sources"' EXIT
 
 find src -type f \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort > "$sources"
-xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=_ --keyword=N_ --keyword=dgettext:2 \
+xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=_ --keyword=N_ --keyword=dgettext:2 --keyword=NGetText:1,2 \
     --add-comments=TRANSLATORS: --package-name=Wordmill --msgid-bugs-address=wordmill@example.org \
     --sort-by-file --files-from="$sources" --output="$template"
 if [ -n "$template_only" ]; then

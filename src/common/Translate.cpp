@@ -2,6 +2,7 @@
 #include "common/Translate.h"
 
 #include "common/MoFile.h"
+#include "common/PluralExpression.h"
 #include "platform/Folders.h"
 
 #include <QDebug>
@@ -112,6 +113,28 @@ QString _(const char* msgid) {
 }
 QString _(const QString& msgid) {
     return Translate(QString::fromLatin1(translate::kDefaultDomain), msgid);
+}
+
+QString NGetText(const char* singular, const char* plural, qint64 n) {
+    const quint64 count = n < 0 ? quint64(-n) : quint64(n);
+    {
+        std::lock_guard guard(g_lock);
+        TRuntime& rt = Runtime();
+        const TMoFile* mo =
+            translate::TranslationOff(rt.language) ? nullptr : Catalogue(rt, QString::fromLatin1(translate::kDefaultDomain));
+        const QStringList forms = mo ? mo->Forms(QString::fromUtf8(singular)) : QStringList();
+        if (!forms.isEmpty()) {
+            // The catalogue's own rule; a header without one counts as the Germanic one.
+            const QString header = mo->Header();
+            const qsizetype at = header.indexOf(QLatin1String("plural="));
+            const std::optional<quint64> form =
+                at < 0 ? std::optional<quint64>(count != 1)
+                       : TPluralExpression(QStringView(header).sliced(at + 7)).Eval(count);
+            if (form && *form < quint64(forms.size()) && !forms[qsizetype(*form)].isEmpty())
+                return forms[qsizetype(*form)];
+        }
+    }
+    return QString::fromUtf8(count == 1 ? singular : plural);
 }
 
 namespace translate {

@@ -18,6 +18,9 @@
 
 QString _(const char* msgid);
 QString _(const QString& msgid);
+// The form of a text with a count that the language's plural rule gives N ("%u file processed" and
+// "%u files processed" in English: Singular for 1, Plural otherwise), looked up in the default domain.
+QString NGetText(const char* singular, const char* plural, qint64 n);
 
 namespace translate {
 

@@ -72,7 +72,8 @@ int EmbedInto(TAssembleEngine& engine, const QStringList& exeFiles, const QStrin
 }
 
 void ReportProcessed(int count, TCommandLog& log) {
-    log.Status(count < 1 ? _("No files processed") : SafeFormat(_("%u files processed"), {count}));
+    log.Status(count < 1 ? _("No files processed")
+                         : SafeFormat(NGetText("%u file processed", "%u files processed", count), {count}));
 }
 
 namespace {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The plural rule of a catalogue ("Plural-Forms: nplurals=N; plural=EXPRESSION;"), read and judged
-// as msgfmt reads and judges it: the expression is C over unsigned long numbers and n, evaluated
-// only where C evaluates it (the branch of ?: taken, the right side of && and || when needed).
+// as msgfmt reads and judges it.
+#include "common/PluralExpression.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -10,26 +11,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class TPluralExpression {
-public:
-    // Reads text up to ";", a line feed or its end; blanks and tabs may stand between tokens.
-    explicit TPluralExpression(QStringView text);
-    ~TPluralExpression();
-    TPluralExpression(TPluralExpression&&) noexcept;
-    TPluralExpression& operator=(TPluralExpression&&) noexcept;
-
-    bool Valid() const { return !nodes_.empty(); }
-    // The value for n; none when the evaluation divides by zero (or the expression is not valid).
-    std::optional<quint64> Eval(quint64 n) const;
-
-    struct Node;
-
-private:
-    std::optional<quint64> Eval(int node, quint64 n) const;
-    std::vector<Node> nodes_;
-    int root_ = -1;
-};
 
 // Which plural forms are used for many numbers, from the text that holds "nplurals=" and "plural="
 // (a Plural-Forms value or the whole header). A form used for at least five of the numbers 0 to

@@ -60,7 +60,8 @@ bool RunExtraction(TXGetText& engine, TExtractHandlers& handlers, TCommandLog& l
     const bool completed = engine.Execute();
     if (completed) {
         if (handlers.WarnCount > 0)
-            log.Line(QStringLiteral("==> ") + SafeFormat(_("%u warnings or errors"), {handlers.WarnCount}));
+            log.Line(QStringLiteral("==> ") + SafeFormat(NGetText("%u warning or error", "%u warnings or errors", handlers.WarnCount),
+                                                              {handlers.WarnCount}));
         log.Line(QString());
         log.Status(_("Template was created"));
     } else {

@@ -113,3 +113,30 @@ TEST_F(TranslateTest, StandardFoldersStartBesideTheProgram) {
               QStringLiteral(WM_BIN_DIR "/locale/de/LC_MESSAGES/default.mo"));
     EXPECT_EQ(_("Manual not found: %s"), QStringLiteral("Handbuch nicht gefunden: %s"));
 }
+
+// A text with a count takes the form the catalogue's plural rule gives the number; without a
+// catalogue the English singular serves 1 only.
+TEST_F(TranslateTest, CountsTakeTheirPluralForm) {
+    const QString lc = dir_.filePath(QStringLiteral("locale/pl/LC_MESSAGES/"));
+    ASSERT_EQ(CompileCatalogue("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                               "\"Plural-Forms: nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && "
+                               "(n%100<10 || n%100>=20) ? 1 : 2);\\n\"\n\n"
+                               "msgid \"%u file\"\nmsgid_plural \"%u files\"\n"
+                               "msgstr[0] \"%u plik\"\nmsgstr[1] \"%u pliki\"\nmsgstr[2] \"%u plików\"\n",
+                               lc + QStringLiteral("default.mo")),
+              QString());
+    struct Case {
+        const char* language;
+        qint64 n;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"pl", 1, "%u plik"}, {"pl", 3, "%u pliki"}, {"pl", 5, "%u plików"}, {"pl", 22, "%u pliki"},
+        {"pl", 0, "%u plików"}, {"de", 1, "%u file"},  {"de", 2, "%u files"},  // not in the German catalogue
+        {"en", 1, "%u file"},   {"en", 0, "%u files"},
+    };
+    for (const Case& c : cases) {
+        translate::UseLanguage(QString::fromUtf8(c.language));
+        EXPECT_EQ(NGetText("%u file", "%u files", c.n), QString::fromUtf8(c.expected)) << c.language << " " << c.n;
+    }
+}

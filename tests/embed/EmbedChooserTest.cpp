@@ -48,7 +48,7 @@ TEST_F(EmbedChooser, DialogTicksDecideWhatIsEmbeddedWhere) {
                            QStringLiteral("Executable files:Select all executables where you want to embed "
                                           "the translations:") +
                                folder + QStringLiteral(":app.exe,tool.dll")}));
-    EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("1 files processed")});
+    EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("1 file processed")});
     EXPECT_EQ(Embedded("app.exe"), QStringList());
     EXPECT_EQ(Embedded("tool.dll"), QStringList{kDe});
 }

@@ -118,7 +118,7 @@ TEST_F(EmbedCommand, AnswersDecideWhatIsEmbedded) {
         {"one executable",
          {QStringList{}, QStringList{QStringLiteral("app.exe")}},
          2,
-         QStringLiteral("1 files processed"),
+         QStringLiteral("1 file processed"),
          {},
          {kDe, kFr}},
         {"no executable",

@@ -48,7 +48,7 @@ TEST_F(ExtractCli, SampleProjectLogAndTemplates) {
     EXPECT_TRUE(log.contains(QStringLiteral("  Line: 18")));
     EXPECT_TRUE(log.contains(QStringLiteral("Extract strings from C/CPP files:")));
     EXPECT_EQ(log.mid(log.size() - 4),
-              (QStringList{"==> 1 warnings or errors", "", "Template was created", ""}));
+              (QStringList{"==> 1 warning or error", "", "Template was created", ""}));
 
     const QString po = Template();
     for (const char* expected :

@@ -177,7 +177,7 @@ TEST(PoStatDialog, CountsTheChecksAndShowsTheirReports) {
         return int(QDialog::Accepted);
     });
     dialog.Execute(faulty);
-    EXPECT_EQ(checks, QStringLiteral("1 errors, 1 warnings"));
+    EXPECT_EQ(checks, QStringLiteral("1 error, 1 warning"));
     EXPECT_TRUE(enabled);
     EXPECT_EQ(viewed.toStdString(), (faulty + QStringLiteral(":8: error: a format specification for argument 0 doesn't exist in "
                                               "'msgstr' [object-pascal-format]\n") +

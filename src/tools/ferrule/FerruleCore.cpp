@@ -161,7 +161,8 @@ TFerruleOutcome ConvertPoFile(const QString& poFile, const QString& langId, cons
             [&](const TReplaceOptions& replace) { AtomicFile::Replace(out, bytes, replace); }, ask))
         return outcome;
     outcome.Written = true;
-    QString status = SafeFormat(_("%u strings written to \"%s\""), {outcome.Count, outcome.OutFile});
+    QString status = SafeFormat(NGetText("%u string written to \"%s\"", "%u strings written to \"%s\"", outcome.Count),
+                                {outcome.Count, outcome.OutFile});
     if (outcome.LineBreaks > 0)
         status += SafeFormat(_("; line breaks written as %%n in %u of them"), {outcome.LineBreaks});
     log.Status(status);

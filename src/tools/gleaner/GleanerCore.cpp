@@ -113,8 +113,11 @@ TImportOutcome ImportAndSave(TPoEntryList& edited, const std::vector<const TPoEn
 
     outcome.Saved = SaveKeepingBackup(edited, edFile, ask, read);
     QString status = outcome.Saved
-                         ? SafeFormat(_("%u strings imported"), {outcome.Imported})
-                         : SafeFormat(_("%u strings imported, but the file was not saved"), {outcome.Imported});
+                         ? SafeFormat(NGetText("%u string imported", "%u strings imported", outcome.Imported),
+                                      {outcome.Imported})
+                         : SafeFormat(NGetText("%u string imported, but the file was not saved",
+                                               "%u strings imported, but the file was not saved", outcome.Imported),
+                                      {outcome.Imported});
     if (const QString found = ImportCountsLine(counts); !found.isEmpty()) status += QStringLiteral("; ") + found;
     log.Status(status);
     return outcome;

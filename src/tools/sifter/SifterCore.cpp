@@ -117,11 +117,16 @@ TSifterOutcome ExtractMessages(const QString& issName, const QString& langId, co
         return outcome;
     }
     outcome.Written = true;
-    log.Status(utf8Unit ? SafeFormat(_("%u strings written to \"%s\" as UTF-8"), {outcome.Count, outcome.UnitFile})
-               : outcome.Utf8
-                   ? SafeFormat(_("%u strings written to \"%s\" as UTF-8: the system's code page cannot hold "
-                                  "every character"),
-                                {outcome.Count, outcome.UnitFile})
-                   : SafeFormat(_("%u strings written to \"%s\""), {outcome.Count, outcome.UnitFile}));
+    const int n = outcome.Count;
+    log.Status(SafeFormat(utf8Unit ? NGetText("%u string written to \"%s\" as UTF-8",
+                                              "%u strings written to \"%s\" as UTF-8", n)
+                          : outcome.Utf8
+                              ? NGetText("%u string written to \"%s\" as UTF-8: the system's code page cannot hold "
+                                         "every character",
+                                         "%u strings written to \"%s\" as UTF-8: the system's code page cannot hold "
+                                         "every character",
+                                         n)
+                              : NGetText("%u string written to \"%s\"", "%u strings written to \"%s\"", n),
+                          {n, outcome.UnitFile}));
     return outcome;
 }

@@ -186,6 +186,7 @@ void TPoStatDialog::ShowStatistics(const TPoStatistics& stats) {
         lvHeader->addTopLevelItem(new QTreeWidgetItem({row.first, row.second}));
     reports_ = CheckCatalogue(PoList, laPoFile->text());
     const TCheckCounts n = CountReports(reports_);
-    laChecks->setText(SafeFormat(_("%u errors, %u warnings"), {n.Errors, n.Warnings}));
+    laChecks->setText(SafeFormat(NGetText("%u error", "%u errors", n.Errors), {n.Errors}) + QStringLiteral(", ") +
+                      SafeFormat(NGetText("%u warning", "%u warnings", n.Warnings), {n.Warnings}));
     btReports->setEnabled(!reports_.empty());
 }

@@ -163,7 +163,7 @@ TEST_F(FerruleRun, WritesTheLinesAndKeepsThePreviousOutput) {
     EXPECT_TRUE(outcome.Written);
     EXPECT_EQ(ReadBytes(out), expected);
     EXPECT_EQ(ReadBytes(bak), "first output");
-    EXPECT_EQ(rec.Statuses, QStringList{QStringLiteral("1 strings written to \"%1\"").arg(out)});
+    EXPECT_EQ(rec.Statuses, QStringList{QStringLiteral("1 string written to \"%1\"").arg(out)});
     EXPECT_TRUE(rec.Errors.isEmpty());
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("de"))).entryList(QDir::Files).size(), 3);
 }

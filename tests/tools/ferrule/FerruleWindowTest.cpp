@@ -86,7 +86,7 @@ TEST_F(FerruleWindow, SwitchingLanguageAndConvertingTheShownFile) {
     w.edLanguage->setEditText(QStringLiteral(" es "));
     w.bbConvert->click();
     const QString out = dir.filePath(QStringLiteral("code/locale/app.txt"));
-    EXPECT_EQ(w.laStatus->text(), QStringLiteral("1 strings written to \"%1\"").arg(out));
+    EXPECT_EQ(w.laStatus->text(), QStringLiteral("1 string written to \"%1\"").arg(out));
     EXPECT_EQ(ReadBytes(out),
               "\xEF\xBB\xBF"
               "es.A=locale\r\n");
@@ -102,7 +102,7 @@ TEST_F(FerruleWindow, SwitchingLanguageAndConvertingTheShownFile) {
     w.bbConvert->click();
     ASSERT_EQ(answers.Questions().size(), 1);
     EXPECT_TRUE(answers.Questions()[0].Text.contains(Po("locale")));
-    EXPECT_EQ(w.laStatus->text(), QStringLiteral("1 strings written to \"%1\"").arg(out));
+    EXPECT_EQ(w.laStatus->text(), QStringLiteral("1 string written to \"%1\"").arg(out));
 
     w.close();
     const IniFile ini(iniName);

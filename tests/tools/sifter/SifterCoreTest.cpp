@@ -232,7 +232,7 @@ TEST_F(SifterRun, WritesTheUnitInTheCodePageOrElseAsUtf8) {
         EXPECT_TRUE(bytes.contains("resourcestring\r\n" + c.line + "\r\n\r\nimplementation"))
             << bytes.toStdString();
         const QString status = io.Statuses.last();
-        EXPECT_TRUE(status.startsWith(QStringLiteral("1 strings written to \"%1\"").arg(unit)));
+        EXPECT_TRUE(status.startsWith(QStringLiteral("1 string written to \"%1\"").arg(unit)));
         EXPECT_EQ(status.contains(QStringLiteral("UTF-8")), c.utf8) << status.toStdString();
     }
     EXPECT_TRUE(io.Errors.isEmpty());

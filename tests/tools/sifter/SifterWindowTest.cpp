@@ -76,7 +76,7 @@ TEST_F(SifterWindow, ConvertsTheShownScriptAndKeepsSettings) {
     EXPECT_TRUE(HasDropDownButton(w.edLanguage));
     w.bbSave->click();
     const QString unit = dir.filePath(QStringLiteral("Msg.pas"));
-    EXPECT_EQ(w.laStatus->text(), QStringLiteral("1 strings written to \"%1\"").arg(unit));
+    EXPECT_EQ(w.laStatus->text(), QStringLiteral("1 string written to \"%1\"").arg(unit));
     EXPECT_TRUE(ReadBytes(unit).contains("  A = 'zweites';"));
 
     w.bbCopyName->click();
