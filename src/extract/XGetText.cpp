@@ -488,7 +488,7 @@ bool TXGetText::ProcessCFiles() {
     }
     const auto check = [&work](int error) {
         if (error != 0)
-            throw EExtractError(SafeFormat(_("Cannot write file \"%s\": %s"), {work.TempName(), SystemErrorText(error)}),
+            throw EExtractError(SafeFormat(_("Cannot write file \"%s\": %s"), {work.TargetName(), SystemErrorText(error)}),
                                 "FileError");
     };
     const QByteArray lf = WithLfLineEnds(templ->text);

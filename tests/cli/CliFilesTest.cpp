@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <cstdio>
-#include <functional>
 
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
@@ -26,11 +25,6 @@ testsupport::RunResult Cli(const QStringList& args, const QString& workDir = {})
 const QByteArray kPo =
     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
     "#. Programmer's name for it: A\n#: setup.pas:6\nmsgid \"one\"\nmsgstr \"eins\"\n";
-
-bool IsFifo(const QString& name) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(name).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
-}
 
 class CliFiles : public ::testing::Test {
 protected:
@@ -93,34 +87,15 @@ TEST_F(CliFiles, WritersRefuseOutputsThatAreNoRegularFileOrHaveNoWriteBit) {
          {QStringLiteral("extract"), dir.path(), QStringLiteral("--overwrite"), QStringLiteral("--quiet")}},
     };
     WriteBytes(Path(QStringLiteral("a.pas")), "s := _('Hello');\n");
-    const struct Obstacle {
-        const char* title;
-        std::function<void(const QString&)> make;
-        const char* said;
-    } obstacles[] = {
-        {"FIFO", [](const QString& name) { ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0644), 0); },
-         " is not a regular file; nothing was written"},
-        {"no write bit",
-         [](const QString& name) {
-             WriteBytes(name, "previous");
-             QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup);
-         },
-         " is read-only; nothing was written"},
-    };
     for (const Command& c : commands) {
-        for (const Obstacle& o : obstacles) {
+        for (const testsupport::TObstacle kind : {testsupport::TObstacle::Fifo, testsupport::TObstacle::NoWriteBit}) {
             SCOPED_TRACE(c.title);
-            SCOPED_TRACE(o.title);
-            QFile::remove(c.output);
-            o.make(c.output);
+            SCOPED_TRACE(testsupport::ObstacleRefusal(kind).toStdString());
+            testsupport::PlaceObstacle(kind, c.output);
             const auto r = Cli(c.args);
             EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
-            EXPECT_TRUE(QString::fromUtf8(r.err).contains(c.output + QLatin1String(o.said))) << r.err.toStdString();
-            if (*o.title == 'F') {
-                EXPECT_TRUE(IsFifo(c.output));
-            } else {
-                EXPECT_EQ(ReadBytes(c.output), "previous");
-            }
+            EXPECT_TRUE(QString::fromUtf8(r.err).contains(c.output + testsupport::ObstacleRefusal(kind))) << r.err.toStdString();
+            EXPECT_TRUE(testsupport::ObstacleStands(kind, c.output));
             const QString folder = QFileInfo(c.output).path();
             EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".tmp")).isEmpty());
             QFile::setPermissions(c.output, QFile::ReadOwner | QFile::WriteOwner);

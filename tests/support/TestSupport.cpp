@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <stdexcept>
 
@@ -80,6 +81,28 @@ RunResult Run(const QString& program, const QStringList& args, const QString& wo
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+void PlaceObstacle(TObstacle kind, const QString& name) {
+    QFile::remove(name);
+    if (kind == TObstacle::Fifo) {
+        if (::mkfifo(QFile::encodeName(name).constData(), 0644) != 0) throw std::runtime_error("mkfifo failed");
+        return;
+    }
+    WriteBytes(name, "previous");
+    QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+bool ObstacleStands(TObstacle kind, const QString& name) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(name).constData(), &st) != 0) return false;
+    if (kind == TObstacle::Fifo) return S_ISFIFO(st.st_mode);
+    return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0 && ReadBytes(name) == "previous";
+}
+
+QString ObstacleRefusal(TObstacle kind) {
+    return kind == TObstacle::Fifo ? QStringLiteral(" is not a regular file; nothing was written")
+                                   : QStringLiteral(" is read-only; nothing was written");
 }
 
 }  // namespace testsupport

@@ -29,4 +29,13 @@ struct RunResult {
 RunResult Run(const QString& program, const QStringList& args, const QString& workDir = {},
               int timeoutMs = 60000);
 
+// What a writer finds at the name it is to replace: a FIFO (as a device would be), or a regular
+// file holding "previous" without any write bit. Both must stay as they are.
+enum class TObstacle { Fifo, NoWriteBit };
+void PlaceObstacle(TObstacle kind, const QString& name);
+// True when the obstacle is still there as placed.
+bool ObstacleStands(TObstacle kind, const QString& name);
+// What the refusal says after the name.
+QString ObstacleRefusal(TObstacle kind);
+
 }  // namespace testsupport

@@ -16,12 +16,15 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
-#include <functional>
 
 namespace {
 
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
+using testsupport::ObstacleRefusal;
+using testsupport::ObstacleStands;
+using testsupport::PlaceObstacle;
+using testsupport::TObstacle;
 
 const QByteArray kPo =
     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n";
@@ -137,33 +140,15 @@ TEST_F(Deploy, MultipleFoldersTakeEveryLocaleFolderBelowTheParent) {
 TEST_F(Deploy, ACopyOntoAReadOnlyFileOrAFifoIsRefused) {
     const QString dest = target + QStringLiteral("/locale/de/LC_MESSAGES/default.mo");
     QDir().mkpath(QFileInfo(dest).path());
-    const struct {
-        const char* title;
-        std::function<void()> make;
-        QString said;
-    } cases[] = {
-        {"no write bit",
-         [&] {
-             WriteBytes(dest, "shipped");
-             QFile::setPermissions(dest, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-         },
-         dest + QStringLiteral(" is read-only; nothing was written")},
-        {"FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(dest).constData(), 0644), 0); },
-         dest + QStringLiteral(" is not a regular file; nothing was written")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
-        QFile::remove(dest);
-        c.make();
+    for (const TObstacle kind : {TObstacle::NoWriteBit, TObstacle::Fifo}) {
+        SCOPED_TRACE(ObstacleRefusal(kind).toStdString());
+        PlaceObstacle(kind, dest);
         TRecordingIo io;
         const TDeployCounts n = DeployLanguages({{QStringLiteral("de"), de}}, {target, false}, env, io, io);
         EXPECT_EQ(n.Copies, 0);
         EXPECT_EQ(n.Errors, 1);
-        EXPECT_TRUE(io.Lines.join(u'|').contains(c.said)) << io.Lines.join(u'|').toStdString();
-        if (*c.title == 'n') {
-            EXPECT_EQ(ReadBytes(dest), "shipped");
-        }
-        QFile::setPermissions(dest, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_TRUE(io.Lines.join(u'|').contains(dest + ObstacleRefusal(kind))) << io.Lines.join(u'|').toStdString();
+        EXPECT_TRUE(ObstacleStands(kind, dest));
     }
 }
 
@@ -290,27 +275,13 @@ TEST(CompileToMo, ADeviceOrAReadOnlyMoFileIsRefused) {
     const QString po = dir.filePath(QStringLiteral("de.po"));
     const QString mo = dir.filePath(QStringLiteral("de.mo"));
     WriteBytes(po, kPo);
-    const struct {
-        const char* title;
-        std::function<void()> make;
-        QString error;
-    } cases[] = {
-        {"FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(mo).constData(), 0644), 0); },
-         mo + QStringLiteral(" is not a regular file; nothing was written")},
-        {"no write bit",
-         [&] {
-             WriteBytes(mo, "previous");
-             QFile::setPermissions(mo, QFile::ReadOwner);
-         },
-         mo + QStringLiteral(" is read-only; nothing was written")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
-        QFile::remove(mo);
-        c.make();
+    for (const TObstacle kind : {TObstacle::Fifo, TObstacle::NoWriteBit}) {
+        SCOPED_TRACE(ObstacleRefusal(kind).toStdString());
+        PlaceObstacle(kind, mo);
         TRecordingIo io;
         EXPECT_FALSE(CompileToMo(po, dir.path(), TCompileEnv{}, io, io));
-        EXPECT_EQ(io.Errors, QStringList{c.error});
+        EXPECT_EQ(io.Errors, QStringList{mo + ObstacleRefusal(kind)});
+        EXPECT_TRUE(ObstacleStands(kind, mo));
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).isEmpty());
     }
 }
