@@ -129,7 +129,7 @@ struct IniFile::Data {
     // the last entry land in them, so that both go back to the file.
     QByteArray head;
     QByteArray tail;
-    bool crlf = true;
+    QByteArray newline = "\r\n";
     bool bom = false;
     QByteArray ansiEncoding;  // empty: the file is UTF-8
     int loadError = 0;
@@ -175,8 +175,7 @@ void IniFile::Data::Load() {
         bom = true;
         bytes.remove(0, 3);
     }
-    const qsizetype lf = bytes.indexOf('\n');
-    if (lf >= 0) crlf = lf > 0 && bytes[lf - 1] == '\r';
+    newline = LineEndOf(bytes, newline);
 
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
@@ -223,7 +222,6 @@ void IniFile::Data::DropOversizedValues(QByteArray& bytes) {
 }
 
 QByteArray IniFile::Data::Serialize() const {
-    const QByteArray newline = crlf ? "\r\n" : "\n";
     QByteArray out;
     auto writeKeys = [&](const char* section) {
         for (const Ini::Entry& key : SortedKeys(section)) {

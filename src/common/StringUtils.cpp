@@ -259,3 +259,9 @@ QString TerminalSafe(const QString& text) {
     }
     return out;
 }
+
+QByteArray LineEndOf(QByteArrayView bytes, QByteArrayView fallback) {
+    const qsizetype lf = bytes.indexOf('\n');
+    if (lf < 0) return fallback.toByteArray();
+    return lf > 0 && bytes[lf - 1] == '\r' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+}

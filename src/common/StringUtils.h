@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Text helpers shared by every program.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <initializer_list>
 #include <variant>
@@ -58,3 +60,8 @@ QString ReadNextQuotedStr(QString& s, QChar delim, QChar quote);
 // DEL, C1) as "\xNN" (C1 and DEL as "\u00NN"), so that a user's file cannot move the cursor,
 // recolour or retitle the terminal it is shown in. A backslash stays as it is.
 QString TerminalSafe(const QString& text);
+
+// The line end a file's bytes use, decided by their first line: "\r\n" when it ends in CR LF, "\n"
+// when in a bare LF; Fallback for bytes without a line end (a new or one-line file). A file that is
+// written back keeps it.
+QByteArray LineEndOf(QByteArrayView bytes, QByteArrayView fallback);

@@ -3,6 +3,7 @@
 
 #include "common/FileUtils.h"
 #include "common/PathUtils.h"
+#include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "common/WmlConsts.h"
 #include "common/gui/WindowPlacement.h"
@@ -12,6 +13,7 @@
 #include "dialogs/PathDisplay.h"
 #include "platform/AnsiCodePage.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -89,10 +91,14 @@ QStringList ReadFileList(const QString& fileName) {
 }
 
 void WriteFileList(const QString& fileName, const QStringList& items) {
+    // A list written before keeps its line ends; a new one gets those of the programs it is for.
+    QByteArray lineEnd = "\r\n";
+    if (QFile old(fileName); QFileInfo(fileName).isFile() && old.open(QIODevice::ReadOnly))
+        lineEnd = LineEndOf(old.read(64 * 1024), lineEnd);
     QByteArray bytes;
     // The reader drops one byte order mark: a first item that begins with U+FEFF keeps it behind one.
     if (!items.isEmpty() && items.first().startsWith(QChar(0xFEFF))) bytes = "\xEF\xBB\xBF";
-    for (const QString& item : items) bytes += item.toUtf8() + "\r\n";
+    for (const QString& item : items) bytes += item.toUtf8() + lineEnd;
     AtomicFile::Replace(fileName, bytes);
 }
 

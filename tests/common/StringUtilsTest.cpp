@@ -135,3 +135,15 @@ TEST(TerminalSafe, ControlCharactersAreShownNotSent) {
 }
 
 }  // namespace
+
+TEST(LineEndOf, TheFirstLineDecides) {
+    struct Case {
+        QByteArray bytes;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"a\r\nb\n", "\r\n"}, {"a\nb\r\n", "\n"}, {"\n", "\n"}, {"\r\n", "\r\n"},
+        {"no line end", "<fallback>"}, {"", "<fallback>"}, {"a\rb", "<fallback>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LineEndOf(c.bytes, "<fallback>"), c.expected) << c.bytes.toStdString();
+}

@@ -143,6 +143,10 @@ TEST(FileList, ListFileModeReadsAndWritesTheFile) {
     }
     EXPECT_EQ(testsupport::ReadBytes(listFile), QByteArray("sub/two three.pas\r\none.pas\r\n"));
     EXPECT_EQ(saveAsked, 0);
+    // A list with LF line ends keeps them.
+    testsupport::WriteBytes(listFile, "a.pas\nb.pas\n");
+    WriteFileList(listFile, {QStringLiteral("b.pas"), QStringLiteral("a.pas")});
+    EXPECT_EQ(testsupport::ReadBytes(listFile), QByteArray("b.pas\na.pas\n"));
 
     // A new list without a name asks for one.
     TScriptedModal script([&dir](QDialog& d) {
