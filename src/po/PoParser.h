@@ -384,6 +384,7 @@ public:
     bool WritesAsRead(const std::vector<TPlaced>& entries, const TPoFileFormat& format) const;
     // Writes beside the file and renames over it, so an existing file stays whole until the new one
     // is complete and keeps its permissions; a new file gets those of the umask. Fails with EPoError.
+    // The file read, still as it was, is not written again when nothing changed.
     void SaveToFile(const QString& filename, bool OrgOrder);
     // The same with the replace rules of Replace (backup, the version read, read-only files).
     void SaveToFile(const QString& filename, bool OrgOrder, const TReplaceOptions& replace);

@@ -617,8 +617,6 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder) {
 }
 
 void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TReplaceOptions& replace) {
-    TPoWriter writer(filename, format_, replace);
-    if (!sourceName_.isEmpty()) writer.SetSourceName(sourceName_);
     int headerIndex = -1;
     if (const TPoEntry* header = FindEntry(QString()))
         for (size_t i = 0; i < store_.size() && headerIndex < 0; ++i)
@@ -669,6 +667,15 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TRep
     std::vector<TPlaced> placed;
     placed.reserve(sequence.size());
     for (const int i : sequence) placed.push_back(TPlaced{&store_[size_t(i)], i, true});
+    // Written back to the file it was read from, which still holds those bytes, with nothing changed:
+    // nothing to write.
+    if (WritesAsRead(placed, format_) && !sourceName_.isEmpty() &&
+        QFileInfo(filename).absoluteFilePath() == QFileInfo(sourceName_).absoluteFilePath()) {
+        QFile file(filename);
+        if (file.open(QIODevice::ReadOnly) && file.size() == bytes_.size() && file.readAll() == bytes_) return;
+    }
+    TPoWriter writer(filename, format_, replace);
+    if (!sourceName_.isEmpty()) writer.SetSourceName(sourceName_);
     WriteInLayout(writer, placed);
     writer.Commit();
 }

@@ -5,6 +5,9 @@
 #include "po/PoParser.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -168,4 +171,26 @@ TEST(PoLayout, GnuLayoutIsMsgcats) {
         // Our writer ends the file with an empty line, msgcat does not.
         EXPECT_EQ(testsupport::ReadBytes(out), Msgcat(out, noWrap) + "\n") << (noWrap ? "no wrapping" : "79 columns");
     }
+}
+
+// Saved to the file it was read from with nothing changed, a catalogue leaves the file alone; a file
+// that changed on disk meanwhile gets what the catalogue holds.
+TEST(PoLayout, ASaveWithNothingChangedLeavesTheFileAlone) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("t.po"));
+    const QByteArray text = kHeader + "msgid \"a\"\nmsgstr  \"b\"\n";
+    testsupport::WriteBytes(name, text);
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(old, QFileDevice::FileModificationTime);
+    }
+    TPoEntryList list;
+    ASSERT_EQ(list.LoadFromFile(name), 0);
+    list.SaveToFile(name, true);
+    EXPECT_EQ(QFileInfo(name).lastModified(), old);
+    testsupport::WriteBytes(name, "changed by another program");
+    list.SaveToFile(name, true);
+    EXPECT_EQ(testsupport::ReadBytes(name), text);
 }
