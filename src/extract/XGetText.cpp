@@ -26,6 +26,25 @@
 
 namespace {
 
+// A template's text without the lines of its header that only say when it was made.
+QByteArray WithoutDates(const QByteArray& text) {
+    const qsizetype headerEnd = text.indexOf("\n\n");
+    QByteArray head = headerEnd < 0 ? text : text.first(headerEnd);
+    QByteArrayList lines = head.split('\n');
+    lines.removeIf([](const QByteArray& line) {
+        return line.startsWith("\"POT-Creation-Date:") || line.startsWith("\"PO-Revision-Date:");
+    });
+    return lines.join('\n') + (headerEnd < 0 ? QByteArray() : text.sliced(headerEnd));
+}
+
+// The template made is the one standing at fileName but for its dates.
+bool SameTemplate(const QByteArray& made, const QString& fileName) {
+    QFile old(fileName);
+    if (!old.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = old.readAll();
+    return old.error() == QFileDevice::NoError && WithoutDates(bytes) == WithoutDates(made);
+}
+
 QString CurrentFolder() {
     return SetDirName(QDir::currentPath());
 }
@@ -186,8 +205,17 @@ bool TXGetText::Execute() {
     for (const QString& name : std::as_const(names))
         if (!WriteDomainFile(name)) return false;
     if (!CFiles.empty() && !ProcessCFiles()) return false;
+    templatesUpToDate_ = !pending_.empty();
     for (TPendingTemplate& t : pending_) {
         const QString fileName = t.file->TargetName();
+        // A template that holds what the old one holds leaves it untouched, creation date included,
+        // so that the merge after it has nothing to do.
+        QByteArray made;
+        if (t.file->ReadBack(made) == 0 && SameTemplate(made, fileName)) {
+            ReportProgress(_("The template is up to date"), fileName, 0);
+            continue;
+        }
+        templatesUpToDate_ = false;
         if (const int error = t.file->Commit())
             throw EExtractError(SafeFormat(_("Cannot write file \"%s\": %s"), {fileName, SystemErrorText(error)}),
                                 "FileError");

@@ -102,6 +102,8 @@ public:
 
     // False when the run was cancelled or ended early (a refused overwrite, say).
     bool Execute();
+    // After a completed run: every template held what the one it would replace held, and none was written.
+    bool TemplatesUpToDate() const { return templatesUpToDate_; }
     // The run ends at its next step; a cancel before Execute ends it before it reads a file.
     void Cancel() { token_->Cancel(); }
     bool Canceled() const override { return token_->Canceled(); }
@@ -176,5 +178,6 @@ private:
         std::unique_ptr<AtomicFile> file;
     };
     std::vector<TPendingTemplate> pending_;
+    bool templatesUpToDate_ = false;
 };
 

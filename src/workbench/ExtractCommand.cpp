@@ -63,7 +63,7 @@ bool RunExtraction(TXGetText& engine, TExtractHandlers& handlers, TCommandLog& l
             log.Line(QStringLiteral("==> ") + SafeFormat(NGetText("%u warning or error", "%u warnings or errors", handlers.WarnCount),
                                                               {handlers.WarnCount}));
         log.Line(QString());
-        log.Status(_("Template was created"));
+        log.Status(engine.TemplatesUpToDate() ? _("The template is up to date") : _("Template was created"));
     } else {
         log.Line(QStringLiteral("Canceled by user"));  // the one log line that is never translated
         // The last progress text would say the run is still reading a file.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -69,6 +70,48 @@ TEST_F(ExtractRun, CompletedRunCountsItsWarnings) {
     EXPECT_TRUE(log.Lines.contains(QStringLiteral("* msgid contains non-ascii characters: \"Café\"")));
     EXPECT_EQ(log.Statuses.value(log.Statuses.size() - 1), QStringLiteral("Template was created"));
     EXPECT_TRUE(ask.Questions.isEmpty());
+}
+
+// A second run over unchanged sources leaves the template as it was, creation date and file time
+// included; a new string or a moved one (its reference) makes a new template.
+TEST_F(ExtractRun, AnUnchangedTemplateIsNotWritten) {
+    struct Case {
+        const char* what;
+        QByteArray source;  // w.pas before the second run
+        bool written;
+    };
+    const QByteArray same = "s := _('Caf'#233);\ns := _('ok');\n";
+    for (const Case& c : {Case{"nothing changed", same, false}, Case{"a new string", same + "s := _('new');\n", true},
+                          Case{"a string on another line", "\n" + same, true}}) {
+        testsupport::WriteBytes(dir.filePath(QStringLiteral("w.pas")), same);
+        const QString templ = dir.filePath(QStringLiteral("default.po"));
+        QFile::remove(templ);
+        {
+            TRecordingIo log;
+            TExtractHandlers handlers(log, log, true);
+            auto x = Engine();
+            ASSERT_TRUE(RunExtraction(*x, handlers, log)) << c.what;
+        }
+        const QByteArray first = testsupport::ReadBytes(templ);
+        const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+        {
+            QFile f(templ);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.setFileTime(old, QFileDevice::FileModificationTime);
+        }
+        testsupport::WriteBytes(dir.filePath(QStringLiteral("w.pas")), c.source);
+        TRecordingIo log;
+        TExtractHandlers handlers(log, log, true);
+        auto x = Engine();
+        ASSERT_TRUE(RunExtraction(*x, handlers, log)) << c.what;
+        EXPECT_EQ(QFileInfo(templ).lastModified() != old, c.written) << c.what;
+        EXPECT_EQ(testsupport::ReadBytes(templ) != first, c.written) << c.what;
+        EXPECT_EQ(log.Lines.contains(QStringLiteral("The template is up to date")), !c.written)
+            << c.what << "\n" << log.Lines.join(u'\n').toStdString();
+        EXPECT_EQ(log.Statuses.value(log.Statuses.size() - 1),
+                  c.written ? QStringLiteral("Template was created") : QStringLiteral("The template is up to date"))
+            << c.what;
+    }
 }
 
 // A domain setting that names no usable template falls back to the default domain, and the log says

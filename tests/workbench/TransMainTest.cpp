@@ -719,7 +719,9 @@ TEST_F(TransMainExtract, TemplateWithWarningsThenTheOverwriteQuestion) {
     w->cbOverwrite->setChecked(true);
     w->btExtract->click();
     EXPECT_EQ(answers.Questions().size(), 1) << "no question when the template may be overwritten";
-    EXPECT_EQ(w->laProgress->text(), QStringLiteral("Template was created"));
+    // The sources did not change: the template stays as it was.
+    EXPECT_EQ(w->laProgress->text(), QStringLiteral("The template is up to date"));
+    EXPECT_EQ(ReadBytes(Template()), before);
 }
 
 // The run reads the sources on a worker thread and waits at the overwrite question; meanwhile
