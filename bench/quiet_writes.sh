@@ -6,7 +6,9 @@
 #   in a copy, and import from the file itself fills it again; the copy must then be the file byte for
 #   byte, so the import changed that one line and nothing else (diff lines counted against the copy);
 # - a merge with a template made from the file itself (its lines, every msgstr emptied): the merged
-#   file is the file byte for byte, unless the merge's format check marked entries fuzzy (it says so).
+#   file is the file byte for byte, unless the merge's format check marked entries fuzzy (it says so);
+# - extract and merge --project run twice on a copy of examples/sample-project: the second run writes
+#   no file at all (file times unchanged).
 # usage: bench/quiet_writes.sh [BUILD_DIR] [LAZARUS_DIR]     (WORDMILL_CLI overrides the program)
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -83,9 +85,22 @@ while IFS= read -r f; do
     fi
 done <"$files"
 
+project=$work/project
+cp -r "$here/examples/sample-project" "$project"
+"$cli" extract "$project" --overwrite >/dev/null
+"$cli" merge --project "$project" >/dev/null
+sleep 1
+touch "$work/stamp"
+sleep 1
+"$cli" extract "$project" --overwrite >/dev/null
+"$cli" merge --project "$project" >/dev/null
+rewritten=$(find "$project" -type f -newer "$work/stamp" | sed "s|^$project/||" | tr '\n' ' ')
+echo "extract and merge --project run again on an unchanged project: files written: ${rewritten:-none}"
+
 echo "format --keep-layout: $kept of $total files byte-identical"
 echo "merge with a template made from the file itself: $merged_same of $total files byte-identical;" \
     "$merged_misfits changed by the format check alone"
 echo "import of one translation: $import_same of $imported files came back byte for byte;" \
     "$import_lines diff lines in all (2 a file: the emptied line out, the filled one in)"
-[ "$kept" -eq "$total" ] && [ "$import_same" -eq "$imported" ] && [ $((merged_same + merged_misfits)) -eq "$total" ]
+[ "$kept" -eq "$total" ] && [ "$import_same" -eq "$imported" ] && [ $((merged_same + merged_misfits)) -eq "$total" ] &&
+    [ -z "$rewritten" ]
