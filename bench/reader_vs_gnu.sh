@@ -75,7 +75,8 @@ for f in "$work"/t*.po; do
     name=$(basename "$f")
     msgcat --no-wrap -o "$work/gnu.po" "$f" 2>"$work/gnu.err" && gnu_ok=1 || gnu_ok=0
     "$cli" format "$f" -o "$work/wm.po" 2>"$work/wm.err" && wm_ok=1 || wm_ok=0
-    gnu_err=$(head -n 1 "$work/gnu.err")
+    # The first complaint that names a line (a warning about the header may come before it).
+    gnu_err=$(grep -m 1 "^$f:[0-9]" "$work/gnu.err" || head -n 1 "$work/gnu.err")
     wm_err=$(head -n 1 "$work/wm.err")
     if [ $gnu_ok = 1 ] && [ $wm_ok = 1 ]; then
         if msgcat --no-wrap -o "$work/back.po" "$work/wm.po" 2>/dev/null && cmp -s "$work/gnu.po" "$work/back.po"; then

@@ -15,8 +15,23 @@
 
 namespace {
 
-enum class Part { None, Ctxt, Id, Plural, Str };
+// Where the grammar stands, state for state as in GNU's parser, so that every refusal comes at the
+// token where GNU's tools find it: between messages, after a keyword (...0: its first string is due)
+// or among its strings, inside "msgstr[N]", and in the previous msgid of "#|" lines.
+enum class State {
+    File,
+    Ctxt0, Ctxt, Id0, Id, Str0, Str, Plural0, Plural, PluralDone,
+    Form0, Form1, Form2, Form3, Form, Forms,
+    PrevCtxt0, PrevCtxt, PrevId0, PrevId, PrevPlural0, PrevPlural, Prev
+};
 enum class Keyword { Ctxt, Id, Plural, Str };
+
+// What the grammar knows of a token or a group of tokens once read: whether it stood in a "#~"
+// line, and its line.
+struct Place {
+    bool obsolete = false;
+    int line = 0;
+};
 
 // The bytes of one keyword's strings, and where each string began, for the line of a bad byte.
 struct Text {
@@ -29,27 +44,35 @@ struct Text {
 };
 
 struct Token {
-    enum Type { End, Blank, Comment, Obsolete, Key, String } type = End;
+    // Marked: a "#~" or "#|" line without a token on it.
+    enum Type { End, Blank, Comment, Marked, Key, String, Open, Close, Number, Junk } type = End;
     int line = 0;
     // The line the lexer stands on once the token is read, where GNU's tools name a syntax error in
     // it: a comment takes its line end along, so that is the next line.
     int endLine = 0;
-    // Comment: the whole line without its line end (a comment keeps its trailing blanks, and a CR
-    // before an LF only where CR LF ends the lines of the file); Obsolete: the line trimmed.
+    // The line a token brings along to be kept as it is: a comment ('#': without its line end, its
+    // trailing blanks kept, and a CR before the LF only where CR LF ends the lines of the file), or
+    // the "#~" ('~') or "#|" ('|') line, trimmed, that the token is the first of.
+    char rawKind = 0;
     const char* raw = nullptr;
-    qsizetype start = 0;  // offset of the token's first byte
     qsizetype rawSize = 0;
-    bool startsEntry = false;  // Obsolete: the line starts a message (msgctxt, msgid or "#~|")
+    // The token's bytes: from its first (its "#~" or "#|" where it is the first token of such a
+    // line) to the end of its last, a comment's line end left out.
+    qsizetype start = 0;
+    qsizetype end = 0;
     Keyword keyword = Keyword::Id;
-    int index = -1;  // Key msgstr[N]: N
-    bool obsolete = false;  // Key, String, Comment: inside a "#~" line
+    long number = 0;
+    bool obsolete = false;  // inside a "#~" line
+    bool previous = false;  // inside a "#|" or "#~|" line
+    // Where GNU's parser places the token: a string at its end.
+    Place At() const { return Place{obsolete, type == String ? endLine : line}; }
 };
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
 bool IsIdentChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
 }
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -82,6 +105,11 @@ struct TPoReader::Impl {
     int line = 1;
     bool lineHasToken = false;
     bool inObsoleteLine = false;
+    bool inPreviousLine = false;
+    // The "#~" or "#|" line begun, until its first token takes it along.
+    char markKind = 0;
+    const char* markRaw = nullptr;
+    qsizetype markSize = 0;
 
     bool replaceInvalid = false;
     bool invalid = false;
@@ -91,8 +119,15 @@ struct TPoReader::Impl {
     bool lookingAhead = false;
 
     // The entry being read
-    Part part = Part::None;
-    bool needString = false;  // a keyword was read and no string after it yet
+    State state = State::File;
+    // Like GNU's parser, one count of plural forms for the whole file, set to 0 by msgid_plural.
+    long pluralCounter = 0;
+    // The keywords and string groups read, for the checks of "#~" and of the plural indexes.
+    Place intro, ctxtKey, ctxtStrings, idStrings, strKey, strStrings, pluralKey, pluralStrings;
+    Place formKey, formOpen, formNumber, formClose, formStrings, firstForm;
+    long formIndex = 0;
+    Place prevCtxtKey, prevStrings, prevIdKey, prevIdStrings, prevPluralKey, prevPluralStrings, prev;
+    bool hasPrev = false;
     bool obsolete = false;
     bool hasCtxt = false;
     bool hasPlural = false;
@@ -117,14 +152,36 @@ struct TPoReader::Impl {
     QByteArray discard;
 
     void Open(bool replace);
-    [[noreturn]] void Fail(int at, const QString& reason) const {
+    [[noreturn]] void Refuse(int at, const QString& reason) const {
         throw EPoLoadError(fileName, TPoLoadError{at, reason});
     }
+    // GNU's tools check each character as they read it: a byte of the entry read so far that the
+    // charset does not know is refused before whatever came after it.
+    [[noreturn]] void Fail(int at, const QString& reason) {
+        if (charsetKnown && !replaceInvalid) {
+            if (hasCtxt) RefuseBadBytes(ctxt);
+            RefuseBadBytes(id);
+            if (hasPlural) RefuseBadBytes(plural);
+            for (int k = 0; k < formCount; ++k) RefuseBadBytes(forms[size_t(k)]);
+        }
+        Refuse(at, reason);
+    }
+    void RefuseBadBytes(const Text& text);
     Token Next();
     void LexString(Token& t);
     void LexKeyword(Token& t);
+    // Where the line that begins before from ends: a backslash before a line end joins the next
+    // line to it, for GNU's tools anywhere in a file.
+    qsizetype LineEnd(qsizetype from) const;
+    int JoinedLines(qsizetype from, qsizetype to) const;
+    // A line kept as it is, joined to the next by a backslash before a bare LF, cannot be written
+    // back where CR LF ends the lines: it would come apart.
+    void RefuseJoinedCrLf(qsizetype from, qsizetype to);
+    void Mark(char kind, qsizetype start);
+    void CheckBytes();
+    void Keep(const Token& t);
     TPoEntry* Read();
-    TPoEntry* Finish();
+    TPoEntry* Finish(bool message);
     void LearnCharsetAhead();
     void Reset();
     void Decode(const Text& text, QString& out);
@@ -138,20 +195,22 @@ struct TPoReader::Impl {
 void TPoReader::Impl::Open(bool replace) {
     replaceInvalid = replace;
     if (n >= 3 && std::memcmp(s, "\xEF\xBB\xBF", 3) == 0) pos = 3;  // a byte order mark
-    // The line ends are those of the first line that is no comment: a comment may keep a CR of its
-    // own before an LF (and so comes back after writing), which says nothing of the file's line ends.
-    // A file of comments only goes by its first line.
-    const char* first = static_cast<const char*>(std::memchr(s, '\n', size_t(n)));
-    const char* lf = first;
-    for (const char* line = s + pos; lf;) {
-        const char* c = line;
-        while (c < lf && (*c == ' ' || *c == '\t')) ++c;
-        if (*c != '#') break;
-        line = lf + 1;
-        lf = static_cast<const char*>(std::memchr(line, '\n', size_t(s + n - line)));
-    }
-    if (!lf) lf = first;
+    // CR LF ends the lines when it ends the first line that is not a comment: a comment keeps a CR
+    // before its LF, as for GNU's tools (and the lines a backslash joins to it), so comment lines
+    // decide only where nothing else does.
+    const char* lf = static_cast<const char*>(std::memchr(s, '\n', size_t(n)));
     format.CrLf = lf && lf > s && lf[-1] == '\r';
+    for (qsizetype p = pos; p < n;) {
+        qsizetype b = p;
+        while (b < n && (s[b] == ' ' || s[b] == '\t')) ++b;
+        if (b < n && s[b] == '#') {
+            p = LineEnd(b) + 1;
+            continue;
+        }
+        lf = static_cast<const char*>(std::memchr(s + p, '\n', size_t(n - p)));
+        if (lf) format.CrLf = lf > s + p && lf[-1] == '\r';
+        break;
+    }
 }
 
 TPoReader::TPoReader(const QString& fileName, bool replaceInvalid, bool keepBytes) : d(std::make_unique<Impl>()) {
@@ -213,13 +272,62 @@ const TPoSpan& TPoReader::Span() const {
     return d->span;
 }
 
+qsizetype TPoReader::Impl::LineEnd(qsizetype from) const {
+    for (;;) {
+        const char* lf = static_cast<const char*>(std::memchr(s + from, '\n', size_t(n - from)));
+        if (!lf) return n;
+        if (lf == s + from || lf[-1] != '\\') return lf - s;
+        from = lf - s + 1;
+    }
+}
+
+int TPoReader::Impl::JoinedLines(qsizetype from, qsizetype to) const {
+    int count = 0;
+    for (const char* p = s + from; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(s + to - p)))); ++p) ++count;
+    return count;
+}
+
+void TPoReader::Impl::RefuseJoinedCrLf(qsizetype from, qsizetype to) {
+    if (format.CrLf && JoinedLines(from, to) > 0)
+        Fail(line, _("a backslash joins the next line to this one before a line end without CR, which a "
+                     "file whose lines end with CR LF cannot keep"));
+}
+
+void TPoReader::Impl::Mark(char kind, qsizetype start) {
+    // Only the line's first mark: what follows on the line is in its text already.
+    if (markKind || lineHasToken) return;
+    qsizetype e = LineEnd(start);
+    RefuseJoinedCrLf(start, e);
+    while (e > start && uchar(s[e - 1]) <= 0x20) --e;
+    markKind = kind;
+    markRaw = s + start;
+    markSize = e - start;
+}
+
 Token TPoReader::Impl::Next() {
     Token t;
     for (;;) {
-        while (pos < n && IsBlank(s[pos])) ++pos;
+        while (pos < n && (IsBlank(s[pos]) || (s[pos] == '\\' && pos + 1 < n && s[pos + 1] == '\n'))) {
+            if (s[pos] == '\\') {
+                ++pos;
+                ++line;
+            }
+            ++pos;
+        }
         t.line = line;
         t.endLine = line;
-        t.start = pos;
+        if ((pos >= n || s[pos] == '\n') && markKind) {
+            // A "#~" or "#|" line that held no token.
+            t.type = Token::Marked;
+            t.rawKind = markKind;
+            t.raw = markRaw;
+            t.rawSize = markSize;
+            t.start = markRaw - s;
+            t.end = t.start + markSize;
+            markKind = 0;
+            lineHasToken = true;
+            return t;
+        }
         if (pos >= n) {
             t.type = Token::End;
             return t;
@@ -231,101 +339,124 @@ Token TPoReader::Impl::Next() {
             ++line;
             lineHasToken = false;
             inObsoleteLine = false;
+            inPreviousLine = false;
             if (blank) {
                 t.type = Token::Blank;
                 return t;
             }
             continue;
         }
-        lineHasToken = true;
-        // Inside a "#~" line a "#" that does not begin "#~" again starts a comment, as for GNU.
-        if (c == '#' && inObsoleteLine && !(pos + 1 < n && s[pos + 1] == '~')) {
-            const char* end = static_cast<const char*>(std::memchr(s + pos, '\n', size_t(n - pos)));
-            pos = end ? end - s : n;
-            t.type = Token::Comment;
-            t.obsolete = true;
-            t.endLine = end ? line + 1 : line;
-            return t;
-        }
-        if (c == '#') {
-            const char* end = static_cast<const char*>(std::memchr(s + pos, '\n', size_t(n - pos)));
-            const qsizetype lineEnd = end ? end - s : n;
-            qsizetype e = lineEnd;
-            const qsizetype start = pos;
-            t.raw = s + start;
-            t.endLine = end ? line + 1 : line;
-            if (pos + 1 < n && s[pos + 1] == '~') {
-                while (e > start && uchar(s[e - 1]) <= 0x20) --e;
-                t.rawSize = e - start;
-                t.type = Token::Obsolete;
-                qsizetype k = pos + 2;
-                if (k < n && s[k] == '|') {
-                    t.startsEntry = true;
-                    t.endLine = line;
-                    pos = e;  // the previous msgid of an obsolete entry: kept as it is
-                    return t;
-                }
-                while (k < e && IsBlank(s[k])) ++k;
-                auto word = [&](const char* w, qsizetype len) {
-                    return e - k >= len && std::memcmp(s + k, w, size_t(len)) == 0 &&
-                           (e - k == len || !IsIdentChar(s[k + len]));
-                };
-                // A comment belongs to the message after it.
-                t.startsEntry = word("msgctxt", 7) || word("msgid", 5) ||
-                                (k < e && s[k] == '#' && !(k + 1 < e && s[k + 1] == '~'));
-                t.endLine = line;
-                pos += 2;
-                inObsoleteLine = true;
-                return t;
+        if (c == '#' && pos + 1 < n && s[pos + 1] == '~') {
+            // The rest of the line is an obsolete entry's; "#~|" begins its previous msgid.
+            Mark('~', pos);
+            lineHasToken = true;
+            inObsoleteLine = true;
+            pos += 2;
+            if (pos < n && s[pos] == '|') {
+                inPreviousLine = true;
+                ++pos;
             }
-            t.type = Token::Comment;
-            if (format.CrLf && end && e > start && s[e - 1] == '\r') --e;
-            t.rawSize = e - start;
-            pos = lineEnd;
-            return t;
+            continue;
+        }
+        if (c == '#' && pos + 1 < n && s[pos + 1] == '|') {
+            Mark('|', pos);
+            lineHasToken = true;
+            inPreviousLine = true;
+            pos += 2;
+            continue;
         }
         t.obsolete = inObsoleteLine;
+        t.previous = inPreviousLine;
+        if (markKind) {
+            t.rawKind = markKind;
+            t.raw = markRaw;
+            t.rawSize = markSize;
+            markKind = 0;
+        }
+        t.start = t.rawKind ? t.raw - s : pos;
+        lineHasToken = true;
+        if (c == '#') {
+            const qsizetype lineEnd = LineEnd(pos);
+            RefuseJoinedCrLf(pos, lineEnd);
+            t.type = Token::Comment;
+            line += JoinedLines(pos, lineEnd);
+            t.endLine = lineEnd < n ? line + 1 : line;
+
+            if (!t.rawKind) {
+                qsizetype e = lineEnd;
+                if (format.CrLf && lineEnd < n && e > pos && s[e - 1] == '\r') --e;
+                t.rawKind = '#';
+                t.raw = s + pos;
+                t.rawSize = e - pos;
+            }
+            // Like GNU's lexer, a comment takes its line end along: a "#|" line goes on into the
+            // next line then, a "#~" line does not.
+            t.end = lineEnd;
+            pos = lineEnd;
+            inObsoleteLine = false;
+            if (pos < n) {
+                ++pos;
+                ++line;
+                lineHasToken = false;
+            }
+            return t;
+        }
         if (c == '"') {
             LexString(t);
             t.endLine = line;
+            t.end = pos;
             return t;
         }
-        if (IsIdentChar(c)) {
+        if (IsIdentChar(c) && !(c >= '0' && c <= '9')) {
             LexKeyword(t);
-            t.endLine = line;
+            t.end = pos;
             return t;
         }
-        Fail(line, _("syntax error"));
+        if (c >= '0' && c <= '9') {
+            t.type = Token::Number;
+            for (t.number = 0; pos < n && s[pos] >= '0' && s[pos] <= '9'; ++pos)
+                if (t.number < 1000000000) t.number = t.number * 10 + (s[pos] - '0');
+            CheckBytes();
+            t.end = pos;
+            return t;
+        }
+        if (c == '[' || c == ']') {
+            t.type = c == '[' ? Token::Open : Token::Close;
+        } else {
+            CheckBytes();
+            t.type = Token::Junk;  // refused by the grammar wherever it stands
+        }
+        t.end = ++pos;
+        return t;
     }
+}
+
+void TPoReader::Impl::CheckBytes() {
+    // GNU's tools read characters, not bytes: a byte the charset does not know, where a keyword or
+    // number ends or outside any string, is named as such before the grammar refuses anything.
+    if (pos >= n || uchar(s[pos]) < 0x80 || !charsetKnown || replaceInvalid) return;
+    qsizetype e = pos;
+    while (e < n && uchar(s[e]) >= 0x80) ++e;
+    QString ignored;
+    if (charset.Decode(s + pos, e - pos, ignored) >= 0)
+        Fail(line, SafeFormat(_("invalid byte sequence for the charset %s"), {format.Charset}));
 }
 
 void TPoReader::Impl::LexKeyword(Token& t) {
     const qsizetype start = pos;
     while (pos < n && IsIdentChar(s[pos])) ++pos;
+    CheckBytes();
     const QByteArrayView word(s + start, pos - start);
     t.type = Token::Key;
+    // In a previous msgid only its own keywords are known.
     if (word == "msgctxt") {
         t.keyword = Keyword::Ctxt;
     } else if (word == "msgid") {
         t.keyword = Keyword::Id;
     } else if (word == "msgid_plural") {
         t.keyword = Keyword::Plural;
-    } else if (word == "msgstr") {
+    } else if (word == "msgstr" && !t.previous) {
         t.keyword = Keyword::Str;
-        qsizetype k = pos;
-        while (k < n && IsBlank(s[k])) ++k;
-        if (k < n && s[k] == '[') {
-            ++k;
-            while (k < n && IsBlank(s[k])) ++k;
-            const qsizetype digits = k;
-            long long value = 0;
-            while (k < n && s[k] >= '0' && s[k] <= '9' && value < 1000000) value = value * 10 + (s[k++] - '0');
-            if (k == digits) Fail(line, _("syntax error"));
-            while (k < n && IsBlank(s[k])) ++k;
-            if (k >= n || s[k] != ']') Fail(line, _("syntax error"));
-            t.index = int(value);
-            pos = k + 1;
-        }
     } else {
         Fail(line, SafeFormat(_("keyword \"%s\" unknown"), {QString::fromLatin1(word)}));
     }
@@ -334,7 +465,7 @@ void TPoReader::Impl::LexKeyword(Token& t) {
 void TPoReader::Impl::LexString(Token& t) {
     t.type = Token::String;
     // Strings of obsolete entries stay in their lines; a misplaced string fails in the grammar.
-    const bool keep = current && !obsolete && !t.obsolete;
+    const bool keep = current && !obsolete && !t.obsolete && !t.previous;
     QByteArray& b = keep ? current->bytes : discard;
     if (keep) current->pieces.emplace_back(b.size(), line);
     const qsizetype base = keep ? b.size() : 0;
@@ -349,11 +480,16 @@ void TPoReader::Impl::LexString(Token& t) {
     const char* end = lineEnd(q);
     b.resize(base + (end - q));
     char* o = b.data() + base;
+    // What was read before a refusal stays, for the check of its bytes.
+    auto fail = [&](int at, const QString& reason) {
+        b.resize(o - b.constData());
+        Fail(at, reason);
+    };
     for (;;) {
         if (q >= end) {
-            if (end == s + n) Fail(line, _("end-of-file within string"));
+            if (end == s + n) fail(line, _("end-of-file within string"));
             // GNU's tools have counted the line end already.
-            Fail(line + 1, _("end-of-line within string"));
+            fail(line + 1, _("end-of-line within string"));
         }
         const char c = *q;
         if (c == '"') {
@@ -368,7 +504,7 @@ void TPoReader::Impl::LexString(Token& t) {
         }
         ++q;
         if (q >= end) {
-            if (end == s + n) Fail(line, _("invalid control sequence"));
+            if (end == s + n) fail(line, _("invalid control sequence"));
             // A backslash before the line end joins the next line to this one.
             ++q;
             ++line;
@@ -392,7 +528,7 @@ void TPoReader::Impl::LexString(Token& t) {
             case 'x': {
                 int value = 0, digits = 0;
                 for (int v; q < end && (v = HexValue(*q)) >= 0; ++q, ++digits) value = (value * 16 + v) & 0xFF;
-                if (digits == 0) Fail(line, _("invalid control sequence"));
+                if (digits == 0) fail(line, _("invalid control sequence"));
                 *o++ = char(value);
                 break;
             }
@@ -403,20 +539,30 @@ void TPoReader::Impl::LexString(Token& t) {
                     *o++ = char(value & 0xFF);
                     break;
                 }
-                Fail(line, _("invalid control sequence"));
+                fail(line, _("invalid control sequence"));
         }
     }
     pos = q - s;
+    b.resize(o - b.constData());
     // A compiled catalogue joins context and msgid with U+0004: a string holding one (before a NUL
     // ends it) could not be told from a context there.
+    // A string of an obsolete entry or of a previous msgid is kept in its line only, and is checked
+    // as it is read, as GNU's tools check every string.
+    if (!keep && charsetKnown && !replaceInvalid) {
+        Text read;
+        read.bytes = b;
+        read.pieces.emplace_back(0, line);
+        RefuseBadBytes(read);
+    }
     const char* text = b.constData() + base;
-    const char* nul = static_cast<const char*>(std::memchr(text, 0, size_t(o - text)));
-    if (std::memchr(text, 4, size_t((nul ? nul : o) - text))) Fail(line, _("context separator <EOT> within string"));
-    b.resize(o - b.constData());
+    const char* stop = b.constData() + b.size();
+    const char* nul = static_cast<const char*>(std::memchr(text, 0, size_t(stop - text)));
+    if (std::memchr(text, 4, size_t((nul ? nul : stop) - text))) Fail(line, _("context separator <EOT> within string"));
 }
 
 void TPoReader::Impl::Reset() {
-    part = Part::None;
+    state = State::File;
+    hasPrev = false;
     obsolete = false;
     hasCtxt = false;
     hasPlural = false;
@@ -465,19 +611,27 @@ void TPoReader::Impl::Decode(const Text& text, QString& out) {
     int at = firstLine;
     for (const auto& [offset, l] : text.pieces)
         if (offset <= bad) at = l;
-    Fail(at, SafeFormat(_("invalid byte sequence for the charset %s"), {format.Charset}));
+    Refuse(at, SafeFormat(_("invalid byte sequence for the charset %s"), {format.Charset}));
+}
+
+void TPoReader::Impl::RefuseBadBytes(const Text& text) {
+    QString ignored;
+    Decode(text, ignored);
 }
 
 QString TPoReader::Impl::DecodeLine(const Line& l) {
     QString out;
     if (charset.Decode(l.raw, l.size, out) >= 0) {
-        if (!replaceInvalid) Fail(l.line, SafeFormat(_("invalid byte sequence for the charset %s"), {format.Charset}));
+        if (!replaceInvalid) Refuse(l.line, SafeFormat(_("invalid byte sequence for the charset %s"), {format.Charset}));
         invalid = true;
     }
     return out;
 }
 
 void TPoReader::Impl::AddFlags(QStringView flags) {
+    // For GNU's tools each "#," line replaces the flags of the lines before it.
+    entry.Fuzzy = false;
+    entry.Flags.clear();
     // Flags are separated by commas and blanks, as for GNU's tools; like them, only "fuzzy" in lower
     // case marks the entry fuzzy, wherever it stands. Other words are kept as flags.
     auto separator = [](QChar c) {
@@ -500,16 +654,16 @@ void TPoReader::Impl::AddFlags(QStringView flags) {
 void TPoReader::Impl::TakeComment(const QString& text) {
     const QChar kind = text.size() > 1 ? text[1] : QChar();
     if (kind == u',')
-        AddFlags(QStringView(text).sliced(2));
+        AddFlags(QString(text).sliced(2).remove(QStringLiteral("\\\n")));
     else if (kind == u'.' || kind == u':' || kind == u'|')
         entry.AutoCommentList.append(text);
     else
         entry.UserCommentList.append(text);  // "# text", a bare "#" and every other kind, in order
 }
 
-TPoEntry* TPoReader::Impl::Finish() {
+TPoEntry* TPoReader::Impl::Finish(bool message) {
     entry.Clear();
-    const bool block = obsolete || part == Part::None;
+    const bool block = obsolete || !message;
     if (!block) {
         // A NUL ends a string for the GNU tools, so a msgid that begins with one is the header's too.
         if (!hasCtxt && (id.bytes.isEmpty() || id.bytes[0] == '\0') && !charsetKnown) {
@@ -519,7 +673,7 @@ TPoEntry* TPoReader::Impl::Finish() {
                 po_detail::HeaderCharset(QByteArrayView(forms[0].bytes).first(nul < 0 ? forms[0].bytes.size() : nul));
             po_detail::TCharset named{QString::fromLatin1(name)};
             if (!named.Valid())
-                Fail(firstLine, SafeFormat(_("the charset \"%s\" is not known"), {QString::fromLatin1(name)}));
+                Refuse(firstLine, SafeFormat(_("the charset \"%s\" is not known"), {QString::fromLatin1(name)}));
             charset = named;
             format.Charset = name.isEmpty() || name == "CHARSET" ? QStringLiteral("UTF-8") : QString::fromLatin1(name);
             charsetKnown = true;
@@ -574,113 +728,323 @@ void TPoReader::Impl::LearnCharsetAhead() {
     charsetKnown = true;
 }
 
+void TPoReader::Impl::Keep(const Token& t) {
+    if (!t.rawKind) return;
+    // A "#~" line is the obsolete entry's, but a comment in one belongs to the message after it, as
+    // the other comments do.
+    const bool histLine = t.rawKind == '~' && t.type != Token::Comment;
+    if (t.type == Token::Marked && histLine && state != State::File && !obsolete) return;  // means nothing
+    (histLine ? hist : comments).push_back(Line{t.raw, t.rawSize, t.line});
+}
+
 TPoEntry* TPoReader::Impl::Read() {
-    auto missingMsgstr = [this]() { Fail(idLine ? idLine : firstLine, _("missing 'msgstr' section")); };
-    auto inconsistent = [this](int at) { Fail(at, _("inconsistent use of #~")); };
+    const QString inconsistent = _("inconsistent use of #~");
+    // GNU's check_obsolete: the second of two parts of one rule is refused where it stands.
+    auto same = [&](const Place& a, const Place& b) {
+        if (a.obsolete != b.obsolete) Fail(b.line, inconsistent);
+    };
     for (;;) {
         const qsizetype savedPos = pos;
         const int savedLine = line;
-        const bool savedHas = lineHasToken, savedObs = inObsoleteLine;
+        const bool savedHas = lineHasToken, savedObs = inObsoleteLine, savedPrev = inPreviousLine;
+        const char savedMark = markKind;
+        const char* savedMarkRaw = markRaw;
+        const qsizetype savedMarkSize = markSize;
         const qsizetype savedEnd = entryEnd;
+        // The token ends the entry: it is read again for the next one.
         auto unread = [&]() {
             pos = savedPos;
             line = savedLine;
             lineHasToken = savedHas;
             inObsoleteLine = savedObs;
+            inPreviousLine = savedPrev;
+            markKind = savedMark;
+            markRaw = savedMarkRaw;
+            markSize = savedMarkSize;
             entryEnd = savedEnd;
         };
         const Token t = Next();
         if (t.type != Token::Blank && t.type != Token::End) {
             if (entryBegin < 0) entryBegin = t.start;
-            entryEnd = pos;
+            entryEnd = t.end;
         }
-        if (!firstLine && t.type != Token::Blank && t.type != Token::End) firstLine = t.line;
-        // Every keyword takes at least one string.
-        if (needString && t.type != Token::String && t.type != Token::Blank) Fail(t.endLine, _("syntax error"));
-        switch (t.type) {
-            case Token::End:
-                if (part == Part::Str) return Finish();
-                if (part != Part::None) missingMsgstr();
-                if (!comments.empty() || !hist.empty()) return Finish();
-                return nullptr;
-            case Token::Blank:
-                // Blank lines mean nothing to the grammar (a string after one still continues the
-                // msgstr), but they end a block of comments.
-                if (part == Part::None && (!comments.empty() || !hist.empty())) return Finish();
-                continue;
-            case Token::Comment:
-                if (t.obsolete && part == Part::None) continue;  // kept in its "#~" line
-                if (part == Part::Str) {
-                    unread();
-                    return Finish();
-                }
-                if (part != Part::None) missingMsgstr();
-                comments.push_back(Line{t.raw, t.rawSize, t.line});
-                continue;
-            case Token::Obsolete:
-                if (part == Part::Str && (t.startsEntry || !obsolete)) {
-                    unread();
-                    return Finish();
-                }
-                if (part != Part::None && !obsolete) inconsistent(t.line);
-                obsolete = true;
-                hist.push_back(Line{t.raw, t.rawSize, t.line});
-                continue;
-            case Token::Key:
-                if (part == Part::None) obsolete = t.obsolete;
-                else if (t.obsolete != obsolete) {
-                    if (part == Part::Str && !t.obsolete && (t.keyword == Keyword::Ctxt || t.keyword == Keyword::Id)) {
-                        unread();
-                        return Finish();
+        if (t.type == Token::Blank) {
+            // Blank lines mean nothing to the grammar (a string after one still continues the
+            // msgstr), but they end a block of comments.
+            if (state == State::File && (!comments.empty() || !hist.empty())) return Finish(false);
+            continue;
+        }
+        if (t.type == Token::Marked) {
+            Keep(t);
+            continue;
+        }
+        if (!firstLine && t.type != Token::End) firstLine = t.line;
+        const bool string = t.type == Token::String && !t.previous;
+        const bool prevString = t.type == Token::String && t.previous;
+        auto key = [&](Keyword k) { return t.type == Token::Key && t.keyword == k && !t.previous; };
+        auto prevKey = [&](Keyword k) { return t.type == Token::Key && t.keyword == k && t.previous; };
+        auto syntaxError = [&]() { Fail(t.endLine, _("syntax error")); };
+        auto startId = [&]() {
+            intro = t.At();
+            obsolete = t.obsolete;
+            if (hasPrev) same(prev, intro);
+            idLine = t.line;
+            current = &id;
+            state = State::Id0;
+        };
+        // A token that completes a rule is handed on to the state the rule leads to.
+        for (bool again = true; again;) {
+            again = false;
+            switch (state) {
+                case State::File:
+                    if (t.type == Token::End) {
+                        if (!comments.empty() || !hist.empty()) return Finish(false);
+                        return nullptr;
                     }
-                    inconsistent(t.line);
-                }
-                switch (t.keyword) {
-                    case Keyword::Ctxt:
-                    case Keyword::Id:
-                        if (part == Part::Str) {
-                            unread();
-                            return Finish();
-                        }
-                        if (part != Part::None && !(part == Part::Ctxt && t.keyword == Keyword::Id))
-                            Fail(t.line, _("syntax error"));
-                        if (t.keyword == Keyword::Ctxt) {
-                            hasCtxt = true;
-                            current = &ctxt;
-                            part = Part::Ctxt;
-                        } else {
-                            idLine = t.line;
-                            current = &id;
-                            part = Part::Id;
-                        }
+                    if (t.type == Token::Comment) {
+                        Keep(t);
                         break;
-                    case Keyword::Plural:
-                        if (part != Part::Id) Fail(t.line, _("syntax error"));
+                    }
+                    if (key(Keyword::Id)) {
+                        startId();
+                    } else if (key(Keyword::Ctxt)) {
+                        ctxtKey = t.At();
+                        obsolete = t.obsolete;
+                        hasCtxt = true;
+                        current = &ctxt;
+                        state = State::Ctxt0;
+                    } else if (prevKey(Keyword::Id) || prevKey(Keyword::Ctxt)) {
+                        obsolete = t.obsolete;
+                        current = nullptr;
+                        if (t.keyword == Keyword::Id) {
+                            prevIdKey = t.At();
+                            state = State::PrevId0;
+                        } else {
+                            prevCtxtKey = t.At();
+                            state = State::PrevCtxt0;
+                        }
+                    } else {
+                        syntaxError();
+                    }
+                    Keep(t);
+                    break;
+                case State::Ctxt0:
+                case State::Id0:
+                case State::Str0:
+                case State::Plural0:
+                case State::Form3:
+                    if (!string) {
+                        if (state == State::Str0 && t.type == Token::Open) {
+                            // msgstr[N] without msgid_plural: refused once its forms are read.
+                            formKey = strKey;
+                            formOpen = t.At();
+                            formCount = 0;
+                            state = State::Form1;
+                            Keep(t);
+                            break;
+                        }
+                        syntaxError();
+                    }
+                    Keep(t);
+                    switch (state) {
+                        case State::Ctxt0: ctxtStrings = t.At(); state = State::Ctxt; break;
+                        case State::Id0: idStrings = t.At(); state = State::Id; break;
+                        case State::Str0: strStrings = t.At(); state = State::Str; break;
+                        case State::Plural0: pluralStrings = t.At(); state = State::Plural; break;
+                        default: formStrings = t.At(); state = State::Form; break;
+                    }
+                    break;
+                case State::Ctxt:
+                    if (string) {
+                        same(ctxtStrings, t.At());
+                    } else if (key(Keyword::Id)) {
+                        same(ctxtKey, ctxtStrings);
+                        same(ctxtKey, t.At());
+                        startId();
+                    } else {
+                        syntaxError();
+                    }
+                    Keep(t);
+                    break;
+                case State::Id:
+                    if (string) {
+                        same(idStrings, t.At());
+                    } else if (key(Keyword::Str)) {
+                        strKey = t.At();
+                        strLine = t.line;
+                        if (forms.empty()) forms.emplace_back();
+                        formCount = 1;
+                        current = &forms[0];
+                        state = State::Str0;
+                    } else if (key(Keyword::Plural)) {
+                        pluralKey = t.At();
                         hasPlural = true;
                         current = &plural;
-                        part = Part::Plural;
+                        state = State::Plural0;
+                    } else {
+                        same(intro, idStrings);
+                        Fail(intro.line, _("missing 'msgstr' section"));
+                    }
+                    Keep(t);
+                    break;
+                case State::Str:
+                    if (!string) {
+                        same(intro, idStrings);
+                        same(intro, strKey);
+                        same(intro, strStrings);
+                        unread();
+                        return Finish(true);
+                    }
+                    same(strStrings, t.At());
+                    Keep(t);
+                    break;
+                case State::Plural:
+                    if (string) {
+                        same(pluralStrings, t.At());
+                        Keep(t);
                         break;
-                    case Keyword::Str:
-                        if (part == Part::Ctxt || part == Part::None) Fail(t.line, _("syntax error"));
-                        if (part == Part::Str && (!hasPlural || t.index < 0)) Fail(t.line, _("syntax error"));
-                        if (hasPlural && t.index < 0) Fail(t.line, _("missing 'msgid_plural' section"));
-                        if (!hasPlural && t.index >= 0) Fail(t.line, _("missing 'msgid_plural' section"));
-                        if (t.index > 0 && formCount == 0) Fail(t.line, _("first plural form has nonzero index"));
-                        if (t.index >= 0 && t.index != formCount) Fail(t.line, _("plural form has wrong index"));
-                        if (formCount == 0) strLine = t.line;
-                        if (size_t(formCount) == forms.size()) forms.emplace_back();
-                        current = &forms[size_t(formCount++)];
-                        part = Part::Str;
+                    }
+                    same(pluralKey, pluralStrings);
+                    pluralCounter = 0;
+                    state = State::PluralDone;
+                    again = true;
+                    break;
+                case State::PluralDone:
+                    if (!key(Keyword::Str)) {
+                        same(intro, idStrings);
+                        same(intro, pluralKey);
+                        Fail(intro.line, _("missing 'msgstr[]' section"));
+                    }
+                    formKey = t.At();
+                    if (!strLine) strLine = t.line;
+                    state = State::Form0;
+                    Keep(t);
+                    break;
+                case State::Form0:
+                    if (t.type != Token::Open) syntaxError();
+                    formOpen = t.At();
+                    state = State::Form1;
+                    Keep(t);
+                    break;
+                case State::Form1:
+                    if (t.type != Token::Number) syntaxError();
+                    formNumber = t.At();
+                    formIndex = t.number;
+                    state = State::Form2;
+                    Keep(t);
+                    break;
+                case State::Form2:
+                    if (t.type != Token::Close) syntaxError();
+                    formClose = t.At();
+                    if (size_t(formCount) == forms.size()) forms.emplace_back();
+                    current = &forms[size_t(formCount++)];
+                    state = State::Form3;
+                    Keep(t);
+                    break;
+                case State::Form:
+                    if (string) {
+                        same(formStrings, t.At());
+                        Keep(t);
                         break;
-                }
-                needString = true;
-                continue;
-            case Token::String:
-                needString = false;
-                if (part == Part::None) Fail(t.line, _("syntax error"));
-                if (t.obsolete != obsolete) inconsistent(t.line);
-                // The lexer appended the bytes to the current text already.
-                continue;
+                    }
+                    same(formKey, formOpen);
+                    same(formKey, formNumber);
+                    same(formKey, formClose);
+                    same(formKey, formStrings);
+                    if (formIndex != pluralCounter)
+                        Fail(formKey.line, pluralCounter == 0 ? _("first plural form has nonzero index")
+                                                              : _("plural form has wrong index"));
+                    ++pluralCounter;
+                    if (formCount == 1) firstForm = formKey;
+                    else same(firstForm, formKey);
+                    state = State::Forms;
+                    again = true;
+                    break;
+                case State::Forms:
+                    if (key(Keyword::Str)) {
+                        formKey = t.At();
+                        state = State::Form0;
+                        Keep(t);
+                        break;
+                    }
+                    same(intro, idStrings);
+                    if (!hasPlural) {
+                        same(intro, firstForm);
+                        Fail(intro.line, _("missing 'msgid_plural' section"));
+                    }
+                    same(intro, pluralKey);
+                    same(intro, firstForm);
+                    unread();
+                    return Finish(true);
+                case State::PrevCtxt0:
+                case State::PrevId0:
+                case State::PrevPlural0:
+                    if (!prevString) syntaxError();
+                    if (state == State::PrevCtxt0) prevStrings = t.At(), state = State::PrevCtxt;
+                    else if (state == State::PrevId0) prevIdStrings = t.At(), state = State::PrevId;
+                    else prevPluralStrings = t.At(), state = State::PrevPlural;
+                    Keep(t);
+                    break;
+                case State::PrevCtxt:
+                    if (prevString) {
+                        same(prevStrings, t.At());
+                    } else if (prevKey(Keyword::Id)) {
+                        same(prevCtxtKey, prevStrings);
+                        same(prevCtxtKey, t.At());
+                        prevIdKey = t.At();
+                        state = State::PrevId0;
+                    } else {
+                        syntaxError();
+                    }
+                    Keep(t);
+                    break;
+                case State::PrevId:
+                    if (prevString) {
+                        same(prevIdStrings, t.At());
+                        Keep(t);
+                        break;
+                    }
+                    if (prevKey(Keyword::Plural)) {
+                        prevPluralKey = t.At();
+                        state = State::PrevPlural0;
+                        Keep(t);
+                        break;
+                    }
+                    same(prevIdKey, prevIdStrings);
+                    prev = prevIdKey;
+                    hasPrev = true;
+                    state = State::Prev;
+                    again = true;
+                    break;
+                case State::PrevPlural:
+                    if (prevString) {
+                        same(prevPluralStrings, t.At());
+                        Keep(t);
+                        break;
+                    }
+                    same(prevPluralKey, prevPluralStrings);
+                    same(prevIdKey, prevIdStrings);
+                    same(prevIdKey, prevPluralKey);
+                    prev = prevIdKey;
+                    hasPrev = true;
+                    state = State::Prev;
+                    again = true;
+                    break;
+                case State::Prev:
+                    if (key(Keyword::Id)) {
+                        startId();
+                    } else if (key(Keyword::Ctxt)) {
+                        ctxtKey = t.At();
+                        obsolete = t.obsolete;
+                        hasCtxt = true;
+                        current = &ctxt;
+                        state = State::Ctxt0;
+                    } else {
+                        syntaxError();
+                    }
+                    Keep(t);
+                    break;
+            }
         }
     }
 }

@@ -340,6 +340,14 @@ void PutPoString(Out& out, QStringView keyword, QStringView text, bool emptyFirs
 
 enum class CommentPart { All, ExceptPrevious, Previous };
 
+// The end of a comment or flag line. A backslash before the line end would join the next line to
+// this one for GNU's tools (a msgid line too): a blank after it keeps the lines apart.
+template <class Out>
+void EndCommentLine(Out& out, QStringView text) {
+    if (text.endsWith(u'\\')) out.Ascii(' ');
+    out.Ascii('\n');
+}
+
 // Each line of the list that is not blank, each followed by LF. Trailing blanks and control
 // characters stay: GNU's tools keep them in a comment. A blank line would end the entry's comments.
 template <class Out>
@@ -350,7 +358,7 @@ void PutComments(Out& out, const QStringList& list, CommentPart part) {
         while (!text.isEmpty() && text.front().unicode() <= 0x20) text = text.sliced(1);
         if (po_detail::TrimControl(text).isEmpty()) continue;
         out.Text(text);
-        out.Ascii('\n');
+        EndCommentLine(out, text);
     }
 }
 
@@ -367,7 +375,7 @@ void PutEntry(Out& out, const TPoEntry& e, bool writeComments, TPoWrap wrap = TP
             out.Ascii(QLatin1StringView(", "));
             out.Text(flag);
         }
-        out.Ascii('\n');
+        EndCommentLine(out, e.Flags.isEmpty() ? QStringView() : QStringView(e.Flags[e.Flags.size() - 1]));
     }
     // Previous-msgid lines must follow the flag line, or the file is no longer valid PO.
     if (writeComments) PutComments(out, e.AutoCommentList, CommentPart::Previous);
@@ -566,6 +574,13 @@ const TPoFileFormat& TPoWriter::Format() const {
 }
 
 void TPoWriter::Put(const TPoEntry& entry, bool writeComments, bool blankAfter) {
+    // U+0004 joins context and msgid in a compiled catalogue; GNU's tools refuse a PO file that
+    // holds it, so it is refused here rather than written into a file no tool reads.
+    auto separator = [](QStringView text) { return text.contains(QChar(4)); };
+    if (!entry.Block && ((entry.MsgCtxt && separator(*entry.MsgCtxt)) || separator(entry.MsgId) || separator(entry.MsgStr)))
+        throw EPoError(SafeFormat(_("The entry in line %u of file \"%s\" holds the character U+0004, which separates "
+                                    "context and msgid in compiled catalogues and cannot stand in a PO file"),
+                                  {entry.IdLine, d->source}));
     d->atLineStart = true;
     if (d->utf8) {
         // UTF-8 holds every character: no text to check, so straight into the bytes.

@@ -67,12 +67,25 @@ TEST(PoGnuReading, CatalogueReadsAsMsgcatReadsIt) {
              // Only the lower-case word marks an entry fuzzy; msgcat drops the others.
              Case{"fuzzy in capitals", utf8 + "#, FUZZY\nmsgid \"a\"\nmsgstr \"b\"\n\n#, Fuzzy, c-format\nmsgid \"%s\"\nmsgstr \"%s\"\n",
                   false},
+             Case{"flag lines, of which the last one counts",
+                  utf8 + "#, fuzzy\n#, c-format\nmsgid \"%s\"\nmsgstr \"%s\"\n\n#, c-format\n# note\n#, fuzzy\nmsgid \"a\"\nmsgstr \"b\"\n",
+                  false},
              Case{"comments of other kinds", utf8 + "#% percent\n#@ at\nmsgid \"a\"\nmsgstr \"b\"\n", true},
              Case{"trailing blanks and a CR in comments of an LF file",
                   utf8 + "# blanks  \n#\ttab\t\n#. cr\r\nmsgid \"a\"\nmsgstr \"b\"\n", true},
+             // Comment lines do not tell the line ends of a file: they may end with a CR of their own.
+             Case{"a CR ending the first line, a comment, of an LF file", "# title\r\n" + utf8 + "msgid \"a\"\nmsgstr \"b\"\n",
+                  true},
              Case{"a string continued after blank lines", utf8 + "msgid \"a\"\nmsgstr \"v1\"\n\n\n\"continues\"\n", false},
              Case{"a string continued after a backslash at the line end", utf8 + "msgid \"a\"\nmsgstr \"v1\\\n2\"\n", false},
              Case{"a comment in an obsolete entry", utf8 + "#~ # old note\n#~ msgid \"a\"\n#~ msgstr \"b\"\n", true},
+             // A backslash before a line end joins the lines, also in a comment and between tokens.
+             Case{"a comment continued by a backslash",
+                  utf8 + "# path C:\\temp\\\n# more\nmsgid \"a\" \\\nmsgstr \"b\"\n", false},
+             Case{"previous msgids with context and plural",
+                  utf8 + "#, fuzzy\n#| msgctxt \"c\"\n#| msgid \"old\"\n#| msgid_plural \"olds\"\nmsgid \"a\"\n"
+                         "msgid_plural \"as\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n",
+                  true},
              Case{"U+0004 after the NUL that ends a string", utf8 + "msgid \"a\"\nmsgstr \"b\\0\\004\"\n", false},
          }) {
         QTemporaryDir dir;
@@ -128,6 +141,10 @@ TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedAtTheLineMsgcatNamesFirstWithItsRea
              Case{"#~ msgid \"a\\4\"\n#~ msgstr \"b\"\n"},
              Case{"msgid \"a\"\nmsgstr \"\"\n\"ok\"\n\"\xe4\"\n", badUtf8},
              Case{"msgid \"a\"\nmsgstr \"\\xe4\"\n", badUtf8},
+             // A byte is checked as it is read: before what comes after it, also in obsolete strings.
+             Case{"msgid \"a\"\nmsgstr \"\"\n\"\xe4\"\nmsgi \"b\"\n", badUtf8},
+             Case{"msgid \"a\"\n\"\xe4\"\nmsgid \"b\"\nmsgstr \"c\"\n", badUtf8},
+             Case{"#~| msgid \"\xe4\"\n#~ msgstr \"a\"\n", badUtf8},
              // A lead byte without its second byte, in charsets read through the converters.
              Case{"msgid \"a\"\nmsgstr \"\xfa \"\n", "invalid byte sequence for the charset SHIFT_JIS", "SHIFT_JIS"},
              Case{"msgid \"a\"\nmsgstr \"\xfa \"\n", "invalid byte sequence for the charset GBK", "GBK"},
@@ -136,6 +153,24 @@ TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedAtTheLineMsgcatNamesFirstWithItsRea
                   "", 1},
              Case{"msgid \"a\"\n#~ msgstr \"b\"\n"},
              Case{"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[1] \"b\"\n"},
+             // An incomplete message is refused at its msgid, once the token after it shows it ends.
+             Case{"msgid \"a\"\nmsgid \"b\"\nmsgstr \"c\"\n"},
+             Case{"msgid \"a\"\nmsgid_plural \"b\"\nmsgid \"c\"\nmsgstr \"d\"\n"},
+             Case{"msgid \"a\"\nmsgstr[0] \"x\"\n"},
+             // The count of plural forms goes on across messages until the next msgid_plural.
+             Case{"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"x\"\n\nmsgid \"b\"\nmsgstr[0] \"y\"\n"},
+             Case{"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[x] \"b\"\n"},
+             Case{"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[] \"b\"\n"},
+             Case{"msgid \"a\"\nmsgstr \"b\" %\n"},
+             Case{"msgid \"a\"\nmsgstr \"b\"\n0\n"},
+             // Until the header has been read, no charset is known.
+             Case{"m\xe4sgid \"a\"\nmsgstr \"b\"\n"},
+             Case{"msgid \"x\"\nmsgstr \"y\"\n\nm\xe4sgid \"a\"\nmsgstr \"b\"\n", badUtf8},
+             // A previous msgid: its own keywords only, and its message directly after it.
+             Case{"#| msgid \"old\"\n# note\nmsgid \"a\"\nmsgstr \"b\"\n"},
+             Case{"#| msgstr \"old\"\nmsgid \"a\"\nmsgstr \"b\"\n"},
+             Case{"#| msgid \"old\\004\"\nmsgid \"a\"\nmsgstr \"b\"\n"},
+             Case{"#| msgid \"old\"\n#~ msgid \"a\"\n#~ msgstr \"b\"\n"},
              // A keyword without its string, before the next entry, before a comment (which takes
              // its line end along, so msgcat names the line after it) and at the end.
              Case{"msgid \"b\"\nmsgstr\n\nmsgid \"c\"\nmsgstr \"z\"\n"},
@@ -158,23 +193,36 @@ TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedAtTheLineMsgcatNamesFirstWithItsRea
     }
 }
 
-TEST(PoGnuReading, TextsTheCharsetCannotHoldAreRefusedNamingTheCharacter) {
-    QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("latin1.po"));
-    const QByteArray bytes = Header("ISO-8859-1") + "msgid \"a\"\nmsgstr \"\xe4\"\n";
-    testsupport::WriteBytes(name, bytes);
-    TPoEntryList list;
-    ASSERT_EQ(list.LoadFromFile(name), 0);
-    list.FindEntry(QStringLiteral("a"))->MsgStr = QStringLiteral(u"\u03b1\u03b2");
-    try {
-        list.SaveToFile(name, true);
-        FAIL() << "saved";
-    } catch (const EPoError& e) {
-        EXPECT_EQ(e.Message, QStringLiteral(u"The entry in line 5 of file \"") + name +
-                                 QStringLiteral(u"\" holds the character \"\u03b1\" (U+03B1), which the charset "
-                                                u"ISO-8859-1 cannot hold"));
+TEST(PoGnuReading, TextsNoPoFileOfTheCharsetCanHoldAreRefusedAndTheFileStays) {
+    struct Case {
+        QByteArray charset;
+        QString text;
+        QString message;  // after "The entry in line 5 of file "NAME" holds the character "
+    };
+    for (const Case& c : {
+             Case{"ISO-8859-1", QStringLiteral(u"\u03b1\u03b2"),
+                  QStringLiteral(u"\"\u03b1\" (U+03B1), which the charset ISO-8859-1 cannot hold")},
+             // msgcat refuses U+0004 in any string of a PO file.
+             Case{"UTF-8", QStringLiteral(u"a\u0004b"),
+                  QStringLiteral("U+0004, which separates context and msgid in compiled catalogues and cannot "
+                                 "stand in a PO file")},
+         }) {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("t.po"));
+        const QByteArray bytes = Header(c.charset) + "msgid \"a\"\nmsgstr \"x\"\n";
+        testsupport::WriteBytes(name, bytes);
+        TPoEntryList list;
+        ASSERT_EQ(list.LoadFromFile(name), 0) << c.charset.constData();
+        list.FindEntry(QStringLiteral("a"))->MsgStr = c.text;
+        try {
+            list.SaveToFile(name, true);
+            ADD_FAILURE() << "saved " << c.charset.constData();
+        } catch (const EPoError& e) {
+            EXPECT_EQ(e.Message, QStringLiteral(u"The entry in line 5 of file \"") + name +
+                                     QStringLiteral(u"\" holds the character ") + c.message);
+        }
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);  // as it was
     }
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), bytes);  // left as it was
 }

@@ -48,9 +48,10 @@ TEST(PoReader, FlagLinesGiveFuzzyAndTheOtherFlagsOnceInOrder) {
              Case{{"#, c-format"}, false, {"c-format"}},
              Case{{"#, fuzzy-ish no-fuzzy"}, false, {"fuzzy-ish", "no-fuzzy"}},
              Case{{"#,"}, false, {}},
-             Case{{"#, badformat,,  c-format ,badformat", "#, fuzzy c-format", "#, range: 0..10"},
-                  true,
-                  {"badformat", "c-format", "range:", "0..10"}},
+             Case{{"#, badformat,,  c-format ,badformat"}, false, {"badformat", "c-format"}},
+             // Each "#," line replaces the flags of the lines before it.
+             Case{{"#, fuzzy c-format", "#, range: 0..10"}, false, {"range:", "0..10"}},
+             Case{{"#, c-format", "#, fuzzy"}, true, {}},
              Case{{"#, C-Format, c-format"}, false, {"C-Format", "c-format"}},
          }) {
         const auto entries = ParseLines(c.lines + QStringList{QStringLiteral("msgid \"a\" msgstr \"\"")});
@@ -102,8 +103,8 @@ TEST(PoReader, PluralsWithThreeAndFourForms) {
 }
 
 TEST(PoReader, CommentLinesGoToTheirClassesWithTheirTrailingBlanks) {
-    const auto entries = ParseLines({"# translator  ", "\t#. extracted", "#: file.pas:12", "#| msgid \"old\"",
-                                     "#", "#x other\t", "msgid \"a\"", "msgstr \"b\""});
+    const auto entries = ParseLines({"# translator  ", "\t#. extracted", "#: file.pas:12", "#", "#x other\t",
+                                     "#| msgid \"old\"", "msgid \"a\"", "msgstr \"b\""});
     ASSERT_EQ(entries.size(), 1u);
     const TPoEntry& e = entries[0];
     // Translator comments keep their order, a bare "#" among them.
@@ -122,7 +123,12 @@ TEST(PoReader, IllegalLinesNameTheLineAndItsNumber) {
     for (const Case& c : {
              Case{"msgctxt menu", "2 keyword \"menu\" unknown"},
              Case{"msgcontext \"menu\"", "2 keyword \"msgcontext\" unknown"},
-             Case{"msgid \"a\" msgstr[10] \"x\"", "2 missing 'msgid_plural' section"},
+             // The index is checked first, as GNU's tools count forms across the file.
+             Case{"msgid \"a\" msgstr[10] \"x\"", "2 first plural form has nonzero index"},
+             Case{"msgid \"a\" msgstr[0] \"x\"", "2 missing 'msgid_plural' section"},
+             // A previous msgid is followed by its message, nothing between them.
+             Case{"#| msgid \"old\"\n# note\nmsgid \"a\" msgstr \"\"", "4 syntax error"},
+             Case{"#| msgstr \"old\"", "2 keyword \"msgstr\" unknown"},
              Case{"msgid \"a\" msgid_plural \"b\" msgstr [1] \"x\"", "2 first plural form has nonzero index"},
              Case{"msgid \"a\" msgid_plural \"b\" msgstr[0] \"x\" msgstr[2] \"y\"", "2 plural form has wrong index"},
              Case{"\"abc", "2 end-of-file within string"},
@@ -137,6 +143,20 @@ TEST(PoReader, IllegalLinesNameTheLineAndItsNumber) {
              Case{"#~ msgid \"a\"\nmsgstr \"b\"", "3 inconsistent use of #~"},
          }) {
         EXPECT_EQ(ParseError({"# first line", QString::fromUtf8(c.line)}), c.message) << c.line;
+    }
+}
+
+TEST(PoReader, ACommentJoinedToTheNextLineInACrLfFileIsRefused) {
+    // GNU's tools join the lines; written back with CR LF, they would come apart.
+    try {
+        TPoReader reader(QByteArray("msgid \"a\"\r\nmsgstr \"b\"\r\n# C:\\temp\\\nmsgid \"c\"\r\n"), QStringLiteral("t.po"));
+        while (reader.ReadNextEntry()) {
+        }
+        ADD_FAILURE() << "read";
+    } catch (const EPoLoadError& e) {
+        EXPECT_EQ(e.Error.Line, 3);
+        EXPECT_EQ(e.Error.Reason, QStringLiteral("a backslash joins the next line to this one before a line end without "
+                                                 "CR, which a file whose lines end with CR LF cannot keep"));
     }
 }
 

@@ -191,6 +191,9 @@ TEST(PoWriter, EntryLayout) {
     emptyContext.MsgCtxt = QString();
     TPoEntry pluralContext = Entry("file" + QString(nul) + "files", QString("a") + nul + "b" + nul + "c" + nul + "d");
     pluralContext.MsgCtxt = QString(QChar(7)) + "long context " + QString(60, u'c');
+    TPoEntry backslashes = Entry(QStringLiteral("a"), QStringLiteral("b"));
+    backslashes.UserCommentList = QStringList{"# C:\\temp\\", "# kept  "};
+    backslashes.Flags = QStringList{"c-format", "\\"};
     TPoEntry obsoleteFlagged = obsolete;
     obsoleteFlagged.Flags = QStringList{"c-format"};
     obsoleteFlagged.HistCommentList.prepend("#~ msgctxt \"old\"");
@@ -199,6 +202,9 @@ TEST(PoWriter, EntryLayout) {
                   "# first\n# second\n#. extracted\n#, fuzzy, object-pascal-format, badformat\n"
                   "#| msgctxt \"old.ctx\"\n#| msgid \"old\"\n"
                   "msgctxt \"lazarusidestrconsts.lisopen\"\nmsgid \"a\"\nmsgstr \"b\"\n\n"},
+             // A backslash at a line end would join the next line to it for GNU's tools.
+             Case{"comment and flag lines ending with a backslash", backslashes, true,
+                  "# C:\\temp\\ \n# kept  \n#, c-format, \\ \nmsgid \"a\"\nmsgstr \"b\"\n\n"},
              Case{"flags without fuzzy", flagsOnly, false, "#, c-format\nmsgid \"%s\"\nmsgstr \"%s\"\n\n"},
              Case{"the empty context", emptyContext, true, "msgctxt \"\"\nmsgid \"a\"\nmsgstr \"b\"\n\n"},
              Case{"context of a plural with four forms, split like any string", pluralContext, true,
