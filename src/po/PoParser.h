@@ -416,6 +416,9 @@ public:
     int StoredCount() const { return int(store_.size()); }
     TPoEntry* Stored(int index) const { return &store_[size_t(index)]; }
 
+    // Positions of Stored put in key order, as FindFirst and FindNext would meet them.
+    void SortInKeyOrder(std::vector<int>& positions) const { SortByKey(positions); }
+
     // The first entry of the Index-th key in key order; nullptr outside.
     TPoEntry* Items(int Index) const;
     int TotalEntries() const;

@@ -334,8 +334,13 @@ void TMerge::JudgeFormats() {
 
 void TMerge::KeepObsolete() {
     matcher_->DropStaleRecords();
-    for (TPoEntry* e = C_.FindFirst(); e; e = C_.FindNext(e)) {
-        if (e->Merged || e->IsHeader()) continue;
+    // Written in the catalogue's key order; only what is left over needs sorting.
+    std::vector<int> left;
+    for (int i = 0; i < C_.StoredCount(); ++i)
+        if (!C_.Stored(i)->Merged && !C_.Stored(i)->IsHeader()) left.push_back(i);
+    C_.SortInKeyOrder(left);
+    for (const int i : left) {
+        TPoEntry* e = C_.Stored(i);
         if (e->Block) {
             if (e->HistCommentList.isEmpty()) continue;  // comments that belonged to no message
             obsolete_.emplace_back(*e, true);
