@@ -13,9 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <optional>
 
 namespace cli {
@@ -138,19 +141,39 @@ int RunCheck(const QStringList& args) {
         }
     }
 
+    // The files are checked side by side, as many at once as there are cores; what each found is
+    // reported in the order the files were named.
+    struct TFileResult {
+        std::vector<TCheckReport> reports;
+        QString refused;  // why the file cannot be read
+    };
+    std::vector<TFileResult> results(size_t(files.size()));
+    TSiblingTexts siblings;  // shared: the files of one project are one another's siblings
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < files.size(); i = next++) {
+            const QString& file = files[i];
+            try {
+                results[size_t(i)].reports = CheckFile(file, checks, &siblings);
+            } catch (const EPoError& e) {
+                results[size_t(i)].refused = e.Message.contains(file) ? e.Message : file + QStringLiteral(": ") + e.Message;
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    const qsizetype threads = std::min<qsizetype>(files.size(), std::max(1, QThread::idealThreadCount())) - 1;
+    for (qsizetype t = 0; t < threads; ++t) workers.emplace_back(work);
+    work();
+    for (std::thread& w : workers) w.join();
+
     bool unreadable = false;
     std::vector<TCheckReport> all;
-    TSiblingTexts siblings;  // shared: the files of one project are one another's siblings
-    for (const QString& file : files) {
-        std::vector<TCheckReport> reports;
-        try {
-            reports = CheckFile(file, checks, &siblings);
-        } catch (const EPoError& e) {
-            Err(e.Message.contains(file) ? e.Message : file + QStringLiteral(": ") + e.Message);
+    for (TFileResult& r : results) {
+        if (!r.refused.isEmpty()) {
+            Err(r.refused);
             unreadable = true;
-            continue;
         }
-        all.insert(all.end(), reports.begin(), reports.end());
+        all.insert(all.end(), r.reports.begin(), r.reports.end());
     }
 
     if (!writeBaseline.isEmpty()) {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -534,6 +535,7 @@ QString ReportLine(const TCheckReport& r) {
 // ---- The other languages ----
 
 struct TSiblingTexts::Data {
+    std::mutex lock;  // files of one run are checked side by side
     // Per sibling file: its translated messages (context and msgid) and which forms keep the msgid.
     std::map<QString, QHash<QString, quint64>> kept;
     std::map<QString, QStringList> siblings;
@@ -577,8 +579,10 @@ TSiblingTexts::TSiblingTexts() : d(std::make_unique<Data>()) {}
 TSiblingTexts::~TSiblingTexts() = default;
 
 bool TSiblingTexts::MostKeep(const QString& fileName, const TPoContext& ctxt, const QString& msgId, int form) {
+    const std::lock_guard<std::mutex> hold(d->lock);
     auto found = d->siblings.find(fileName);
     if (found == d->siblings.end()) found = d->siblings.emplace(fileName, SiblingsOf(fileName)).first;
+    if (found->second.isEmpty()) return false;
     const QString key = MessageKey(ctxt, msgId);
     int translated = 0, keep = 0;
     for (const QString& sibling : found->second) {

@@ -34,7 +34,8 @@ bool IsErrorCheck(const QString& name);
 // domain beside it ("unit.fr.po" beside "unit.de.po") and in the other language folders of its
 // project ("../fr/default.po" beside "de/default.po", also below LC_MESSAGES). A text most of them
 // keep as it is (a name, a unit, a paper size) draws no "untranslated" warning. Each sibling is
-// read once, when first needed, and kept for the files checked after it.
+// read once, when first needed, and kept for the files checked after it; files may be checked
+// side by side with one of these.
 class TSiblingTexts {
 public:
     TSiblingTexts();
