@@ -449,9 +449,15 @@ const TPoSimilarIndex& TPoMatcher::Similar() {
 
 void TPoMatcher::DropStaleRecords() {
     for (const Record& r : records_) {
+        if (r.block->Merged) continue;
         const QStringView singular = PoSingular(r.message.MsgId);
-        if (old_.FindEntry(r.message.MsgCtxt, singular.toString()) ||
-            plural_.contains(MessageKey(r.message.MsgCtxt, singular)))
+        TPoEntry* live = old_.FindEntry(r.message.MsgCtxt, singular.toString());
+        if (!live) live = plural_.value(MessageKey(r.message.MsgCtxt, singular));
+        if (!live) continue;
+        // Of a live entry without a translation and a record with one, the record is what to keep.
+        if (!live->Merged && live->IsUntranslated() && !r.message.IsUntranslated())
+            live->Merged = true;
+        else
             r.block->Merged = true;
     }
 }

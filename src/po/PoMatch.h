@@ -114,7 +114,8 @@ public:
     // The similarity index of the translated messages, made on first use.
     const TPoSimilarIndex& Similar();
     // Marks as Merged the records of messages the old translation also holds as live entries: such a
-    // record is stale and is not written again.
+    // record is stale and is not written again, unless only the record holds a translation; then
+    // the live entry, left over, is not written instead.
     void DropStaleRecords();
 
 private:

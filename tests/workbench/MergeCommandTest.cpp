@@ -192,6 +192,12 @@ TEST(MergeCatalogue, Matches) {
          "msgid \"Here\"\nmsgstr \"\"\n",
          {"msgid \"Here\"\nmsgstr \"Hier\""},
          {"Alt hier"}},
+        {"a record that alone holds the translation outlives its untranslated live twin",
+         {.O = true},
+         "msgid \"Here\"\nmsgstr \"\"\n\n#~ msgid \"Here\"\n#~ msgstr \"Hier\"\n",
+         "msgid \"New\"\nmsgstr \"\"\n",
+         {"#~ msgid \"Here\"\n#~ msgstr \"Hier\""},
+         {"#~ msgstr \"\""}},
         {"records repeating an earlier record or an entry that becomes obsolete are written once",
          {.O = true},
          "msgid \"Gone\"\nmsgstr \"Weg\"\n\n#~ msgid \"Gone\"\n#~ msgstr \"Alt\"\n\n#~ msgid \"Old\"\n#~ msgstr \"Eins\"\n"
