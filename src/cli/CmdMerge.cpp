@@ -10,6 +10,7 @@
 #include "po/PoParser.h"
 #include "workbench/ExtractConfig.h"
 #include "workbench/LanguageList.h"
+#include "workbench/ExistingTranslations.h"
 #include "workbench/MergeCommand.h"
 #include "workbench/ProjectLanguages.h"
 #include "workbench/ProjectLayout.h"
@@ -62,7 +63,7 @@ QString CliProjectDir(const QString& dir) {
 
 namespace {
 
-int MergeProject(const QString& dir, const QString& codes) {
+int MergeProject(const QString& dir, const QString& codes, bool importExisting) {
     const TCliProject project = LoadCliProject(dir, codes);
     const QString& projectDir = project.Dir;
     const TProjectSettings& settings = project.Settings;
@@ -95,6 +96,12 @@ int MergeProject(const QString& dir, const QString& codes) {
         job.Options.LanguageCode = lang.Code;
         job.Options.Generator = ProgramGeneratorName();
         job.Compile = CliCompileEnv();
+        if (importExisting)
+            job.AfterMerge = [&, dir = lang.TranslationDir](const QString& translation, bool created) {
+                if (!created) return;
+                const QStringList found = ExistingTranslations(projectDir, lang.Code, dir);
+                if (!found.isEmpty()) TakeExistingTranslations(translation, found, log, ask);
+            };
         // A catalogue or file error ends the command: the dispatcher prints it and exits 1.
         const TMergeResult result = MergeTranslation(job, log, ask);
         all = all && result.Merged && result.Compiled;
@@ -119,12 +126,14 @@ int RunMerge(const QStringList& args) {
     const bool dropComments = reader.Flag(QStringLiteral("--drop-comments"));
     opt.AutoComments = !dropComments;
     opt.Previous = reader.Flag(QStringLiteral("--previous"));
+    const bool importExisting = reader.Flag(QStringLiteral("--import-existing"));
     const QStringList files = reader.Positional();
     if (hasProject) {
         if (!files.isEmpty() || hasOut || hasSimilar || opt.Obsolete || keepComments || dropComments || opt.Previous)
             throw UsageError{_("With --project the options come from the project's settings.")};
-        return MergeProject(project, codes);
+        return MergeProject(project, codes, importExisting);
     }
+    if (importExisting) throw UsageError{_("--import-existing needs --project.")};
     if (hasLang) throw UsageError{_("--lang needs --project.")};
     if (keepComments && dropComments) throw UsageError{_("--keep-comments and --drop-comments exclude each other.")};
     if (files.size() != 2 || !hasOut || out.isEmpty())

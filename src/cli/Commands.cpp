@@ -34,8 +34,9 @@ std::span<const Command> AllCommands() {
         {"iss2pas", "iss2pas SCRIPT [--prefix ID] [--out NAME] [--utf8]",
          N_("CustomMessages of language ID (default en) to a Pascal unit"), RunIss2Pas},
         {"merge", "merge OLD.po TEMPLATE.po -o OUT.po [--similar N] [--keep-obsolete] [--drop-comments] [--previous]",
-         N_("merge a translation with its template; or merge --project DIR [--lang CODES]: merge and\n"
-            "compile the project's languages with their settings"),
+         N_("merge a translation with its template; or merge --project DIR [--lang CODES]\n"
+            "[--import-existing]: merge and compile the project's languages with their settings, a new\n"
+            "language taking the translations the project already holds for it"),
          RunMerge},
         {"deploy", "deploy --project DIR [--lang CODES] [--target DIR] [--multi]",
          N_("compile where needed and copy the MO files into locale/<code>/LC_MESSAGES/ beside the\n"

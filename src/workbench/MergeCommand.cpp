@@ -514,6 +514,7 @@ TMergeResult MergeTranslation(const TMergeJob& job, TCommandLog& log, TPrompter&
                 prompter.Error(QString(), SafeFormat(_("Cannot delete %s"), {bak}));
             log.Status(_("The template was merged into the translation file"));
         }
+        if (job.AfterMerge) job.AfterMerge(T, options.NewTranslation);
         result.Incomplete = IsIncomplete(T);
         if (!MergeRecordHolds(job.TranslationDir + job.Domain, job.Options.AutoComments, job.Backup,
                               job.Options.Obsolete)) {

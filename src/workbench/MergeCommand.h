@@ -78,6 +78,9 @@ struct TMergeJob {
     TMergeOptions Options;
     // Called with the merged translation instead of compiling it (the window's "edit after merging").
     std::function<void(const QString& translationFile)> Edit;
+    // Called once the translation is merged, before it is compiled or edited; Created tells that this
+    // merge made it (a new language, whose existing translations may be taken in here).
+    std::function<void(const QString& translationFile, bool created)> AfterMerge;
     TCompileEnv Compile;
 };
 

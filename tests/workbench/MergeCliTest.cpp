@@ -192,6 +192,39 @@ TEST(MergeCli, EveryLanguageIsMergedAgainstOneTemplate) {
 }
 
 // The project's languages as they stand, a text domain with a dot, and the failures said as they are.
+// A new language of a Lazarus package takes the translations the package ships for it; a language
+// merged before, or a merge without the option, takes nothing.
+TEST(MergeCli, NewLanguageTakesTheProjectsExistingTranslations) {
+    if (platform::FindConsoleTool(QStringLiteral("msgfmt"), QString()).isEmpty()) GTEST_SKIP() << "msgfmt is not installed";
+    QTemporaryDir dir;
+    const QString p = dir.path();
+    WriteBytes(p + QStringLiteral("/default.po"),
+               kPot + "\n#: u.pas:4\n#: u.rsopen\nmsgid \"Open\"\nmsgstr \"\"\n");
+    QDir().mkpath(p + QStringLiteral("/languages"));
+    WriteBytes(p + QStringLiteral("/languages/u.pt_BR.po"),
+               "#: u.rsopen\nmsgctxt \"u.rsopen\"\nmsgid \"Open\"\nmsgstr \"Abrir\"\n");
+    WriteBytes(p + QStringLiteral("/dxgettext.ini"),
+               "[wordmill]\nLanguageDir=lang\nLanguageCount=2\nLanguage0=pt_BR\nLanguage1=de\n");
+    auto r = Cli({QStringLiteral("merge"), QStringLiteral("--project"), p, QStringLiteral("--lang"), QStringLiteral("de"),
+                  QStringLiteral("--import-existing")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("taken from")) << "nothing for German";
+    r = Cli({QStringLiteral("merge"), QStringLiteral("--project"), p, QStringLiteral("--import-existing")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("1 translations taken from " + p.toUtf8() + "/languages/u.pt_BR.po")) << r.out.toStdString();
+    EXPECT_TRUE(ReadBytes(p + QStringLiteral("/lang/pt_BR/default.po")).contains("msgid \"Open\"\nmsgstr \"Abrir\""));
+    // The compiled file holds what was taken.
+    TMoFile mo;
+    mo.LoadFromFile(p + QStringLiteral("/lang/pt_BR/default.mo"));
+    EXPECT_EQ(mo.Translate(QStringLiteral("Open")), QStringLiteral("Abrir"));
+    // Merged before: the translation is the translator's now.
+    WriteBytes(p + QStringLiteral("/languages/u.pt_BR.po"), "msgid \"Rupert\"\nmsgstr \"Ruperto\"\n");
+    r = Cli({QStringLiteral("merge"), QStringLiteral("--project"), p, QStringLiteral("--import-existing")});
+    EXPECT_FALSE(r.out.contains("taken from")) << r.out.toStdString();
+    EXPECT_EQ(Cli({QStringLiteral("merge"), QStringLiteral("a.po"), QStringLiteral("b.po"), QStringLiteral("-o"),
+                   QStringLiteral("c.po"), QStringLiteral("--import-existing")}).exitCode, 2);
+}
+
 TEST(MergeCli, AnyLanguageCodeAndDottedDomain) {
     if (platform::FindConsoleTool(QStringLiteral("msgfmt"), QString()).isEmpty()) GTEST_SKIP() << "msgfmt is not installed";
     QTemporaryDir dir;

@@ -539,6 +539,40 @@ TEST_F(TransMainTest, LanguageBoxTakesAnyLanguageCode) {
 }
 
 // The window names the domain's files by the rule of every other command.
+// A language added while the project already holds translations for it (a Lazarus package ships
+// languages/UNIT.CODE.po): the window names them, and when the user wants them the first merge takes
+// their translations in; declined, nothing is taken.
+TEST_F(TransMainTest, AddedLanguageIsOfferedTheProjectsExistingTranslations) {
+    WriteBytes(ProjectSettingsFile(project), "[wordmill]\nLanguageCount=1\nLanguage0=de,0\n");
+    WriteBytes(project + QStringLiteral("/default.po"),
+               kPoHeader + "#: u.pas:3\n#: u.rsopen\nmsgid \"Open\"\nmsgstr \"\"\n");
+    QDir().mkpath(project + QStringLiteral("/components/languages"));
+    WriteBytes(project + QStringLiteral("/components/languages/u.pt_BR.po"),
+               "#: u.rsopen\nmsgctxt \"u.rsopen\"\nmsgid \"Open\"\nmsgstr \"Abrir\"\n");
+    WriteBytes(project + QStringLiteral("/components/languages/u.fr.po"),
+               "#: u.rsopen\nmsgid \"Open\"\nmsgstr \"Ouvrir\"\n");
+    auto w = Shown(project);
+    for (const bool take : {true, false}) {
+        SCOPED_TRACE(take);
+        const char* code = take ? "pt_BR" : "fr";
+        TScriptedAnswers answers({take ? QMessageBox::Yes : QMessageBox::No});
+        w->cbLanguage->setEditText(QString::fromLatin1(code));
+        w->bbAdd->click();
+        w->WaitForLanguageStatus();
+        ASSERT_EQ(answers.Questions().size(), 1);
+        EXPECT_TRUE(answers.Questions()[0].Text.contains(
+            QStringLiteral("components/languages/u.%1.po").arg(QLatin1String(code))))
+            << answers.Questions()[0].Text.toStdString();
+        w->btMerge->click();  // the new language is the one selected
+        const QByteArray merged = ReadBytes(project + QStringLiteral("/languages/%1/default.po").arg(QLatin1String(code)));
+        EXPECT_EQ(merged.contains("msgstr \"Abrir\""), take) << merged.constData();
+        EXPECT_FALSE(merged.contains("Ouvrir")) << merged.constData();
+    }
+    // Only the language whose offer was taken took anything.
+    EXPECT_EQ(LogLines(*w).filter(QStringLiteral("translations taken from")),
+              QStringList{QStringLiteral("1 translations taken from %1/components/languages/u.pt_BR.po").arg(project)});
+}
+
 TEST_F(TransMainTest, DomainNameFollowsTheCommandsRule) {
     auto w = Shown(project);
     const struct {

@@ -233,6 +233,9 @@ public:
     void bbAddClick();
     // Adds the entries of LanguageNames that the language box does not show yet.
     void SyncLanguageBox();
+    // A language just added: the translations the project already holds for it are named, and
+    // when the user wants them, taken into its translation at its first merge.
+    void OfferExistingTranslations(int row);
     void bbRemClick();
     void bbUpClick();
     void bbDownClick();
@@ -304,6 +307,9 @@ private:
     void ShowLanguageStatus(const TEditTarget& target, const TTranslationStatus& status, bool missingIsIncomplete);
     // The reads begun of each file, so that only the latest one is shown.
     QHash<QString, quint64> statusReadCount_;
+    // Translation folder of a new language -> the project's files whose translations its first
+    // merge takes in.
+    QHash<QString, QStringList> importExisting_;
     // Checked by the extraction and between the languages of a merge; the button and closing
     // the window set it.
     TCancelToken cancelToken_;

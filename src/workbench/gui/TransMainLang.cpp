@@ -7,6 +7,7 @@
 #include "common/gui/BackgroundRun.h"
 #include "workbench/PoStatistics.h"
 #include "dialogs/MsgDialogs.h"
+#include "workbench/ExistingTranslations.h"
 #include "workbench/LanguageCodes.h"
 #include "workbench/ProjectLayout.h"
 #include "workbench/gui/TransMain.h"
@@ -78,6 +79,23 @@ void TfrmTransMain::bbAddClick() {
     // Until its first merge a new language has no translation: it shows as work to do.
     ReadLanguageStatus(row, true);
     lbLangClick();
+    OfferExistingTranslations(row);
+}
+
+void TfrmTransMain::OfferExistingTranslations(int row) {
+    const QString dir = TranslationDir(row);
+    if (projectDir_.isEmpty() || QFileInfo::exists(TranslationFile(dir, DomainName()))) return;
+    const QStringList found = ExistingTranslations(projectDir_, LanguageCode(row), dir);
+    if (found.isEmpty()) return;
+    QStringList shown;
+    for (const QString& file : found) shown << MakeRelativePath(projectDir_, file);
+    if (!ConfirmDialog(SafeFormat(_("The project already holds translations for %s:\r\n%s\r\n\r\nTake their "
+                                    "translations into the new translation when it is first merged?"),
+                                  {LanguageName(row), shown.join(QStringLiteral("\r\n"))})))
+        return;
+    importExisting_.insert(dir, found);
+    meProgress->appendPlainText(
+        SafeFormat(_("The first merge of %s takes the translations of %s"), {LanguageName(row), shown.join(QStringLiteral(", "))}));
 }
 
 void TfrmTransMain::SyncLanguageBox() {

@@ -10,6 +10,7 @@
 #include "dialogs/MsgDialogs.h"
 #include "dialogs/ShowText.h"
 #include "workbench/DeployCommand.h"
+#include "workbench/ExistingTranslations.h"
 #include "workbench/LanguageList.h"
 #include "workbench/MergeCommand.h"
 #include "workbench/ProjectLayout.h"
@@ -105,6 +106,11 @@ void TfrmTransMain::btMergeClick() {
             if (cbPoEdit->isChecked())
                 job.Edit = [this, &log](const QString& po) { CallOnGuiThread([&] { WaitForPoEditor(po, log); }); };
             job.Compile = CompileEnv();
+            const QStringList existing = importExisting_.take(job.TranslationDir);
+            if (!existing.isEmpty())
+                job.AfterMerge = [&, existing](const QString& translation, bool created) {
+                    if (created) TakeExistingTranslations(translation, existing, runLog, runAsk);
+                };
             const TEditTarget target = EditTargetOf(i);
             TMergeResult result;
             RunInBackground([&] { result = MergeTranslation(job, runLog, runAsk); });
