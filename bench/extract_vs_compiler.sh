@@ -129,35 +129,15 @@ done
 }
 echo "Lazarus: $(ls "$project/laz" | grep -c -v '\.po$') units compiled on their own," \
     "$(grep -c '^\* ' "$project/laz.log" || true) warnings"
-python3 - "$project/lazunits" "$project/laz/default.po" <<'PY'
+PYTHONPATH="$here/bench" python3 - "$project/lazunits" "$project/laz/default.po" <<'PY'
 import json, os, re, sys
+from po_entries import entries, identifiers
 tables, template = sys.argv[1:3]
 
-def unescape(body):
-    simple = {'n': '\n', 't': '\t', 'r': '\r', '"': '"', '\\': '\\'}
-    out, i = [], 0
-    while i < len(body):
-        if body[i] == '\\' and i + 1 < len(body) and body[i + 1] in simple:
-            out.append(simple[body[i + 1]]); i += 2
-        else:
-            out.append(body[i]); i += 1
-    return ''.join(out)
-
-# identifier (a reference without a line number) -> msgid
+# identifier -> msgid
 ident = {}
-with open(template, encoding='utf-8') as f:
-    refs, key, cur = [], None, None
-    for raw in f:
-        line = raw.rstrip('\n')
-        if line.startswith('#:'):
-            refs += [r for r in line[2:].split() if re.fullmatch(r'[a-z_][a-z0-9_.]*', r)]
-        elif line.startswith('msgid '):
-            key, cur = 'msgid', [unescape(line[7:-1])]
-        elif line.startswith('"') and key == 'msgid':
-            cur.append(unescape(line[1:-1]))
-        elif line.startswith('msgstr'):
-            for r in refs: ident[r] = ''.join(cur)
-            key, cur, refs = None, None, []
+for e in entries(template):
+    for i in identifiers(e): ident[i] = e['msgid'] + ('\0' + e['msgid_plural'] if 'msgid_plural' in e else '')
 
 total = same = 0
 wrong, missing = [], []

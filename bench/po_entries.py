@@ -1,77 +1,45 @@
 # SPDX-License-Identifier: MIT
-# The messages of a PO file as the benchmarks compare them: enough of the format for the files the
-# GNU tools and wordmill-cli write (obsolete entries are left out).
+"""PO entries as the benchmark scripts read them: msgctxt, msgid, msgid_plural, msgstr (plural forms
+joined by NUL), flags and references, and the identifiers among the references (a reference without
+a line number, as the Lazarus IDE writes them)."""
 import re
 
 
-def unquote(s):
-    s = s.strip()
-    assert s.startswith('"') and s.endswith('"'), s
-    out, i, body = [], 0, s[1:-1]
-    esc = {'n': '\n', 't': '\t', 'r': '\r', '"': '"', '\\': '\\', 'a': '\a', 'b': '\b', 'f': '\f', 'v': '\v'}
+def unescape(body):
+    simple = {'n': '\n', 't': '\t', 'r': '\r', '"': '"', '\\': '\\'}
+    out, i = [], 0
     while i < len(body):
-        c = body[i]
-        if c == '\\' and i + 1 < len(body):
-            out.append(esc.get(body[i + 1], body[i + 1]))
-            i += 2
+        if body[i] == '\\' and i + 1 < len(body) and body[i + 1] in simple:
+            out.append(simple[body[i + 1]]); i += 2
         else:
-            out.append(c)
-            i += 1
+            out.append(body[i]); i += 1
     return ''.join(out)
 
-def quote(s):
-    return '"' + s.replace('\\', '\\\\').replace('"', '\\"').replace('\n', '\\n').replace('\t', '\\t') + '"'
+def entries(path):
+    found, cur, field = [], None, None
+    def close():
+        if cur and 'msgid' in cur: found.append(cur)
+    for raw in open(path, encoding='utf-8', errors='replace'):
+        line = raw.rstrip('\r\n')
+        if not line.strip() or line.startswith('#~'):
+            close(); cur, field = None, None; continue
+        if cur is None: cur = {'refs': [], 'flags': [], 'msgstr': ''}
+        if line.startswith('#:'):
+            cur['refs'] += line[2:].split()
+        elif line.startswith('#,'):
+            cur['flags'] += [f.strip() for f in line[2:].split(',')]
+        elif line.startswith('#'):
+            pass
+        else:
+            m = re.match(r'(msgctxt|msgid_plural|msgid|msgstr(?:\[\d+\])?) "(.*)"$', line)
+            if m:
+                field = m.group(1)
+                if field.startswith('msgstr'): field = 'msgstr'
+                cur[field] = cur.get(field, '') + ('\0' if field == 'msgstr' and field in cur and cur[field] else '') + unescape(m.group(2))
+            elif line.startswith('"') and field:
+                cur[field] += unescape(line[1:-1])
+    close()
+    return found
 
-def parse(path):
-    """The messages of a PO file: dicts with ctxt, id, plural, str (list), fuzzy, prev, flags, comments."""
-    entries, cur, key = [], None, None
-    def flush():
-        nonlocal cur
-        if cur is not None and not cur.get("obsolete") and "id" in cur:
-            entries.append(cur)
-        cur = None
-    with open(path, encoding="utf-8", errors="replace") as f:
-        for raw in f:
-            line = raw.rstrip("\r\n")
-            if not line.strip():
-                flush()
-                continue
-            if cur is None:
-                cur = {"str": {}, "prev": {}, "flags": [], "comments": []}
-            if line.startswith("#~"):
-                cur["obsolete"] = True
-            elif line.startswith("#|"):
-                rest = line[2:].strip()
-                m = re.match(r'(msgctxt|msgid_plural|msgid)\s+(".*")$', rest)
-                if m:
-                    key = ("prev", m.group(1))
-                    cur["prev"][m.group(1)] = unquote(m.group(2))
-                elif rest.startswith('"') and key and key[0] == "prev":
-                    cur["prev"][key[1]] += unquote(rest)
-            elif line.startswith("#,"):
-                cur["flags"] += [x.strip() for x in line[2:].split(",") if x.strip()]
-            elif line.startswith("#"):
-                cur["comments"].append(line)
-            elif line.startswith('"'):
-                if key[0] == "str":
-                    cur["str"][key[1]] += unquote(line)
-                else:
-                    cur[key[0]] += unquote(line)
-            else:
-                m = re.match(r'(msgctxt|msgid_plural|msgid|msgstr(?:\[(\d+)\])?)\s+(".*")$', line)
-                if not m:
-                    continue
-                word, value = m.group(1), unquote(m.group(3))
-                if word.startswith("msgstr"):
-                    n = int(m.group(2) or 0)
-                    cur["str"][n] = value
-                    key = ("str", n)
-                else:
-                    name = {"msgctxt": "ctxt", "msgid": "id", "msgid_plural": "plural"}[word]
-                    if name == "id" and "id" in cur:  # a new entry without a blank line before it
-                        flush()
-                        cur = {"str": {}, "prev": {}, "flags": [], "comments": []}
-                    cur[name] = value
-                    key = (name,)
-    flush()
-    return entries
+def identifiers(e):
+    return [r.lower() for r in e['refs'] if re.fullmatch(r'[A-Za-z_][A-Za-z0-9_]*(\[\d+\])*(\.[A-Za-z_][A-Za-z0-9_]*(\[\d+\])*)+', r)]
