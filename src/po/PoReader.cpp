@@ -457,6 +457,9 @@ void TPoReader::Impl::LexKeyword(Token& t) {
         t.keyword = Keyword::Plural;
     } else if (word == "msgstr" && !t.previous) {
         t.keyword = Keyword::Str;
+    } else if (word == "domain" && !t.previous) {
+        // GNU's tools know it, but a catalogue here is one domain: refused for what it is.
+        Fail(line, _("a domain directive (several text domains in one file) is not supported"));
     } else {
         Fail(line, SafeFormat(_("keyword \"%s\" unknown"), {QString::fromLatin1(word)}));
     }

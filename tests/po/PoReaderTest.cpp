@@ -129,6 +129,8 @@ TEST(PoReader, IllegalLinesNameTheLineAndItsNumber) {
              // A previous msgid is followed by its message, nothing between them.
              Case{"#| msgid \"old\"\n# note\nmsgid \"a\" msgstr \"\"", "4 syntax error"},
              Case{"#| msgstr \"old\"", "2 keyword \"msgstr\" unknown"},
+             // GNU's tools read it; a catalogue here holds one domain.
+             Case{"domain \"other\"", "2 a domain directive (several text domains in one file) is not supported"},
              Case{"msgid \"a\" msgid_plural \"b\" msgstr [1] \"x\"", "2 first plural form has nonzero index"},
              Case{"msgid \"a\" msgid_plural \"b\" msgstr[0] \"x\" msgstr[2] \"y\"", "2 plural form has wrong index"},
              Case{"\"abc", "2 end-of-file within string"},
