@@ -77,7 +77,7 @@ QVariant TLanguageListModel::data(const QModelIndex& index, int role) const {
         // mark stands for.
         QString tip = entry.Text;
         if (entry.Completion >= 0)
-            tip += u'\n' + SafeFormat(_("%u translated, %u need revision, %u not translated"),
+            tip += u'\n' + SafeFormat(_("%u translated, %u to revise, %u not translated"),
                                       {entry.Translated, entry.Fuzzy, entry.Untranslated});
         if (!entry.HasErrors) return tip;
         return tip + u'\n' +

@@ -656,7 +656,7 @@ TEST_F(TransMainTest, CompletionOfEachLanguage) {
     EXPECT_EQ(w->LangModel->At(0).Completion, -1) << "no file: no bar";
     EXPECT_EQ(w->LangModel->At(1).Completion, 25);
     EXPECT_TRUE(w->LangModel->index(1).data(Qt::ToolTipRole).toString().endsWith(
-        QStringLiteral("\n1 translated, 1 need revision, 2 not translated")))
+        QStringLiteral("\n1 translated, 1 to revise, 2 not translated")))
         << w->LangModel->index(1).data(Qt::ToolTipRole).toString().toStdString();
     EXPECT_TRUE(w->LangModel->HasBits(1, lwIncomplete));
 
