@@ -121,6 +121,52 @@ bool CharsetHolds(po_detail::TCharset& charset, const TPoEntry& e) {
     return true;
 }
 
+// The template's messages by identity (context and singular msgid), to find one met twice: a set
+// of positions in the merged messages, which builds no key text for each.
+class TIdentitySet {
+public:
+    explicit TIdentitySet(const std::vector<TPoEntry>& entries) : entries_(entries) {}
+    // The line of an earlier message with e's identity; else 0, and e is taken as the message that
+    // will stand at position.
+    int Insert(const TPoEntry& e, size_t position) {
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        const size_t hash = Hash(e);
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.position < 0) {
+                slot = Slot{quint32(hash), qint64(position)};
+                ++used_;
+                return 0;
+            }
+            const TPoEntry& other = entries_[size_t(slot.position)];
+            if (slot.hash == quint32(hash) && other.MsgCtxt == e.MsgCtxt && PoSingular(other.MsgId) == PoSingular(e.MsgId))
+                return other.IdLine;
+        }
+    }
+
+private:
+    struct Slot {
+        quint32 hash;
+        qint64 position;  // -1 free
+    };
+    static size_t Hash(const TPoEntry& e) { return PoIdentityHash(e.MsgCtxt.Get(), PoSingular(e.MsgId)); }
+    void Grow() {
+        std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2), Slot{0, -1});
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.position < 0) continue;
+            size_t i = slot.hash & mask;
+            while (slots_[i].position >= 0) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+    const std::vector<TPoEntry>& entries_;
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
 // One merge: the old translation C, the template read entry by entry, the result built in memory
 // and then written. Each pass is a function of its own.
 class TMerge {
@@ -226,19 +272,22 @@ void TMerge::MatchTemplate(const QString& templ, const QByteArray* text) {
     // one is not moved again and again while it is read.
     out_.reserve(size_t((text ? text->size() : QFileInfo(templ).size()) / 128) + 16);
     // A message twice in the template would make a translation nothing can read again.
-    QHash<QString, int> seen;
+    TIdentitySet seen(out_);
+    int headerLine = 0;
     bool first = true;
     bool headerWritten = false;
     while (TPoEntry* E = reader.ReadNextEntry()) {
         if (E->Block) continue;  // the template's own obsolete entries and loose comments
-        QString identity = E->MsgCtxt ? QChar(u'1') + *E->MsgCtxt : QStringLiteral("0");
-        identity += QChar(4);
-        identity += PoSingular(E->MsgId);
-        if (const auto it = seen.constFind(identity); it != seen.constEnd())
-            throw EPoLoadError(templ, TPoLoadError{E->IdLine, SafeFormat(_("duplicate message definition "
-                                                                           "(the first is in line %u)"),
-                                                                         {*it})});
-        seen.insert(identity, E->IdLine);
+        auto refuseTwice = [&](int earlier) {
+            if (earlier > 0)
+                throw EPoLoadError(templ, TPoLoadError{E->IdLine, SafeFormat(_("duplicate message definition "
+                                                                               "(the first is in line %u)"),
+                                                                             {earlier})});
+        };
+        if (E->IsHeader()) {
+            refuseTwice(headerLine);
+            headerLine = E->IdLine;
+        }
         if (first && !E->IsHeader()) {
             // A template without a header: the translation's header goes first, brought up to date.
             if (TPoEntry* H = C_.FindEntry(QString())) {
@@ -259,6 +308,7 @@ void TMerge::MatchTemplate(const QString& templ, const QByteArray* text) {
             out_.push_back(std::move(*E));
             continue;
         }
+        refuseTwice(seen.Insert(*E, out_.size()));  // the position E takes below
         const TPoMatch match = MatchByIdentifier(*E);
         if (match.Kind == TPoMatchKind::Exact)
             TakeExact(*E, *match.From);
