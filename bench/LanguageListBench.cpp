@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
     tick.setInterval(2);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
+        if (now - last - 2 > 30 && qEnvironmentVariableIsSet("WM_BENCH_STALLS"))
+            std::fprintf(stderr, "stall %lld ms at %lld ms\n", static_cast<long long>(now - last - 2),
+                         static_cast<long long>(last - shown));
         longest = std::max(longest, now - last - 2);
         last = now;
         const auto& entries = window.LangModel->Entries();

@@ -4,6 +4,7 @@
 # completion bar shows, and the longest time the window's thread is kept from its events.
 #   bench/language_list.sh [BUILD_DIR] [CATALOGUE] [LANGUAGES]
 # Defaults: build, the 63k-entry corpus catalogue huge/fr.union.po, 100 languages (each its own copy).
+# WM_BENCH_STALLS=1 also lists every stall over 30 ms and when it came.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}

@@ -52,6 +52,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QThread>
+#include <algorithm>
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
@@ -78,9 +79,9 @@ TfrmTransMain::TfrmTransMain(QWidget* parent) : QWidget(parent) {
     };
     RunFolderDialog = RunMultiFolderDialog;
     statusReads_ = new QThreadPool(this);
-    // A catalogue of many megabytes takes a while to read: the files are read side by side, and
-    // the window goes on meanwhile.
-    statusReads_->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    // A catalogue of many megabytes takes a while to read: the files are read side by side, on all
+    // cores but one, which stays for the window.
+    statusReads_->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     statusWatch_ = new QFileSystemWatcher(this);
     SelectTextEditor = [this](const QString& start) {
         return SelectProgramFile(this, _("Select text editor"), start);

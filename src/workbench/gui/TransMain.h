@@ -295,6 +295,11 @@ private:
     bool closeAfterRun_ = false;
     // The file an edit of Row works on (empty for a row that does not exist).
     TEditTarget EditTargetOf(int row) const;
+    // The same with the settings that name the files taken once, for a walk over every row.
+    TEditTarget EditTargetOf(int row, const TProjectSettings& files) const;
+    // The settings that name a language's files (domain, translations folder, executables folder),
+    // as read from the file.
+    TProjectSettings FileSettings() const;
     // Opens PoFile in the PO editor and waits; a window closed meanwhile ends the wait.
     void WaitForPoEditor(const QString& poFile, TCommandLog& log);
     // Waits for the PO editor in progress; closing the window ends them first.
@@ -305,6 +310,7 @@ private:
     // Shows what a read of Target's file found, when a row still names that file; a file refused
     // is marked and its reason logged.
     void ShowLanguageStatus(const TEditTarget& target, const TTranslationStatus& status, bool missingIsIncomplete);
+    void ReadLanguageStatus(const TEditTarget& target, bool missingIsIncomplete = false);
     // The reads begun of each file, so that only the latest one is shown.
     QHash<QString, quint64> statusReadCount_;
     // Translation folder of a new language -> the project's files whose translations its first

@@ -81,8 +81,14 @@ void TfrmTransMain::btStatusClick() {
 }
 
 TEditTarget TfrmTransMain::EditTargetOf(int row) const {
+    return EditTargetOf(row, FileSettings());
+}
+
+TEditTarget TfrmTransMain::EditTargetOf(int row, const TProjectSettings& files) const {
     if (row < 0 || row >= LangModel->Count()) return {};
-    return {projectDir_, LanguageCode(row), TranslationFile(TranslationDir(row), DomainName())};
+    const QString code = LanguageCode(row);
+    return {projectDir_, code,
+            TranslationFile(::TranslationDir(projectDir_, files.LanguageDir, code), ::DomainName(files))};
 }
 
 void TfrmTransMain::WaitForPoEditor(const QString& poFile, TCommandLog& log) {

@@ -158,7 +158,10 @@ void TfrmTransMain::btUpdateClick() {
 }
 
 void TfrmTransMain::ReadLanguageStatus(int row, bool missingIsIncomplete) {
-    const TEditTarget target = EditTargetOf(row);
+    ReadLanguageStatus(EditTargetOf(row), missingIsIncomplete);
+}
+
+void TfrmTransMain::ReadLanguageStatus(const TEditTarget& target, bool missingIsIncomplete) {
     if (target.File.isEmpty()) return;
     if (QFileInfo::exists(target.File) && !statusWatch_->files().contains(target.File))
         statusWatch_->addPath(target.File);
@@ -175,7 +178,8 @@ void TfrmTransMain::ReadLanguageStatus(int row, bool missingIsIncomplete) {
 }
 
 void TfrmTransMain::ReadLanguageStatus() {
-    for (int i = 0; i < LangModel->Count(); ++i) ReadLanguageStatus(i);
+    const TProjectSettings files = FileSettings();
+    for (int i = 0; i < LangModel->Count(); ++i) ReadLanguageStatus(EditTargetOf(i, files));
 }
 
 void TfrmTransMain::ShowLanguageStatus(const TEditTarget& target, const TTranslationStatus& status,
@@ -183,8 +187,9 @@ void TfrmTransMain::ShowLanguageStatus(const TEditTarget& target, const TTransla
     // The list may have changed while the file was read: the result goes to the row that still
     // names the file, if any.
     bool shown = false;
+    const TProjectSettings files = FileSettings();
     for (int i = 0; i < LangModel->Count(); ++i) {
-        if (!(EditTargetOf(i) == target)) continue;
+        if (!(EditTargetOf(i, files) == target)) continue;
         LangModel->SetIncompleteMark(i, missingIsIncomplete || status.Incomplete());
         LangModel->SetErrorMark(i, status.ErrorMark(), status.Refused);
         LangModel->SetCompletion(i, status.Exists && status.Refused.isEmpty() ? &status.Stats : nullptr);

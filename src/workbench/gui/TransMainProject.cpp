@@ -52,6 +52,15 @@ QString CleanDir(const QString& dir) {
 
 }  // namespace
 
+TProjectSettings TfrmTransMain::FileSettings() const {
+    TProjectSettings s;
+    s.NoDefault = rbOther->isChecked();
+    s.OutputName = s.NoDefault ? OutputName->text() : QString();
+    s.LanguageDir = edLangSubDir->text();
+    s.CopyPath = edTargetDir->text();
+    return SettingsAsRead(s);
+}
+
 TProjectSettings TfrmTransMain::ProjectSettings() const {
     TProjectSettings s;
     s.Recurse = cbRecurse->isChecked();
@@ -186,7 +195,7 @@ void TfrmTransMain::cbProjDirCloseUp(int index) {
 
 QString TfrmTransMain::DomainName() const {
     // The rule of the commands without a window: an unusable name stands for the default domain.
-    return ::DomainName(ProjectSettings());
+    return ::DomainName(FileSettings());
 }
 
 QString TfrmTransMain::LanguageCode(int i) const {
@@ -198,11 +207,11 @@ QString TfrmTransMain::LanguageName(int i) const {
 }
 
 QString TfrmTransMain::TranslationDir(int i) const {
-    return ::TranslationDir(projectDir_, ProjectSettings().LanguageDir, LanguageCode(i));
+    return ::TranslationDir(projectDir_, FileSettings().LanguageDir, LanguageCode(i));
 }
 
 QString TfrmTransMain::TargetFolder() const {
-    return ExecutablesFolder(projectDir_, ProjectSettings().CopyPath);
+    return ExecutablesFolder(projectDir_, FileSettings().CopyPath);
 }
 
 void TfrmTransMain::SetIncompleteMark(int i, bool flag) {
