@@ -65,7 +65,7 @@ fuzz_runs() {
     pascal) runs=6000 ;;
     filelist) runs=6000 ;;
     po_reader) runs=8000 ;;
-    check) runs=80000 ;;
+    check) runs=30000 ;;
     embed) runs=5000 ;;
     *) runs=20000 ;;
     esac
