@@ -3,6 +3,7 @@
 // then writes what was read and reads that back: what the writer made must read again, in the same
 // charset and line-end style, with the same entries. Kept in its own layout the file must come back
 // byte for byte, and with entries changed it must read back with the changes.
+#include "common/FileUtils.h"
 #include "po/PoParser.h"
 
 #include "FuzzSupport.h"
@@ -51,6 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (list.LoadFromFile(in, false, false) != 0) return 0;
     for (TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e)) list.FindSoundEntry(e->MsgId);
     list.SaveToFile(out, true);
+    // Formatted entry by entry, the file is what the catalogue wrote, or left to the catalogue.
+    static const QString streamed = dir.filePath(QStringLiteral("streamed.po"));
+    TPoLoadError error;
+    if (PoFormatStreamed(in, streamed, false, TReplaceOptions{}, error) == TPoStreamed::Written &&
+        FuzzReadFile(streamed) != FuzzReadFile(out)) {
+        std::fprintf(stderr, "formatted entry by entry, the file differs from the catalogue's\n");
+        std::abort();
+    }
     TPoEntryList again;
     if (again.LoadFromFile(out, false, false) != 0) {
         std::fprintf(stderr, "written file refused in line %d: %s\n", again.LoadError().Line,

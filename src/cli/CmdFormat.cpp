@@ -29,10 +29,22 @@ int RunFormat(const QStringList& args) {
     if (!RequireInputFile(in)) return ecFailed;
     // Taken before reading: a file another program writes meanwhile is not replaced.
     const platform::FileStamp read = platform::StampOf(in);
+    TReplaceOptions replace;
+    replace.RefuseReadOnly = true;
+    const QFileInfo inInfo(in), outInfo(out);
+    if (inInfo.absoluteFilePath() == outInfo.absoluteFilePath() ||
+        (outInfo.exists() && outInfo.canonicalFilePath() == inInfo.canonicalFilePath()))
+        replace.Expected = read;
+    // In the file's order and the suite's layout, entry by entry: a large file never stands in memory
+    // as a catalogue. What only the whole catalogue can decide goes the long way below.
+    TPoLoadError refused;
+    TPoStreamed streamed = TPoStreamed::NeedsCatalogue;
+    if (!sort && !keepLayout) streamed = PoFormatStreamed(in, out, force, replace, refused);
+    if (streamed == TPoStreamed::Written) return ecOk;
     TPoEntryList& list = CatalogueUntilExit();
     // --force reads bytes that are not valid in the file's charset as U+FFFD and writes them so.
-    if (list.LoadFromFile(in, force, keepLayout) != 0) {
-        Err(PoLoadErrorText(in, list.LoadError()));
+    if (streamed == TPoStreamed::Refused || list.LoadFromFile(in, force, keepLayout) != 0) {
+        Err(PoLoadErrorText(in, streamed == TPoStreamed::Refused ? refused : list.LoadError()));
         TPoEntryList lenient;
         if (!force && lenient.LoadFromFile(in, true, false) == 0 && lenient.InvalidBytes()) {
             if (po_detail::TCharset(lenient.Format().Charset).IsUtf8())
@@ -56,14 +68,8 @@ int RunFormat(const QStringList& args) {
         if (TPoEntry* header = list.FindEntry(QString())) header->MsgStr = HeaderWithCharset(header->MsgStr, format.Charset);
     }
     // The catalogue writes beside the target and renames, in the charset and with the line ends it
-    // was read with: a new file gets the mode the umask gives,
-    // an existing one keeps its own; one without any write bit is not replaced.
-    TReplaceOptions replace;
-    replace.RefuseReadOnly = true;
-    const QFileInfo inInfo(in), outInfo(out);
-    if (inInfo.absoluteFilePath() == outInfo.absoluteFilePath() ||
-        (outInfo.exists() && outInfo.canonicalFilePath() == inInfo.canonicalFilePath()))
-        replace.Expected = read;
+    // was read with: a new file gets the mode the umask gives, an existing one keeps its own; one
+    // without any write bit is not replaced.
     list.SaveToFile(out, !sort, replace);
     return ecOk;
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // A file's own layout: how its long strings are wrapped, and writing a catalogue back in it.
 #include "po/PoParser.h"
+#include "po/PoText.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -150,4 +153,81 @@ void TPoEntryList::WriteInLayout(TPoWriter& writer, const std::vector<TPlaced>& 
     if (entries.empty() || spans_.empty()) return;
     const TPoSpan& last = spans_.back();
     if (last.Size > 0) writer.PutRaw(bytesAfter(last));
+}
+
+namespace {
+
+// No hash stands twice among hashes. An open-addressing table filled a batch at a time: the slots of
+// a batch are fetched together, not one cache miss after the other.
+bool AllDifferent(const std::vector<quint64>& hashes) {
+    size_t slots = 64;
+    while (slots < hashes.size() * 2) slots *= 2;
+    const size_t mask = slots - 1;
+    // The lowest bit is set in what is kept, as 0 marks a free slot; the slot comes from the others.
+    std::vector<quint64> table(slots, 0);
+    constexpr size_t kBatch = 16;
+    for (size_t from = 0; from < hashes.size(); from += kBatch) {
+        const size_t to = std::min(hashes.size(), from + kBatch);
+        for (size_t k = from; k < to; ++k) __builtin_prefetch(&table[(hashes[k] >> 1) & mask], 1);
+        for (size_t k = from; k < to; ++k) {
+            const quint64 h = hashes[k] | 1;
+            size_t i = (h >> 1) & mask;
+            for (; table[i]; i = (i + 1) & mask)
+                if (table[i] == h) return false;
+            table[i] = h;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TPoStreamed PoFormatStreamed(const QString& in, const QString& out, bool replaceInvalid,
+                             const TReplaceOptions& replace, TPoLoadError& error) {
+    TPoReader reader(in, replaceInvalid);
+    std::unique_ptr<TPoWriter> writer;
+    std::vector<TPoEntry> before;  // comment blocks before the header, until the header is read
+    bool header = false;
+    // Hashes of the identities met: one met twice may be a duplicate, which the catalogue refuses.
+    // Nothing is in place before the end, so they are looked at only then, all at once.
+    std::vector<quint64> identities;
+    auto open = [&]() {
+        writer = std::make_unique<TPoWriter>(out, reader.Format(), replace);
+        writer->SetSourceName(in);
+        for (const TPoEntry& b : before) writer->Put(b);
+        before.clear();
+    };
+    try {
+        while (TPoEntry* e = reader.ReadNextEntry()) {
+            if (e->Block) {
+                // Comments before the header stay before it; anything else there goes after it.
+                if (!writer && e->HistCommentList.isEmpty()) {
+                    before.push_back(std::move(*e));
+                    continue;
+                }
+                if (!writer && !before.empty()) return TPoStreamed::NeedsCatalogue;
+            } else {
+                if (e->IsHeader()) {
+                    if (header || writer) return TPoStreamed::NeedsCatalogue;
+                    header = true;
+                }
+                if (e->MsgId.startsWith(u"##")) return TPoStreamed::NeedsCatalogue;
+                identities.push_back(quint64(PoIdentityHash(e->MsgCtxt.Get(), e->MsgId)));
+            }
+            // U+FFFD for a byte not valid in a charset that cannot hold it: the catalogue makes it UTF-8.
+            if (reader.InvalidBytes() && !po_detail::TCharset(reader.Format().Charset).IsUtf8())
+                return TPoStreamed::NeedsCatalogue;
+            if (!writer) open();
+            writer->Put(*e);
+        }
+    } catch (const EPoLoadError& refused) {
+        error = refused.Error;
+        return TPoStreamed::Refused;
+    }
+    if (!AllDifferent(identities) ||
+        (reader.InvalidBytes() && !po_detail::TCharset(reader.Format().Charset).IsUtf8()))
+        return TPoStreamed::NeedsCatalogue;
+    if (!writer) open();
+    writer->Commit();
+    return TPoStreamed::Written;
 }

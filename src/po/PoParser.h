@@ -519,6 +519,18 @@ private:
     QString sourceName_;  // the file read last: the lines a refused write names are its lines
 };
 
+// How PoFormatStreamed went.
+enum class TPoStreamed { Written, Refused, NeedsCatalogue };
+
+// Writes the PO file in to out in the suite's layout entry by entry as it is read, holding no
+// catalogue: what LoadFromFile(in, replaceInvalid, false) and SaveToFile(out, true, replace) write,
+// as long as the header comes before every message and after nothing but comments, no msgid begins
+// with "##", and no bytes had to be replaced in a charset other than UTF-8. Otherwise, and when a
+// message may stand twice, nothing is written and the answer is NeedsCatalogue: the catalogue decides.
+// A file the reader refuses gives Refused with error set, and nothing written.
+TPoStreamed PoFormatStreamed(const QString& in, const QString& out, bool replaceInvalid,
+                             const TReplaceOptions& replace, TPoLoadError& error);
+
 // Writing to a device: UTF-8 without byte order mark, lines end with LF (new files).
 void WriteTextToStream(QIODevice& stream, const QString& text);
 void WriteLineToStream(QIODevice& stream, const QString& text);

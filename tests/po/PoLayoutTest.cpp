@@ -2,6 +2,7 @@
 // A catalogue written in its file's own layout: entries that did not change come back as they were
 // read, byte for byte; changed and new ones take the file's wrapping and line ends.
 #include "TestSupport.h"
+#include "common/FileUtils.h"
 #include "po/PoParser.h"
 
 #include <gtest/gtest.h>
@@ -193,4 +194,47 @@ TEST(PoLayout, ASaveWithNothingChangedLeavesTheFileAlone) {
     testsupport::WriteBytes(name, "changed by another program");
     list.SaveToFile(name, true);
     EXPECT_EQ(testsupport::ReadBytes(name), text);
+}
+
+// Formatted entry by entry, a file comes out as the catalogue writes it; what only the catalogue can
+// decide is left to it, with nothing written.
+TEST(PoLayout, FormatStreamedIsTheCataloguesFormat) {
+    struct Case {
+        const char* what;
+        QByteArray in;
+        TPoStreamed result;
+    };
+    for (const Case& c : {
+             Case{"entries after their header", kHeader + "# note\nmsgid \"a\"\nmsgstr \"b\"\n\n#~ msgid \"c\"\n#~ msgstr \"d\"\n",
+                  TPoStreamed::Written},
+             Case{"comments before the header", "# title\n\n# more\n\n" + kHeader + "msgid \"a\"\nmsgstr \"b\"\n",
+                  TPoStreamed::Written},
+             Case{"no header", "msgid \"a\"\nmsgstr \"b\"\n", TPoStreamed::Written},
+             Case{"an empty file", "", TPoStreamed::Written},
+             Case{"the header after a message", "msgid \"a\"\nmsgstr \"b\"\n\n" + kHeader, TPoStreamed::NeedsCatalogue},
+             Case{"an obsolete entry before the header, after comments",
+                  "# title\n\n#~ msgid \"c\"\n#~ msgstr \"d\"\n\n" + kHeader, TPoStreamed::NeedsCatalogue},
+             Case{"a msgid written last", kHeader + "msgid \"##x\"\nmsgstr \"\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
+                  TPoStreamed::NeedsCatalogue},
+             Case{"a message twice", kHeader + "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n",
+                  TPoStreamed::NeedsCatalogue},
+             Case{"a refused line", kHeader + "msgid \"a\"\nbroken\n", TPoStreamed::Refused},
+         }) {
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.po"));
+        const QString out = dir.filePath(QStringLiteral("out.po"));
+        const QString expected = dir.filePath(QStringLiteral("expected.po"));
+        testsupport::WriteBytes(in, c.in);
+        TPoLoadError error;
+        EXPECT_EQ(PoFormatStreamed(in, out, false, TReplaceOptions{}, error), c.result) << c.what;
+        if (c.result != TPoStreamed::Written) {
+            EXPECT_FALSE(QFile::exists(out)) << c.what;
+            EXPECT_EQ(error.Line, c.result == TPoStreamed::Refused ? 6 : 0) << c.what;
+            continue;
+        }
+        TPoEntryList list;
+        ASSERT_EQ(list.LoadFromFile(in, false, false), 0) << c.what;
+        list.SaveToFile(expected, true);
+        EXPECT_EQ(testsupport::ReadBytes(out), testsupport::ReadBytes(expected)) << c.what;
+    }
 }
