@@ -543,10 +543,6 @@ struct TSiblingTexts::Data {
 
 namespace {
 
-QString MessageKey(const TPoContext& ctxt, const QString& msgId) {
-    return (ctxt ? u'1' + *ctxt : QStringLiteral("0")) + QChar(4) + msgId;
-}
-
 // Bit k: form k of the translation is its msgid (the singular for form 0, msgid_plural after).
 quint64 KeptForms(const TPoEntry& e) {
     const qsizetype nul = e.MsgId.indexOf(QChar(0));
@@ -566,7 +562,7 @@ QHash<QString, quint64> ReadKept(const QString& fileName) {
     try {
         TPoReader reader(fileName);
         while (const TPoEntry* e = reader.ReadNextEntry())
-            if (EntryState(*e) == TEntryState::Translated) kept.insert(MessageKey(e->MsgCtxt, e->MsgId), KeptForms(*e));
+            if (EntryState(*e) == TEntryState::Translated) kept.insert(PoMessageKey(e->MsgCtxt, e->MsgId), KeptForms(*e));
     } catch (const EPoError&) {
         // A sibling that cannot be read says nothing about the texts.
     }
@@ -583,7 +579,7 @@ bool TSiblingTexts::MostKeep(const QString& fileName, const TPoContext& ctxt, co
     auto found = d->siblings.find(fileName);
     if (found == d->siblings.end()) found = d->siblings.emplace(fileName, SiblingsOf(fileName)).first;
     if (found->second.isEmpty()) return false;
-    const QString key = MessageKey(ctxt, msgId);
+    const QString key = PoMessageKey(ctxt, msgId);  // the whole msgid: the forms are compared too
     int translated = 0, keep = 0;
     for (const QString& sibling : found->second) {
         auto kept = d->kept.find(sibling);
