@@ -31,7 +31,7 @@ done
 
 CLI=$cli WORK=$work PYTHONPATH=$here/bench PYTHONDONTWRITEBYTECODE=1 python3 - $pairs <<'EOF'
 import os, subprocess, sys, time
-from po_entries import parse
+from po_messages import parse
 
 work, cli = os.environ["WORK"], os.environ["CLI"]
 

@@ -35,7 +35,7 @@ done
 
 MEASURE=${MEASURE:-5} CLI=$cli WORK=$work PYTHONPATH=$here/bench PYTHONDONTWRITEBYTECODE=1 python3 - $inputs <<'EOF'
 import os, random, subprocess, sys, time
-from po_entries import parse, quote
+from po_messages import parse, quote
 
 work, cli, measure = os.environ["WORK"], os.environ["CLI"], os.environ["MEASURE"]
 
