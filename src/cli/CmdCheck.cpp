@@ -36,7 +36,7 @@ QString JsonLine(const TCheckReport& r) {
     const QJsonObject o{{QStringLiteral("file"), r.File},       {QStringLiteral("line"), r.Line},
                         {QStringLiteral("severity"), SeverityName(r)}, {QStringLiteral("check"), r.Check},
                         {QStringLiteral("text"), r.Text},       {QStringLiteral("msgid"), r.MsgId},
-                        {QStringLiteral("msgstr"), r.MsgStr}};
+                        {QStringLiteral("msgstr"), r.MsgStr}, {QStringLiteral("fingerprint"), ReportFingerprint(r, r.File)}};
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 

@@ -258,6 +258,7 @@ TEST(Cli, CheckReportsInCompilerFormAndGatesByExitStatus) {
     EXPECT_EQ(first.value(QStringLiteral("check")).toString(), QStringLiteral("object-pascal-format"));
     EXPECT_EQ(first.value(QStringLiteral("msgid")).toString(), QStringLiteral("Saved %s"));
     EXPECT_EQ(first.value(QStringLiteral("msgstr")).toString(), QStringLiteral("Gespeichert"));
+    EXPECT_EQ(first.value(QStringLiteral("fingerprint")).toString().size(), 64);
     const QJsonObject second = QJsonDocument::fromJson(lines[1]).object();
     EXPECT_EQ(second.value(QStringLiteral("msgstr")).toString(), QStringLiteral("Öffnen"));
     EXPECT_EQ(second.value(QStringLiteral("severity")).toString(), QStringLiteral("warning"));
