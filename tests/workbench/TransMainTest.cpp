@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QButtonGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -360,11 +361,14 @@ TEST_F(TransMainTest, FileChoices) {
     w->btDefMask->click();
     ASSERT_TRUE(w->ListSelectDialog->isVisible());
     EXPECT_EQ(w->ListSelectDialog->GetItem(1), QStringLiteral("Lazarus files"));
+    ASSERT_EQ(w->rgEncodingItems->checkedId(), 0);
     w->ListSelectDialog->SelectRow(1);
     EXPECT_EQ(w->EditMask->text(), QStringLiteral("*.pas *.pp *.lfm *.inc *.rc *.lpr"));
+    EXPECT_EQ(w->rgEncodingItems->checkedId(), 2) << "Lazarus sources are UTF-8";
     w->btDefMask->click();
     w->ListSelectDialog->SelectRow(2);
     EXPECT_EQ(w->EditMask->text(), QStringLiteral("*.cpp *.c *.dfm *.inc"));
+    EXPECT_EQ(w->rgEncodingItems->checkedId(), 2) << "another preset leaves the encoding as it is";
 
     QStringList shownIn;
     w->RunFolderDialog = [&](QFileDialog& d) {
