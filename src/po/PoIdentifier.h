@@ -35,9 +35,9 @@ public:
 
     enum TMatchKind {
         mkNone,
-        mkIdentifier,      // same identifier, same text
-        mkText,            // same context and msgid
-        mkOtherText,       // same identifier, but the text changed since: a guess
+        mkIdentifier,  // same identifier, same text
+        mkText,        // same context and msgid
+        mkOtherText,   // same identifier, but the text changed since: a guess
     };
     struct TMatch {
         const TPoEntry* entry = nullptr;

@@ -31,7 +31,8 @@ void Walk(const QString& folder, const QString& code, const QString& ownDir, boo
         const bool named = name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseInsensitive);
         if ((named || below) && SetDirName(f.absolutePath()) != ownDir) found << f.absoluteFilePath();
     }
-    for (const QFileInfo& d : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
+    for (const QFileInfo& d :
+         dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
         const QString name = d.fileName();
         const bool codeFolder = inTranslations && name.compare(code, Qt::CaseInsensitive) == 0;
         Walk(d.absoluteFilePath(), code, ownDir, below || codeFolder, IsTranslationFolder(name), found);
@@ -65,7 +66,9 @@ int TakeExistingTranslations(const QString& translation, const QStringList& file
     if (sources.empty()) return 0;
     const TImportCounts counts = ImportTranslations(target, sources);
     if (counts.Imported > 0) target.SaveToFile(translation, true);
-    log.Line(SafeFormat(_("%u translations taken from %s"), {counts.Imported, read.join(QStringLiteral(", "))}));
-    if (const QString found = ImportCountsLine(counts); !found.isEmpty()) log.Line(QStringLiteral("  ") + found);
+    log.Line(
+        SafeFormat(_("%u translations taken from %s"), {counts.Imported, read.join(QStringLiteral(", "))}));
+    if (const QString found = ImportCountsLine(counts); !found.isEmpty())
+        log.Line(QStringLiteral("  ") + found);
     return counts.Imported;
 }

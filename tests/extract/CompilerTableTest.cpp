@@ -64,8 +64,9 @@ TEST(CompilerTables, EveryResourceStringOfTheCompilerIsInTheTemplate) {
     QProcess compiler;
     compiler.setWorkingDirectory(h.Root());
     QDir().mkpath(h.Path(QStringLiteral("units")));
-    compiler.start(fpc, {QStringLiteral("-FU") + h.Path(QStringLiteral("units")),
-                         QStringLiteral("-FE") + h.Path(QStringLiteral("units")), QStringLiteral("rsshapes.pas")});
+    compiler.start(fpc,
+                   {QStringLiteral("-FU") + h.Path(QStringLiteral("units")),
+                    QStringLiteral("-FE") + h.Path(QStringLiteral("units")), QStringLiteral("rsshapes.pas")});
     ASSERT_TRUE(compiler.waitForFinished(60000));
     ASSERT_EQ(compiler.exitCode(), 0) << compiler.readAllStandardOutput().toStdString();
     QFile table(h.Path(QStringLiteral("units/rsshapes.rsj")));

@@ -30,19 +30,19 @@ TEST(ExistingTranslations, FilesNamedByTheCodeOrBelowItsFolder) {
              "components/tachart/languages/tachartstrconsts.PT_BR.po",  // any case
              "lcl/languages/lclstrconsts.pt.po",                        // another language
              "lcl/languages/lclstrconsts.po",                           // a template
-             "lcl/languages/lclstrconsts.pot",
-             "deep/x.pt_BR.po",
-             "locale/pt_BR/LC_MESSAGES/app.po",   // below <code> under locale/
-             "languages/pt_BR/tachart.po",        // the suite's own folder
+             "lcl/languages/lclstrconsts.pot", "deep/x.pt_BR.po",
+             "locale/pt_BR/LC_MESSAGES/app.po",  // below <code> under locale/
+             "languages/pt_BR/tachart.po",       // the suite's own folder
              "languages/pt_BR/other.po",
              "src/pt_BR/not-below-languages.po",  // a <code> folder elsewhere
              "languages/pt/wrong.po",
-             ".pt_BR.po",                         // no name
+             ".pt_BR.po",  // no name
          })
         WriteWithFolders(p + u'/' + QLatin1String(name), "msgid \"\"\nmsgstr \"\"\n");
     // A link to a folder is not followed: a loop must not hang the search.
     QFile::link(p + QStringLiteral("/deep"), p + QStringLiteral("/deep/loop"));
-    const QStringList found = ExistingTranslations(p, QStringLiteral("pt_BR"), p + QStringLiteral("/languages/pt_BR"));
+    const QStringList found =
+        ExistingTranslations(p, QStringLiteral("pt_BR"), p + QStringLiteral("/languages/pt_BR"));
     EXPECT_EQ(found, (QStringList{p + "/components/tachart/languages/tachartstrconsts.PT_BR.po",
                                   p + "/components/tachart/languages/tachartstrconsts.pt_BR.po",
                                   p + "/deep/x.pt_BR.po", p + "/locale/pt_BR/LC_MESSAGES/app.po"}));
