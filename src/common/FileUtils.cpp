@@ -461,7 +461,11 @@ int AtomicFile::Truncate() {
 
 int AtomicFile::SetModifiedTime(const QDateTime& time) {
     if (!time.isValid()) return EINVAL;
-    const timespec times[2] = {{0, UTIME_OMIT}, ToTimespec(time)};
+    return SetModifiedTime(ToTimespec(time));
+}
+
+int AtomicFile::SetModifiedTime(const timespec& time) {
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
     return ::futimens(d->fd, times) == 0 ? 0 : errno;
 }
 
@@ -508,9 +512,13 @@ namespace {
 // The copy of Source written beside Dest, not yet renamed into place. Throws ECopyError.
 std::unique_ptr<AtomicFile> CopyBeside(const QString& source, const QString& dest, int attr, qint64 bufferSize,
                                        const TReplaceOptions& replace) {
-    const QDateTime time = GetFileDateTime(source);
     struct stat st {};
     const bool haveMode = ::stat(Native(source).constData(), &st) == 0;
+    // The source's time as the system keeps it, to the nanosecond: a copy even a microsecond older
+    // than its source is out of date to make and to every tool that compares the two. A time the
+    // check of SetFileDateTime would not let through becomes now, as there.
+    const QDateTime seconds = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC);
+    const timespec time = haveMode && CheckedTime(seconds) == seconds ? st.st_mtim : ToTimespec(CheckedTime({}));
     const unsigned mode = attr >= 0 ? unsigned(attr) : (haveMode ? unsigned(st.st_mode & 07777) : 0644u);
 
     std::unique_ptr<TExtFileStream> in;
@@ -542,7 +550,7 @@ std::unique_ptr<AtomicFile> CopyBeside(const QString& source, const QString& des
     }
     in.reset();
 
-    if (const int error = out->SetModifiedTime(CheckedTime(time)))
+    if (const int error = out->SetModifiedTime(time))
         throw CopyError(SafeFormat(_("Error setting timestamps of \"%s\""), {dest}), error);
     if (const int error = out->SetPermissions(mode))
         throw CopyError(SafeFormat(_("Error setting attributes of \"%s\""), {dest}), error);

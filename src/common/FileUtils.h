@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -156,6 +157,8 @@ public:
     int WriteAt(qint64 position, const void* data, qint64 count);
     int SetPermissions(unsigned mode);
     int SetModifiedTime(const QDateTime& time);
+    // The same to the nanosecond, as another file's stat gives it.
+    int SetModifiedTime(const timespec& time);
     // The hidden temporary, for a program that writes the new version itself (by name, in place or
     // by a rename of its own). Whatever regular file then stands at that name is what Commit puts in
     // place, with the target's permissions.

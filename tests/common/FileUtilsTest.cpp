@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <cstdio>
 #include <QFile>
@@ -163,6 +164,21 @@ TEST_F(FileUtilsTest, CopyKeepsSourceTimeAndPermissionsAndRefusesAReadOnlyTarget
     // Explicit permissions win over the source's.
     CopyFileTS(source, dest, 0600, 262144);
     EXPECT_EQ(Mode(dest), 0600u);
+}
+
+// make, the deployment's own check and anything else that compares times see the copy as old as
+// its source, not a fraction of a millisecond older.
+TEST_F(FileUtilsTest, CopyKeepsTheSourceTimeToTheNanosecond) {
+    const QString source = Path(QStringLiteral("de.mo"));
+    const QString dest = Path(QStringLiteral("copy.mo"));
+    WriteBytes(source, "mo");
+    const timespec times[2] = {{0, UTIME_OMIT}, {1577934245, 123456789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), times, 0), 0);
+    CopyFileTS(source, dest);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dest).constData(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1577934245);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
 }
 
 TEST_F(FileUtilsTest, CopyOfBufferSizedFileAndEmptyFile) {
