@@ -81,12 +81,12 @@ demo)
     cp -r examples/sample-project "$project"
     echo "==== The whole cycle on a copy of examples/sample-project: $project"
     sh scripts/demo-cycle.sh build/bin "$project"
-    printf '\n==== 5. The program reads the deployed catalogues: bin/sample-viewer CODE\n'
+    printf '\n==== 7. The program reads the deployed catalogues: bin/sample-viewer CODE\n'
     for code in de fr es; do
         echo "-- $code"
         "$project/bin/sample-viewer" "$code"
     done
-    printf '\n==== 6. The deployed tree: %s/bin\n' "$project"
+    printf '\n==== 8. The deployed tree: %s/bin\n' "$project"
     (cd "$project" && find bin -printf '%M %6s  %p\n' | sort -k3)
     ;;
 test)
