@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Catalogues at scale. huge/fr.union.po once (x1) and as sixteen copies in one file (x16: every copy's
 # msgids and plural msgids prefixed with "cN " so that they stay distinct, one header):
-# - wordmill-cli format against msgcat: at least 10x faster at both sizes, peak memory at most 3x the
+# - wordmill-cli format against msgcat: at least 12x faster at both sizes, peak memory at most 3x the
 #   file size at x16;
 # - wordmill-cli stats against msgfmt --statistics: at most 0.25x its time, and linear (x16 within 17x
 #   the time of x1).
@@ -63,7 +63,7 @@ for f in "$one" "$x16"; do
     # stats exits 3 for an incomplete translation: that is its answer, not a failure.
     measure "wordmill-cli stats" sh -c '"$0" stats "$1" >/dev/null; [ $? -le 3 ]' "$cli" "$f"
     wm_stats=$MEASURED_WALL
-    verdict "format speed, msgcat / wordmill ($tag)" "$(ratio "$gnu_fmt" "$wm_fmt")" ">=" 10
+    verdict "format speed, msgcat / wordmill ($tag)" "$(ratio "$gnu_fmt" "$wm_fmt")" ">=" 12
     verdict "stats time, wordmill / msgfmt ($tag)" "$(ratio "$wm_stats" "$gnu_stats")" "<=" 0.25
     if [ "$tag" = x1 ]; then
         stats_x1=$wm_stats
