@@ -190,7 +190,7 @@ QString LazarusFormatLetters(QStringView s, int& error) {
 // The runtime skips (and flags badformat) a translation whose letters differ from the msgid's;
 // what it forgives is forgiven here: letters after the msgid's first bad one, a dangling "%" at the
 // end of the translation.
-bool LazarusSkips(const QString& msgId, const QString& msgStr, QString& idLetters, QString& strLetters) {
+bool LazarusSkips(QStringView msgId, QStringView msgStr, QString& idLetters, QString& strLetters) {
     if (msgId == msgStr || (!msgId.contains(u'%') && !msgStr.contains(u'%'))) return false;
     int idError = 0, strError = 0;
     idLetters = LazarusFormatLetters(msgId, idError);
@@ -256,12 +256,13 @@ private:
 
     // A flag "ignore-CHECK" on the entry silences a warning there; errors stay, as msgfmt refuses
     // the file whatever the entry says.
-    void Add(const TPoEntry& e, int line, const QString& check, const QString& text, const QString& id = {},
-             const QString& str = {}) {
+    void Add(const TPoEntry& e, int line, const QString& check, const QString& text, QStringView id = {},
+             QStringView str = {}) {
         if (!Wanted(check)) return;
         const bool error = IsErrorCheck(check);
         if (!error && !e.Flags.isEmpty() && e.Flags.List().contains(QStringLiteral("ignore-") + check)) return;
-        out_.push_back({file_, line, error ? TCheckSeverity::Error : TCheckSeverity::Warning, check, text, id, str});
+        out_.push_back({file_, line, error ? TCheckSeverity::Error : TCheckSeverity::Warning, check, text,
+                        id.toString(), str.toString()});
     }
     static int LineOf(const TPoEntry& e) { return e.StrLine ? e.StrLine : e.IdLine; }
 
@@ -365,17 +366,22 @@ private:
 
     void CheckEntry(const TPoEntry& e, const TFormatJudge& formats) {
         const qsizetype nul = e.MsgId.indexOf(QChar(0));
-        const QString singular = nul < 0 ? e.MsgId : e.MsgId.left(nul);
-        const QString plural = nul < 0 ? e.MsgId : e.MsgId.mid(nul + 1);
-        // Most entries are singular: their one form shares the msgstr's text.
-        const QStringList forms = nul < 0 ? QStringList{e.MsgStr} : e.MsgStr.split(QChar(0));
+        // Views into the entry's texts: most entries draw no report, and need no copy.
+        const QStringView singular = nul < 0 ? QStringView(e.MsgId) : QStringView(e.MsgId).first(nul);
+        const QStringView plural = nul < 0 ? QStringView(e.MsgId) : QStringView(e.MsgId).sliced(nul + 1);
+        QVarLengthArray<QStringView, 4> forms;
+        if (nul < 0)
+            forms.append(QStringView(e.MsgStr));
+        else
+            for (const QStringView form : QStringView(e.MsgStr).split(QChar(0))) forms.append(form);
         const int line = LineOf(e);
         if (!singular.isEmpty()) CheckNewlines(e, line, singular, nul < 0 ? nullptr : &plural, forms);
         bool misfit = false;
         if (Wanted(FormatFlag(TFormatKind::C)) || Wanted(FormatFlag(TFormatKind::Pascal)) || Wanted(kBadFormat)) {
             for (const TFormatProblem& p : formats.Problems(e)) {
                 misfit = true;
-                Add(e, line, FormatFlag(p.Kind), p.Text, nul < 0 ? singular : plural, forms.value(p.Form));
+                Add(e, line, FormatFlag(p.Kind), p.Text, nul < 0 ? singular : plural,
+                    p.Form >= 0 && p.Form < forms.size() ? forms[p.Form] : QStringView());
             }
         }
         // What msgfmt already refuses needs no second report; this one is for what it lets through.
@@ -390,9 +396,9 @@ private:
         }
         const bool formatted = HasFormatFlag(e.Flags);
         for (int k = 0; k < forms.size(); ++k) {
-            const QString& str = forms[k];
+            const QStringView str = forms[k];
             if (str.isEmpty()) continue;
-            const QString& id = k == 0 ? singular : plural;
+            const QStringView id = k == 0 ? singular : plural;
             auto add = [&](const QString& check, const QString& text) { Add(e, line, check, text, id, str); };
             if (Wanted(kAccelerators)) {
                 const int a = Accelerators(id), b = Accelerators(str);
@@ -436,11 +442,11 @@ private:
 
     // The line breaks at the ends of a message, which even plain msgfmt refuses when they differ:
     // every form (empty ones too) must begin and end as the msgid does.
-    void CheckNewlines(const TPoEntry& e, int line, const QString& singular, const QString* plural,
-                       const QStringList& forms) {
+    void CheckNewlines(const TPoEntry& e, int line, QStringView singular, const QStringView* plural,
+                       const QVarLengthArray<QStringView, 4>& forms) {
         if (!Wanted(kNewlines)) return;
-        const auto begins = [](const QString& s) { return s.startsWith(u'\n'); };
-        const auto ends = [](const QString& s) { return s.endsWith(u'\n'); };
+        const auto begins = [](QStringView s) { return s.startsWith(u'\n'); };
+        const auto ends = [](QStringView s) { return s.endsWith(u'\n'); };
         for (const bool atEnd : {false, true}) {
             const auto test = atEnd ? +ends : +begins;
             const bool want = test(singular);
