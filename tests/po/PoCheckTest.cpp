@@ -337,3 +337,36 @@ TEST(PoCheck, SiblingsKeepingATextSilenceUntranslated) {
         EXPECT_EQ(warned, c.warned) << c.file.toStdString();
     }
 }
+
+// A flag "ignore-CHECK" silences that warning on its entry only; an error stays, as msgfmt refuses
+// the file whatever the entry says.
+TEST(PoCheck, IgnoreFlagsSilenceWarningsOnly) {
+    struct Case {
+        const char* flags;
+        const char* msgid;
+        const char* msgstr;
+        std::vector<std::string> checks;  // what is still reported
+    };
+    const Case cases[] = {
+        {"", "Save as:", "Speichern unter ", {"blanks", "punctuation"}},
+        {"ignore-punctuation", "Save as:", "Speichern unter ", {"blanks"}},
+        {"ignore-punctuation, ignore-blanks", "Save as:", "Speichern unter ", {}},
+        {"ignore-newlines", "Done\\n", "Fertig", {"newlines", "line-breaks"}},
+        {"ignore-line-breaks, ignore-newlines", "Done\\n", "Fertig", {"newlines"}},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.po"));
+    for (const Case& c : cases) {
+        // The same text again without the flags: the silence is the flagged entry's alone.
+        testsupport::WriteBytes(file, kHeader + Single(c.flags, c.msgid, c.msgstr) +
+                                          "\nmsgctxt \"again\"\nmsgid \"" + c.msgid + "\"\nmsgstr \"" + c.msgstr + "\"\n");
+        std::vector<std::string> flagged, plain;
+        for (const TCheckReport& r : CheckFile(file))
+            (r.Line < 16 ? flagged : plain).push_back(r.Check.toStdString());
+        EXPECT_EQ(flagged, c.checks) << c.flags;
+        const std::vector<std::string> unflagged = QByteArray(c.msgid).endsWith("\\n")
+                                                       ? std::vector<std::string>{"newlines", "line-breaks"}
+                                                       : std::vector<std::string>{"blanks", "punctuation"};
+        EXPECT_EQ(plain, unflagged) << c.flags;
+    }
+}
