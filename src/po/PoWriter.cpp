@@ -440,20 +440,13 @@ QString EscapePoString(QStringView s, bool Quote) {
 int FindLineBreak(QStringView s, int width) {
     const qsizetype len = s.size();
     const qsizetype r = std::min<qsizetype>(len, width);
-    // One pass over the first r characters (a line feed beyond them cannot end this chunk) finds
-    // the first and the last line feed and the last blank; 1-based positions, 0 for none.
-    const char16_t* const u = s.utf16();
-    qsizetype firstLf = 0, lastLf = 0, b = 0;
-    for (qsizetype i = 0; i < r; ++i) {
-        const char16_t c = u[i];
-        if (c > u' ') continue;
-        if (c == u' ') {
-            b = i + 1;
-        } else if (c == u'\n') {
-            if (firstLf == 0) firstLf = i + 1;
-            lastLf = i + 1;
-        }
-    }
+    // Within the first r characters (a line feed beyond them cannot end this chunk): the first and
+    // the last line feed and the last blank; 1-based positions, 0 for none. The line feeds are
+    // searched for in one vectorised pass, the blank from the end, where it nearly always is near.
+    const QStringView head = s.first(r);
+    const qsizetype firstLf = head.indexOf(u'\n') + 1;
+    const qsizetype lastLf = firstLf > 0 ? head.lastIndexOf(u'\n') + 1 : 0;
+    const qsizetype b = head.lastIndexOf(u' ') + 1;
     // The first line feed ends the chunk, unless it stands at the first two places or at the very
     // end: then the last one does.
     if (firstLf >= 3 && firstLf < r) return int(firstLf);
