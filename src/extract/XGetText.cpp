@@ -509,11 +509,12 @@ bool TXGetText::ProcessCFiles() {
     linenr = 0;
     const QString toolName = QStringLiteral("xgettext");
     const QString tool = platform::FindConsoleTool(toolName, ExePath);
-    if (tool.isEmpty()) {
-        // Without its C and C++ strings the template would drop them from every translation.
-        ReportWarning(wtNotImplemented, _("xgettext not found!"));
-        return false;
-    }
+    // Without its C and C++ strings the template would drop them from every translation: the run fails
+    // as it does when the tool fails, with the reason, and not as if the user had stopped it.
+    if (tool.isEmpty())
+        throw EExtractError(SafeFormat(_("%s was found neither beside the program (%s) nor on PATH."),
+                                       {toolName, QDir::toNativeSeparators(ExePath)}),
+                            "ToolError");
     const auto check = [&work](int error) {
         if (error != 0)
             throw EExtractError(SafeFormat(_("Cannot write file \"%s\": %s"), {work.TargetName(), SystemErrorText(error)}),

@@ -86,13 +86,13 @@ TEST(CSourceStep, OnlyACompleteRunReplacesTheTemplate) {
         const char* title;
         const char* tail;  // what the stand-in does after writing half a template into its output
         bool limited;
-        const char* error;  // what the raised error names; empty: no error, Execute gives false
+        const char* error;  // what the raised error names
     };
     const Case cases[] = {
         {"the tool fails", "echo 'xgettext: b.c:1: bad' >&2; exit 1", false, "b.c:1: bad"},
         {"the tool is killed", "kill -9 $$", false, "b.c"},
         {"the tool outlives the window's limit", "exec /bin/sleep 60", true, "did not end"},
-        {"no tool", nullptr, false, ""},
+        {"no tool", nullptr, false, "xgettext was found neither beside the program"},
     };
     for (const bool first : {false, true}) {
         for (const Case& c : cases) {
@@ -124,7 +124,8 @@ TEST(CSourceStep, OnlyACompleteRunReplacesTheTemplate) {
                 EXPECT_FALSE(x.Execute());
                 EXPECT_STREQ(c.error, "");
             } catch (const EExtractError& e) {
-                EXPECT_TRUE(e.Message.contains(tool)) << e.Message.toStdString();
+                // The stand-in by its name; a missing tool by the folder searched besides PATH.
+                EXPECT_TRUE(e.Message.contains(c.tail ? tool : x.ExePath)) << e.Message.toStdString();
                 EXPECT_TRUE(e.Message.contains(QLatin1String(c.error))) << e.Message.toStdString();
                 EXPECT_FALSE(e.Message.contains(QLatin1String(".tmp"))) << e.Message.toStdString();
             }

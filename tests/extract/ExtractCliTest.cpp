@@ -144,8 +144,9 @@ TEST_F(ExtractCli, UsageErrors) {
     EXPECT_FALSE(QFile::exists(project(QStringLiteral("default.po"))));
 }
 
-// A source that cannot be read, or an xgettext that fails or is killed half-way, ends the run with
-// exit status 1 and a message naming the file; no template is replaced and no temporary stays.
+// A source that cannot be read, or an xgettext that fails, is killed half-way or is missing, ends the
+// run with exit status 1 and a message on stderr naming the file or the tool; no template is replaced
+// and no temporary stays.
 TEST_F(ExtractCli, AFailedStepLeavesEveryTemplate) {
     const QString tools = project(QStringLiteral("tools"));
     QDir().mkpath(tools);
@@ -155,11 +156,13 @@ TEST_F(ExtractCli, AFailedStepLeavesEveryTemplate) {
         const char* tool;  // a stand-in xgettext found first on PATH; empty: the real one
         bool unreadableSource;
         const char* named;
+        bool onlyTools = false;  // PATH is the folder of stand-ins alone
     };
     const Case cases[] = {
         {"a source cannot be read", "", true, "MainUnit.pas"},
         {"xgettext fails", "echo 'xgettext: helper.c:3: bad' >&2; exit 1", false, "helper.c:3: bad"},
         {"xgettext is killed while it writes", "printf 'msgid \"half' >> \"$out\"; kill -9 $$", false, "helper.c"},
+        {"xgettext is missing", "", false, "xgettext was found neither beside the program", true},
     };
     const QByteArray path = qgetenv("PATH");
     for (const Case& c : cases) {
@@ -174,7 +177,7 @@ TEST_F(ExtractCli, AFailedStepLeavesEveryTemplate) {
                                         c.tool + "\n");
             QFile::setPermissions(tools + QStringLiteral("/xgettext"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
-        qputenv("PATH", tools.toUtf8() + ':' + path);
+        qputenv("PATH", c.onlyTools ? tools.toUtf8() : tools.toUtf8() + ':' + path);
         testsupport::RunResult r;
         if (c.unreadableSource) {
             // Root reads any file whatever its mode: the error comes from the system call itself.
@@ -191,6 +194,7 @@ TEST_F(ExtractCli, AFailedStepLeavesEveryTemplate) {
         EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
         EXPECT_TRUE(r.err.contains(c.named)) << r.err.toStdString();
         EXPECT_FALSE(r.out.contains("Template was created")) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains("Canceled by user")) << r.out.toStdString();
         for (const char* name : {"default.po", "dialogs.po", "units.po"})
             EXPECT_EQ(ReadBytes(project(QLatin1String(name))), "previous") << name;
         EXPECT_TRUE(QDir(project()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")).isEmpty());
