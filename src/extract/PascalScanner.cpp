@@ -207,6 +207,7 @@ void TPascalScanner::ScanPascalUnit(const QString& name) {
     // An include file belongs to the unit that includes it, whose name it does not know.
     const bool includeFile = plainName.endsWith(QLatin1String(".inc"));
     unitName_ = includeFile ? QString() : QFileInfo(name).completeBaseName();
+    includeFile_ = includeFile ? plainName : QString();
     bool unitNamed = includeFile;
     TCodeRest s;
     while (!source.AtEnd() && !sink_.Canceled()) {
@@ -315,7 +316,12 @@ void TPascalScanner::ScanDeclarations(TCodeRest& s) {
             if (!name.isEmpty()) AppendNameComment(name);
             const QString identifier =
                 name.isEmpty() || unitName_.isEmpty() ? QString() : (unitName_ + u'.' + name).toLower();
-            sink_.Collect({defaultDomain_, value, lastcomment, identifier});
+            TFoundString found{defaultDomain_, value, lastcomment, identifier};
+            if (!name.isEmpty() && !includeFile_.isEmpty()) {
+                found.includeFile = includeFile_;
+                found.includedName = name;
+            }
+            sink_.Collect(found);
             lastcomment.clear();
         }
         if (!name.isEmpty()) {
@@ -450,6 +456,7 @@ QString TPascalScanner::ReadCodeLine() {
                 // Only a comment that opens the line as it stands now is a directive.
                 if (kept.isEmpty() && copied == i && AsciiLower(line.mid(i, 12)) == QLatin1String("{gnugettext:"))
                     HandleDirective(line.mid(i));
+                NoteInclude(QStringView(line).sliced(i));
                 const qsizetype close = line.indexOf(u'}', i);
                 if (close >= 0) {
                     dropComment(i, close + 1);
@@ -475,6 +482,24 @@ QString TPascalScanner::ReadCodeLine() {
         result = TrimBlanks(kept);
     }
     return result;
+}
+
+void TPascalScanner::NoteInclude(QStringView comment) {
+    // {$I name} and {$INCLUDE name}; {$I+} and {$I-} switch I/O checks, {$I %DATE%} inserts a text.
+    qsizetype at = 0;
+    for (const char* word : {"{$INCLUDE", "{$I"}) {
+        const qsizetype n = qsizetype(std::strlen(word));
+        if (comment.size() > n && AsciiUpper(comment.left(n).toString()) == QLatin1String(word) && IsBlank(comment[n])) {
+            at = n;
+            break;
+        }
+    }
+    if (at == 0) return;
+    const qsizetype close = comment.indexOf(u'}');
+    QString file = TrimBlanks(comment.mid(at, close < 0 ? -1 : close - at).toString());
+    if (file.size() >= 2 && file.startsWith(u'\'') && file.endsWith(u'\'')) file = file.mid(1, file.size() - 2);
+    if (file.isEmpty() || file.startsWith(u'%') || file == QLatin1String("+") || file == QLatin1String("-")) return;
+    if (!unitName_.isEmpty()) sink_.Includes(file, unitName_);
 }
 
 void TPascalScanner::HandleDirective(const QString& line) {

@@ -75,6 +75,8 @@ private:
     QString ReadCodeLine();
     void NoteLine(const QString& line);
     void HandleDirective(const QString& line);
+    // Tells the sink of an include directive that opens Comment.
+    void NoteInclude(QStringView comment);
     // The name a "unit", "program" or "library" line gives the file.
     void TakeUnitName(const TCodeRest& s);
     void ScanDeclarations(TCodeRest& s);
@@ -100,6 +102,7 @@ private:
     bool sectionEmpty_ = false;  // no declaration since the section keyword
     TConstList constlist;
     QString unitName_;  // the first part of a resource string's identifier; empty in an include file
+    QString includeFile_;  // the name of the include file being scanned, lower case; else empty
     // Last place at which a routine keyword stands outside quotes in the line of that serial.
     unsigned routineSerial_ = 0;
     qsizetype lastRoutine_ = -1;

@@ -16,6 +16,10 @@ struct TFoundString {
     QString identifier;
     // A form value that equals the name of a component of its form: rarely text.
     bool namesComponent = false;
+    // A resource string of an include file, whose unit is known only from the units that include
+    // it: the file's name (lower case) and the string's name.
+    QString includeFile;
+    QString includedName;
 };
 
 class TScanSink {
@@ -26,6 +30,8 @@ public:
     // A string found at the current place. Throws EExtractError for a plural with an empty form,
     // which ends the scan of the file.
     virtual void Collect(const TFoundString& found) = 0;
+    // The unit Unit, being scanned, includes the file Name ({$I name}).
+    virtual void Includes(const QString& name, const QString& unit) = 0;
     // A problem at the current place.
     virtual void Warn(TWarningType kind, const QString& msg) = 0;
     // A step began (Task not empty) or the scanner reached a line (Task empty, LineNumber > 0).

@@ -191,6 +191,7 @@ bool TXGetText::Execute() {
     }
     if (Canceled()) return false;
 
+    NameIncludedStrings();
     HandleIgnores();
     if (UpdateIgnore && ignoreListSavable_) ignorelist.SaveToFile(ignoreName, true);
 
@@ -327,7 +328,7 @@ TXGTDomain& TXGetText::DomainByName(const QString& name) {
     return *found->second;
 }
 
-void TXGetText::CollectString(const TFoundString& found, const QString& location) {
+TPoEntry* TXGetText::CollectString(const TFoundString& found, const QString& location) {
     const QString& domain = found.domain;
     const QString& msgid = found.msgid;
     QString c = TrimBlanks(msgid);
@@ -337,31 +338,31 @@ void TXGetText::CollectString(const TFoundString& found, const QString& location
         for (QChar ch : std::as_const(c)) {
             if (ch.unicode() >= 0x80) {
                 ReportWarning(wtNonAscii, SafeFormat(_("msgid contains non-ascii characters: \"%s\""), {c}));
-                return;
+                return nullptr;
             }
         }
     }
     c.remove(u'\r');
-    if (c.isEmpty() || IsPlainInteger(c)) return;
+    if (c.isEmpty() || IsPlainInteger(c)) return nullptr;
     if (domain.isEmpty()) {
         // The runtime looks such a string up in a domain unknown until run time: no template can hold it.
         ReportWarning(wtParameterError,
                       _("The text domain of this call is not a constant text: the string is left out"));
-        return;
+        return nullptr;
     }
     if (domain.compare(ignoreDomain, Qt::CaseInsensitive) == 0) {
         // Its template would replace the ignore list that this run has just written.
         ReportWarning(wtParameterError,
                       SafeFormat(_("The text domain \"%s\" is reserved for the ignore list: the string is left out"),
                                  {domain}));
-        return;
+        return nullptr;
     }
     if (!IsUsableDomainName(domain)) {
         // A domain named in a source names a template file: a source must not make the engine write
         // elsewhere.
         ReportWarning(wtParameterError,
                       SafeFormat(_("Invalid text domain name \"%s\": the string is left out"), {domain}));
-        return;
+        return nullptr;
     }
     TXGTDomain& d = DomainByName(domain);
     const QString key = MsgIdKey(c);
@@ -404,6 +405,7 @@ void TXGetText::CollectString(const TFoundString& found, const QString& location
     }
     ++facts.uses;
     if (found.namesComponent) ++facts.componentNames;
+    return entry;
 }
 
 namespace {
@@ -493,7 +495,30 @@ void TXGetText::Location(int lineNumber, const QString& lineText) {
 }
 
 void TXGetText::Collect(const TFoundString& found) {
-    CollectString(found, RelativeSourceName(scanFileName_) + u':' + QString::number(linenr));
+    TPoEntry* entry = CollectString(found, RelativeSourceName(scanFileName_) + u':' + QString::number(linenr));
+    if (entry && !found.includeFile.isEmpty())
+        includedStrings_.push_back({&DomainByName(found.domain), entry, found.includeFile, found.includedName});
+}
+
+void TXGetText::Includes(const QString& name, const QString& unit) {
+    // The compiler looks for a name without extension as NAME.inc first.
+    QString file = QFileInfo(name).fileName().toLower();
+    if (!file.contains(u'.')) file += QLatin1String(".inc");
+    QStringList& units = includers_[file];
+    if (!units.contains(unit, Qt::CaseInsensitive)) units << unit;
+}
+
+void TXGetText::NameIncludedStrings() {
+    // Every unit that includes the file compiles its own copy of the strings, under its own name.
+    for (const TIncludedString& s : includedStrings_) {
+        TXGTDomain::Facts& facts = s.domain->facts[s.entry];
+        for (const QString& unit : includers_.value(s.includeFile)) {
+            const QString text = QLatin1String("#: ") + (unit + u'.' + s.name).toLower();
+            if (facts.lines.contains(text)) continue;
+            facts.lines.insert(text);
+            s.entry->AutoCommentList << text;
+        }
+    }
 }
 
 bool TXGetText::ProcessCFiles() {

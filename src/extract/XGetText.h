@@ -125,7 +125,10 @@ private:
     void ScanSourceFile(const QString& name);
     void LoadExcludeRules();
     TXGTDomain& DomainByName(const QString& name);
-    void CollectString(const TFoundString& found, const QString& location);
+    // The entry the string went to; null when it was left out.
+    TPoEntry* CollectString(const TFoundString& found, const QString& location);
+    // Gives the resource strings of include files the identifiers of the units that include them.
+    void NameIncludedStrings();
     // Writes the template of Domain into a hidden temporary beside it; Execute renames every one
     // into place only once the whole run succeeded.
     bool WriteDomainFile(const QString& domain);
@@ -141,6 +144,7 @@ private:
     // What the scanners report while they read a file.
     void Location(int lineNumber, const QString& lineText) override;
     void Collect(const TFoundString& found) override;
+    void Includes(const QString& name, const QString& unit) override;
     void Warn(TWarningType kind, const QString& msg) override { ReportWarning(kind, msg); }
     void Progress(const QString& task, const QString& file, int lineNumber) override {
         ReportProgress(task, file, lineNumber);
@@ -171,6 +175,15 @@ private:
     QStringList filemasks_;
     bool ignoreListSavable_ = true;  // false when ignore.po could not be read whole
     std::vector<TSetupWarning> setupWarnings_;
+    // Include file name (lower case, with its extension) -> the units that include it.
+    QHash<QString, QStringList> includers_;
+    struct TIncludedString {
+        TXGTDomain* domain;
+        TPoEntry* entry;
+        QString includeFile;
+        QString name;
+    };
+    std::vector<TIncludedString> includedStrings_;
     // The templates written so far, each waiting beside its final name.
     struct TPendingTemplate {
         QString domain;

@@ -49,16 +49,27 @@ const char* const kUnit =
     "\n"
     "resourcestring\n"
     "  rsHidden = 'In the implementation';\n"
+    "{$I rsparts}\n"
     "\n"
     "initialization\n"
     "  if rsHidden = 'x' then ;\n"
     "end.\n";
 
+// Resource strings of an include file belong to the unit that includes it.
+const char* const kInclude =
+    "resourcestring\n"
+    "  rsIncluded = 'From the include file';\n";
+
 TEST(CompilerTables, EveryResourceStringOfTheCompilerIsInTheTemplate) {
     const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
     if (fpc.isEmpty()) GTEST_SKIP() << "the Free Pascal compiler is not installed";
     EngineHarness h;
-    ASSERT_TRUE(h.ScanOne(QStringLiteral("rsshapes.pas"), kUnit));
+    h.Write(QStringLiteral("rsparts.inc"), kInclude);
+    h.Write(QStringLiteral("rsshapes.pas"), kUnit);
+    TXGetText& x = h.NewEngine();
+    x.AddFilemask(QStringLiteral("*.inc"));  // read before the unit that includes it
+    x.AddFilemask(QStringLiteral("*.pas"));
+    ASSERT_TRUE(x.Execute());
     EXPECT_EQ(h.WarningTexts(), QStringList());
 
     QProcess compiler;
@@ -72,7 +83,7 @@ TEST(CompilerTables, EveryResourceStringOfTheCompilerIsInTheTemplate) {
     QFile table(h.Path(QStringLiteral("units/rsshapes.rsj")));
     ASSERT_TRUE(table.open(QIODevice::ReadOnly));
     const QJsonArray strings = QJsonDocument::fromJson(table.readAll()).object().value(u"strings").toArray();
-    ASSERT_EQ(strings.size(), 15);
+    ASSERT_EQ(strings.size(), 16);
 
     QMap<QString, QString> compiled, extracted;
     for (const QJsonValue& s : strings)

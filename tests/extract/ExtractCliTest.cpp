@@ -54,7 +54,9 @@ TEST_F(ExtractCli, SampleProjectLogAndTemplates) {
     for (const char* expected :
          {"#. The first thing the user sees\n#: SampleProject.dpr:14\nmsgid \"Welcome to the sample "
           "project\"",
-          "#: MainForm.dfm:20 MainFormBin.dfm:20 Strings.inc:3 MainUnit.pas:45 helper.c:10\nmsgid \"Ready\"",
+          // The include file's resource string carries the identifier of the unit that includes it.
+          "#: MainForm.dfm:20 MainFormBin.dfm:20 Strings.inc:3 MainUnit.pas:45\n#: mainunit.sstatusready "
+          "helper.c:10\nmsgid \"Ready\"",
           "#: Sample.rc:7\nmsgid \"Say \\\"cheese\\\"\"",
           "msgid \"%d file was copied\"\nmsgid_plural \"%d files were copied\"",
           "msgid \"Sample Viewer started\"", "msgid \"It's done\"", "msgid \"Usage: sample [options] FILE\""})

@@ -226,6 +226,24 @@ TEST(PascalScanner, ResourceStringsCarryTheirIdentifier) {
     }
 }
 
+// An include file's resource strings take the identifiers of every unit that includes it, whichever
+// is read first; switches that share the directive's letter include nothing.
+TEST(PascalScanner, IncludedResourceStringsTakeTheIncludingUnitsIdentifiers) {
+    EngineHarness h;
+    h.Write(QStringLiteral("a.pas"), "unit UnitA;\n{$I-}{$I %DATE%}\n{$INCLUDE 'Shared.inc'}\nend.\n");
+    h.Write(QStringLiteral("b.pas"), "unit UnitB;\n{$i shared}\nend.\n");
+    h.Write(QStringLiteral("c.pas"), "unit UnitC;\n{$I+}\nend.\n");
+    h.Write(QStringLiteral("shared.inc"), "resourcestring\n  rsShared = 'Shared';\n");
+    TXGetText& x = h.NewEngine();
+    x.AddFilemask(QStringLiteral("*.inc"));
+    x.AddFilemask(QStringLiteral("*.pas"));
+    ASSERT_TRUE(x.Execute());
+    ASSERT_EQ(h.Entries().size(), 1u);
+    TPoEntry e;
+    e.AutoCommentList = h.Entries()[0].comments;
+    EXPECT_EQ(EntryIdentifiers(e), (QStringList{"unita.rsshared", "unitb.rsshared"}));
+}
+
 TEST(PascalScanner, ScanAllRegionCollectsNamedConstants) {
     EngineHarness h;
     ASSERT_TRUE(h.ScanOne(QStringLiteral("u.pas"),
