@@ -106,7 +106,9 @@ struct TPoReader::Impl {
     bool lineHasToken = false;
     bool inObsoleteLine = false;
     bool inPreviousLine = false;
-    // The "#~" or "#|" line begun, until its first token takes it along.
+    // The "#~" or "#|" line begun, until its first token takes it along; and whether the line is
+    // such a line, kept whole.
+    bool lineMarked = false;
     char markKind = 0;
     const char* markRaw = nullptr;
     qsizetype markSize = 0;
@@ -302,6 +304,7 @@ void TPoReader::Impl::Mark(char kind, qsizetype start) {
     markKind = kind;
     markRaw = s + start;
     markSize = e - start;
+    lineMarked = true;
 }
 
 Token TPoReader::Impl::Next() {
@@ -338,6 +341,7 @@ Token TPoReader::Impl::Next() {
             ++pos;
             ++line;
             lineHasToken = false;
+            lineMarked = false;
             inObsoleteLine = false;
             inPreviousLine = false;
             if (blank) {
@@ -382,7 +386,7 @@ Token TPoReader::Impl::Next() {
             line += JoinedLines(pos, lineEnd);
             t.endLine = lineEnd < n ? line + 1 : line;
 
-            if (!t.rawKind) {
+            if (!t.rawKind && !lineMarked) {
                 qsizetype e = lineEnd;
                 if (format.CrLf && lineEnd < n && e > pos && s[e - 1] == '\r') --e;
                 t.rawKind = '#';
@@ -398,6 +402,7 @@ Token TPoReader::Impl::Next() {
                 ++pos;
                 ++line;
                 lineHasToken = false;
+                lineMarked = false;
             }
             return t;
         }
@@ -750,6 +755,7 @@ TPoEntry* TPoReader::Impl::Read() {
         const qsizetype savedPos = pos;
         const int savedLine = line;
         const bool savedHas = lineHasToken, savedObs = inObsoleteLine, savedPrev = inPreviousLine;
+        const bool savedMarked = lineMarked;
         const char savedMark = markKind;
         const char* savedMarkRaw = markRaw;
         const qsizetype savedMarkSize = markSize;
@@ -761,6 +767,7 @@ TPoEntry* TPoReader::Impl::Read() {
             lineHasToken = savedHas;
             inObsoleteLine = savedObs;
             inPreviousLine = savedPrev;
+            lineMarked = savedMarked;
             markKind = savedMark;
             markRaw = savedMarkRaw;
             markSize = savedMarkSize;

@@ -86,6 +86,8 @@ TEST(PoGnuReading, CatalogueReadsAsMsgcatReadsIt) {
                   utf8 + "#, fuzzy\n#| msgctxt \"c\"\n#| msgid \"old\"\n#| msgid_plural \"olds\"\nmsgid \"a\"\n"
                          "msgid_plural \"as\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n",
                   true},
+             Case{"a comment after the tokens of an obsolete line",
+                  utf8 + "#~ msgid \"x\" msgstr \"y\" # note\n\nmsgid \"a\"\nmsgstr \"b\"\n", true},
              Case{"U+0004 after the NUL that ends a string", utf8 + "msgid \"a\"\nmsgstr \"b\\0\\004\"\n", false},
          }) {
         QTemporaryDir dir;
