@@ -24,6 +24,7 @@ const QString kPluralForms = QStringLiteral("plural-forms");
 const QString kDuplicates = QStringLiteral("duplicates");
 const QString kBadFormat = QStringLiteral("badformat");
 const QString kHeader = QStringLiteral("header");
+const QString kMissingHeader = QStringLiteral("missing-header");
 const QString kAccelerators = QStringLiteral("accelerators");
 const QString kBlanks = QStringLiteral("blanks");
 const QString kLineBreaks = QStringLiteral("line-breaks");
@@ -230,6 +231,13 @@ public:
         const TPoEntry* header = list_.FindEntry(std::nullopt, QString());
         if (header && header->Block) header = nullptr;
         if (header) CheckHeader(*header);
+        // msgfmt -c wants a header with content, even in a file of no messages.
+        if (!header) {
+            static const TPoEntry none;
+            Add(none, 1, kMissingHeader, _("the catalogue has no header entry (msgid \"\" without msgctxt)"));
+        } else if (header->MsgStr.isEmpty()) {
+            Add(*header, LineOf(*header), kMissingHeader, _("the header entry is empty"));
+        }
         // One pass sorts the entries for the checks: each is looked at once more by those it concerns.
         for (int i = 0; i < list_.StoredCount(); ++i) {
             const TPoEntry& e = *list_.Stored(i);
@@ -494,6 +502,7 @@ const QStringList& CheckNames() {
                                       kNewlines,
                                       kPluralForms,
                                       kDuplicates,
+                                      kMissingHeader,
                                       kBadFormat,
                                       kHeader,
                                       kAccelerators,
@@ -507,7 +516,7 @@ const QStringList& CheckNames() {
 
 bool IsErrorCheck(const QString& name) {
     return name == FormatFlag(TFormatKind::Pascal) || name == FormatFlag(TFormatKind::C) || name == kNewlines ||
-           name == kPluralForms || name == kDuplicates;
+           name == kPluralForms || name == kDuplicates || name == kMissingHeader;
 }
 
 std::vector<TCheckReport> CheckCatalogue(const TPoEntryList& list, const QString& fileName,
