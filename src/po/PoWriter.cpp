@@ -226,6 +226,36 @@ int Columns(char32_t c) {
     return 1;
 }
 
+// Where GNU's line breaking differs from Qt's reading of Unicode's rules, between ASCII characters:
+// after blanks a line may end before anything but closing punctuation ("version 2, " and "3") and an
+// opening bracket after a quotation mark; a
+// comma, full stop, colon or semicolon may end one before what is neither a digit, a blank nor
+// punctuation ("extensions." and "partialclone", but "%.0f" stays whole); a slash, a dollar or a
+// per cent sign never ends one before an opening bracket or a digit ("${VARIABLE}", "/000").
+bool GnuBreaks(const QString& text, qsizetype i, bool unicode) {
+    const char16_t before = text[i - 1].unicode(), c = text[i].unicode();
+    if (before >= 0x80 || c >= 0x80) return unicode;
+    auto among = [c](const char* set) { return c != 0 && std::strchr(set, char(c)) != nullptr; };
+    if (before == u' ') {
+        if (c == u' ' || among(")]}!?,.;:/")) return false;
+        // A quotation mark and blanks stay with the opening bracket after them.
+        if (among("([{")) {
+            qsizetype k = i - 1;
+            while (k > 0 && text[k - 1] == u' ') --k;
+            const char16_t q = k > 0 ? text[k - 1].unicode() : 0;
+            if (q == u'"' || q == u'\'' || q == 0xAB || q == 0xBB || (q >= 0x2018 && q <= 0x201F) || q == 0x2039 ||
+                q == 0x203A)
+                return false;
+        }
+        return true;
+    }
+    if (before == u',' || before == u'.' || before == u':' || before == u';')
+        return !(c >= u'0' && c <= u'9') && c != u' ' && !among(")]}!?,.;:/\"'-");
+    if ((before == u'/' || before == u'$' || before == u'%') && (among("{([") || (c >= u'0' && c <= u'9')))
+        return false;
+    return unicode;
+}
+
 // GNU's layout of one string: the text is cut after every "\n"; each piece is escaped and, with a
 // page width, broken at the line-break opportunities of Unicode's rules (never inside an escape, nor
 // before a final "\n") so that no line passes the width, closing quote included. A string that
@@ -278,7 +308,7 @@ void PutGnuString(Out& out, QStringView keyword, QStringView text, int pageWidth
             qsizetype next = finder.toNextBoundary();
             for (qsizetype i = 0; i < n; ++i) {
                 while (next >= 0 && next < i) next = finder.toNextBoundary();
-                const bool possible = i > 0 && next == i && !prohibited[size_t(i)];
+                const bool possible = i > 0 && !prohibited[size_t(i)] && GnuBreaks(portion, i, next == i);
                 if (possible) {
                     if (lastBreak >= 0 && lastColumn + pieceWidth > width) {
                         breaks.push_back(lastBreak);

@@ -157,7 +157,21 @@ TEST(PoLayout, GnuLayoutIsMsgcats) {
         "\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6 "
         "\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\xE6\x96\x87\xE4\xBB\xB6\"\n"
         "msgstr[1] \"\"\n\n"
-        "msgid \"Ends in a line feed\\n\"\nmsgstr \"\"\n";
+        "msgid \"Ends in a line feed\\n\"\nmsgstr \"\"\n\n"
+        // Where GNU's line breaking is not Unicode's of today: punctuation before letters, numbers,
+        // brackets after quotation marks, "${" and "/0".
+        "msgid \"branch with --recurse-submodules can only be used if submodule.propagateBranches is enabled\"\n"
+        "msgstr \"\"\n\n"
+        "msgid \"DWARF error: found dwarf version '%u', this reader only handles version 2, 3, 4 and 5 information\"\n"
+        "msgstr \"\"\n\n"
+        "msgid \"with references to environment variables of the form $VARIABLE or ${VARIABLE}\\n\"\nmsgstr \"\"\n\n"
+        "msgid \"Cannot provide per-desktop overrides for localized key \xE2\x80\x9C%s\xE2\x80\x9D in schema "
+        "\xE2\x80\x9C%s\xE2\x80\x9D (override file \xE2\x80\x9C%s\xE2\x80\x9D) and --strict was specified; exiting.\"\n"
+        "msgstr \"\"\n\n"
+        "msgid \"a warning: you have given a permission mode %s (the same as /000). The meaning of -perm /000 changed\"\n"
+        "msgstr \"\"\n\n"
+        "msgid \"They hold living lines: %.0f, dead lines: %.0f; lines in the sample: %d, the total count is about %.0f\"\n"
+        "msgstr \"\"\n";
     for (const bool noWrap : {false, true}) {
         QTemporaryDir dir;
         const QString in = dir.filePath(QStringLiteral("in.po"));
