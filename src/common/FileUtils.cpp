@@ -209,6 +209,15 @@ QDateTime GetFileDateTime(const QString& fileName) {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
+bool IsFileNewer(const QString& file, const QString& other) {
+    struct stat a {};
+    struct stat b {};
+    if (file.isEmpty() || ::stat(Native(file).constData(), &a) != 0) return false;
+    if (other.isEmpty() || ::stat(Native(other).constData(), &b) != 0) return true;
+    if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec > b.st_mtim.tv_sec;
+    return a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
+}
+
 int SetFileDateTime(const QString& fileName, const QDateTime& time, bool check) {
     const QDateTime t = check ? CheckedTime(time) : time;
     if (!t.isValid()) return EINVAL;

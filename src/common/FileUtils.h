@@ -78,6 +78,10 @@ int HasUtf8Bom(const QString& fileName);
 // Last-write time in UTC, links followed; an invalid QDateTime when it cannot be queried.
 QDateTime GetFileDateTime(const QString& fileName);
 
+// Whether File was last written after Other, to the nanosecond the system keeps: a file written in
+// the same instant is not newer. False when File cannot be queried, true when only Other cannot.
+bool IsFileNewer(const QString& file, const QString& other);
+
 // Sets the last-write time; 0 or the error code. With Check, an invalid time or one more than a
 // day in the future is replaced by the current time.
 int SetFileDateTime(const QString& fileName, const QDateTime& time, bool check);

@@ -141,9 +141,10 @@ bool CopyToLocaleDirs(const QString& dir, const QString& sub, const QString& mo,
 
 bool MoFileIsCurrent(const QString& translationFile) {
     const QString mo = CompiledFile(translationFile);
-    const QDateTime moTime = GetFileDateTime(mo), poTime = GetFileDateTime(translationFile);
-    // A MO file that cannot be read (cut by a full disk) is compiled again, never shipped.
-    return moTime.isValid() && (!poTime.isValid() || moTime >= poTime) && IsReadableMo(mo);
+    // Only a MO file written after its translation holds it: one of the same instant (a file system
+    // that keeps whole seconds, or a translation changed right after the compile) is compiled again,
+    // as is one that cannot be read (cut by a full disk). It is never shipped as it is.
+    return IsFileNewer(mo, translationFile) && IsReadableMo(mo);
 }
 
 bool CopyMoFile(const QString& translationFile, const QString& code, const TDeployTarget& target,

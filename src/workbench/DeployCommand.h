@@ -22,7 +22,7 @@ struct TCompileEnv {
 // True when MoFile is a compiled catalogue that reads whole (magic, header, every table and string
 // within the file); else Why, when given, says what is wrong.
 bool IsReadableMo(const QString& moFile, QString* why = nullptr);
-// The compiled file of the translation is readable and not older than the translation.
+// The compiled file of the translation is readable and was written after the translation.
 bool MoFileIsCurrent(const QString& translationFile);
 
 // Compiles PoFile to PoFile with extension "mo" in Dir, never changing PoFile (one that begins

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -98,6 +99,45 @@ TEST_F(Deploy, ACurrentCompiledFileIsCopiedWithoutCompilingUnlessItCannotBeRead)
         EXPECT_EQ(failures.isEmpty(), c.copied);
         EXPECT_EQ(QFile::exists(target + QStringLiteral("/locale/fr/LC_MESSAGES/default.mo")), c.copied);
         EXPECT_EQ(ReadBytes(mo), c.mo);
+    }
+}
+
+// A MO file counts as current only when it was written after its translation, to the nanosecond: a
+// translation changed in the same instant as the compile (the same second on a file system that
+// keeps no more) or a fraction of a millisecond after it is compiled again, never shipped stale.
+TEST_F(Deploy, OnlyAMoFileWrittenAfterItsTranslationIsShippedAsItIs) {
+    const QString mo = dir.filePath(QStringLiteral("languages/de/default.mo"));
+    const QString older = dir.filePath(QStringLiteral("older.po"));
+    WriteBytes(older, QByteArray(kPo).replace("Öffnen", "Alt"));
+    const QString msgfmt = platform::FindConsoleTool(QStringLiteral("msgfmt"), QString());
+    struct Case {
+        const char* title;
+        long long moAfterPo;  // nanoseconds the MO file's time is after the translation's
+        bool compiled;
+    };
+    const Case cases[] = {
+        {"the same instant", 0, true},
+        {"half a millisecond before the translation", -500000, true},
+        {"a nanosecond after", 1, false},
+        {"ten seconds after", 10'000'000'000LL, false},
+    };
+    const auto at = [](long long ns) { return timespec{time_t(ns / 1000000000), long(ns % 1000000000)}; };
+    const long long po = 1700000000'600000000LL;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        // A catalogue of an earlier version of the translation: it says "Alt".
+        ASSERT_EQ(QProcess::execute(msgfmt, {older, QStringLiteral("-o"), mo}), 0);
+        const timespec poTimes[2] = {{0, UTIME_OMIT}, at(po)};
+        const timespec moTimes[2] = {{0, UTIME_OMIT}, at(po + c.moAfterPo)};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(de).constData(), poTimes, 0), 0);
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(mo).constData(), moTimes, 0), 0);
+        TRecordingIo io;
+        const TDeployCounts n = DeployLanguages({{QStringLiteral("de"), de}}, {target, false}, env, io, io);
+        EXPECT_EQ(n.Copies, 1);
+        EXPECT_EQ(io.Lines.contains(QStringLiteral("Compiled to MO file: ") + mo), c.compiled) << io.Lines.join(u'\n').toStdString();
+        TMoFile shipped;
+        shipped.LoadFromFile(target + QStringLiteral("/locale/de/LC_MESSAGES/default.mo"));
+        EXPECT_EQ(shipped.Translate(QStringLiteral("Open")), c.compiled ? QStringLiteral("Öffnen") : QStringLiteral("Alt"));
     }
 }
 
