@@ -401,9 +401,11 @@ void PutEntry(Out& out, const TPoEntry& e, bool writeComments, TPoWrap wrap = TP
     }
     if (e.Fuzzy || !e.Flags.isEmpty()) {
         out.Ascii(QLatin1StringView(e.Fuzzy ? "#, fuzzy" : "#"));
-        for (const QString& flag : e.Flags) {
-            out.Ascii(QLatin1StringView(", "));
-            out.Text(flag);
+        for (qsizetype i = 0; i < e.Flags.size(); ++i) {
+            // The reader splits "range: 0..20" at its blank; it goes out as one flag again.
+            const bool rangeValue = i > 0 && e.Flags[i - 1] == QLatin1String("range:");
+            out.Ascii(QLatin1StringView(rangeValue ? " " : ", "));
+            out.Text(e.Flags[i]);
         }
         EndCommentLine(out, e.Flags.isEmpty() ? QStringView() : QStringView(e.Flags[e.Flags.size() - 1]));
     }

@@ -187,6 +187,8 @@ TEST(PoWriter, EntryLayout) {
     flagged.MsgCtxt = QStringLiteral("lazarusidestrconsts.lisopen");
     TPoEntry flagsOnly = Entry(QStringLiteral("%s"), QStringLiteral("%s"));
     flagsOnly.Flags = QStringList{"c-format"};
+    TPoEntry ranged = Entry(QStringLiteral("%d file"), QStringLiteral("%d Datei"));
+    ranged.Flags = QStringList{"c-format", "range:", "0..20"};
     TPoEntry emptyContext = Entry(QStringLiteral("a"), QStringLiteral("b"));
     emptyContext.MsgCtxt = QString();
     TPoEntry pluralContext = Entry("file" + QString(nul) + "files", QString("a") + nul + "b" + nul + "c" + nul + "d");
@@ -206,6 +208,8 @@ TEST(PoWriter, EntryLayout) {
              Case{"comment and flag lines ending with a backslash", backslashes, true,
                   "# C:\\temp\\ \n# kept  \n#, c-format, \\ \nmsgid \"a\"\nmsgstr \"b\"\n\n"},
              Case{"flags without fuzzy", flagsOnly, false, "#, c-format\nmsgid \"%s\"\nmsgstr \"%s\"\n\n"},
+             Case{"a range flag and its value on one flag", ranged, false,
+                  "#, c-format, range: 0..20\nmsgid \"%d file\"\nmsgstr \"%d Datei\"\n\n"},
              Case{"the empty context", emptyContext, true, "msgctxt \"\"\nmsgid \"a\"\nmsgstr \"b\"\n\n"},
              Case{"context of a plural with four forms, split like any string", pluralContext, true,
                   "msgctxt \"\\along context " + QByteArray(56, 'c') + "\"\n\"cccc\"\n"
