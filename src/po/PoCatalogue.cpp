@@ -2,7 +2,7 @@
 // The catalogue: entries by identity, key order, lookups and loading.
 #include "common/StringUtils.h"
 #include "common/Translate.h"
-#include "po/PoParser.h"
+#include "po/PoCatalogue.h"
 #include "po/PoText.h"
 
 #include <QCollator>

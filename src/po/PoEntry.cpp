@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // One entry, the header fields and the Soundex code.
-#include "po/PoParser.h"
+#include "po/PoEntry.h"
 #include "po/PoText.h"
 
 void TPoEntry::Clear() {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A file's own layout: how its long strings are wrapped, and writing a catalogue back in it.
-#include "po/PoParser.h"
+#include "po/PoLayout.h"
 #include "po/PoText.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "platform/Memory.h"
-#include "po/PoParser.h"
+#include "po/PoReader.h"
 #include "po/PoText.h"
 
 #include <algorithm>

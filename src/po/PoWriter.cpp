@@ -4,7 +4,7 @@
 #include "common/StringUtils.h"
 #include "common/SystemError.h"
 #include "common/Translate.h"
-#include "po/PoParser.h"
+#include "po/PoWriter.h"
 #include "po/PoText.h"
 
 #include <QDateTime>
