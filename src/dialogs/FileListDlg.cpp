@@ -95,6 +95,11 @@ void WriteFileList(const QString& fileName, const QStringList& items) {
     QByteArray lineEnd = "\r\n";
     if (QFile old(fileName); QFileInfo(fileName).isFile() && old.open(QIODevice::ReadOnly))
         lineEnd = LineEndOf(old.read(64 * 1024), lineEnd);
+    // The reader takes CR LF for a line end: an item that ends with CR keeps it only before CR LF.
+    if (lineEnd == "\n" && std::any_of(items.begin(), items.end(), [](const QString& item) {
+            return item.endsWith(u'\r');
+        }))
+        lineEnd = "\r\n";
     QByteArray bytes;
     // The reader drops one byte order mark: a first item that begins with U+FEFF keeps it behind one.
     if (!items.isEmpty() && items.first().startsWith(QChar(0xFEFF))) bytes = "\xEF\xBB\xBF";

@@ -167,6 +167,12 @@ TEST(FileList, ListFileModeReadsAndWritesTheFile) {
     const QStringList marked{QStringLiteral("\uFEFFone.pas"), QStringLiteral("two.pas")};
     WriteFileList(listFile, marked);
     EXPECT_EQ(ReadFileList(listFile), marked);
+    // In a list with LF line ends, an item that ends with CR still reads back with it.
+    testsupport::WriteBytes(listFile, "a.pas\nb.pas\r\r\n");
+    const QStringList withCr = ReadFileList(listFile);
+    ASSERT_EQ(withCr, QStringList({QStringLiteral("a.pas"), QStringLiteral("b.pas\r")}));
+    WriteFileList(listFile, withCr);
+    EXPECT_EQ(ReadFileList(listFile), withCr);
 
     // A list file that cannot be read is the caller's error, naming the file.
     try {
