@@ -278,8 +278,11 @@ void TXGetText::ScanSourceFile(const QString& name) {
     try {
         if (platform::IsMangledName(full)) {
             throw EExtractError(InvalidFileNameText(full), "FileError");
-        } else if (!QFileInfo(full).isFile()) {
-            ReportWarning(wtUnexpectedException, SafeFormat(_("File not found: %s"), {name}));
+        } else if (const QFileInfo info(full); !info.exists()) {
+            throw EExtractError(SafeFormat(_("File not found: %s"), {name}), "FileError");
+        } else if (!info.isFile()) {
+            // Read, a FIFO would wait for a writer; the walk never lists one, only a file list can.
+            throw EExtractError(EFileNotRegular(name, false).Message(), "FileError");
         } else {
             const QString fileName = QFileInfo(full).fileName();
             const qsizetype dot = fileName.lastIndexOf(u'.');

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The extraction run: the walk, the collection of strings, the templates and the ignore list.
 #include "EngineHarness.h"
+#include "extract/XGetTextTools.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 namespace {
 
@@ -81,7 +83,7 @@ TEST(Engine, MaskWithAFolderPart) {
     EXPECT_EQ(h.MsgIds(), QStringList{"a"});
 }
 
-TEST(Engine, FileListNamesAndMissingFiles) {
+TEST(Engine, FileListNames) {
     EngineHarness h;
     h.Write(QStringLiteral("sub/a.pas"), "s := _('a');\n");
     h.Write(QStringLiteral("readme.txt"), "s := _('from text');\n");
@@ -89,20 +91,51 @@ TEST(Engine, FileListNamesAndMissingFiles) {
     testsupport::WriteBytes(outside.filePath(QStringLiteral("far.pas")), "s := _('far');\n");
     TXGetText& x = h.NewEngine();
     x.NoWildcards = true;
-    for (const QString& name : {QStringLiteral("sub/a.pas"), QStringLiteral("gone.pas"),
-                                QStringLiteral("readme.txt"), outside.filePath(QStringLiteral("far.pas"))})
+    for (const QString& name :
+         {QStringLiteral("sub/a.pas"), QStringLiteral("readme.txt"), outside.filePath(QStringLiteral("far.pas"))})
         x.AddFilemask(name);
     ASSERT_TRUE(x.Execute());
     EXPECT_EQ(h.MsgIds(), (QStringList{"far", "from text", "a"}));
     // A file outside the base directory is referenced by its full path.
     EXPECT_EQ(h.Entries().at(0).comments,
               QStringList{"#: " + outside.filePath(QStringLiteral("far.pas")) + ":1"});
-    ASSERT_EQ(h.warnings.size(), 2u);
-    EXPECT_EQ(h.warnings[0].kind, wtUnexpectedException);
-    EXPECT_EQ(h.warnings[0].msg, QStringLiteral("File not found: gone.pas"));
-    EXPECT_EQ(h.warnings[1].kind, wtParameterError);
-    EXPECT_EQ(h.warnings[1].msg,
+    ASSERT_EQ(h.warnings.size(), 1u);
+    EXPECT_EQ(h.warnings[0].kind, wtParameterError);
+    EXPECT_EQ(h.warnings[0].msg,
               QStringLiteral("Unknown file extension \".TXT\": the file is read as Pascal source"));
+}
+
+// A listed file that cannot be read would take its strings out of the template: the run fails,
+// naming it, and the old template stays.
+TEST(Engine, AListedFileThatCannotBeReadFailsTheRun) {
+    struct Case {
+        const char* title;
+        const char* listed;
+        QString message;
+    };
+    const Case cases[] = {
+        {"missing", "gone.pas", QStringLiteral("File not found: gone.pas")},
+        {"a FIFO", "pipe.pas", QStringLiteral("pipe.pas is not a regular file")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EngineHarness h;
+        h.Write(QStringLiteral("a.pas"), "s := _('a');\n");
+        h.Write(QStringLiteral("default.po"), "previous");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(h.Path(QStringLiteral("pipe.pas"))).constData(), 0600), 0);
+        TXGetText& x = h.NewEngine();
+        x.NoWildcards = true;
+        x.AddFilemask(QStringLiteral("a.pas"));
+        x.AddFilemask(QLatin1String(c.listed));
+        try {
+            x.Execute();
+            ADD_FAILURE() << "the run completed";
+        } catch (const EExtractError& e) {
+            EXPECT_STREQ(e.Kind, "FileError");
+            EXPECT_EQ(e.Message, c.message);
+        }
+        EXPECT_EQ(ReadBytes(h.Path(QStringLiteral("default.po"))), "previous");
+    }
 }
 
 TEST(Engine, SameStringInTwoFilesIsOneEntry) {

@@ -159,12 +159,14 @@ TEST_F(ExtractCli, AFailedStepLeavesEveryTemplate) {
         bool unreadableSource;
         const char* named;
         bool onlyTools = false;  // PATH is the folder of stand-ins alone
+        const char* listed = "";  // the one file --files names; empty: the project's walk
     };
     const Case cases[] = {
         {"a source cannot be read", "", true, "MainUnit.pas"},
         {"xgettext fails", "echo 'xgettext: helper.c:3: bad' >&2; exit 1", false, "helper.c:3: bad"},
         {"xgettext is killed while it writes", "printf 'msgid \"half' >> \"$out\"; kill -9 $$", false, "helper.c"},
         {"xgettext is missing", "", false, "xgettext was found neither beside the program", true},
+        {"a listed source is missing", "", false, "File not found: MainUnit.pass", false, "MainUnit.pass"},
     };
     const QByteArray path = qgetenv("PATH");
     for (const Case& c : cases) {
@@ -189,6 +191,8 @@ TEST_F(ExtractCli, AFailedStepLeavesEveryTemplate) {
                                           BinPath(QStringLiteral("wordmill-cli")), QStringLiteral("extract"), project(),
                                           QStringLiteral("--overwrite")},
                                  project());
+        } else if (*c.listed) {
+            r = Extract({QStringLiteral("--overwrite"), QStringLiteral("--files"), QLatin1String(c.listed)});
         } else {
             r = Extract({QStringLiteral("--overwrite")});
         }
