@@ -19,8 +19,8 @@ struct UsageError {
 void Out(const QString& line);
 void Err(const QString& line);
 
-// True when Name is a regular file (links followed); else says "File not found: %s" on stderr, so
-// that a FIFO or a device is never waited on.
+// True when Name is a regular file (links followed); else says on stderr "%s is not a regular file"
+// (so that a FIFO or a device is never waited on) or "File not found: %s".
 bool RequireInputFile(const QString& name);
 
 // args: the command's own arguments (the command name removed).

@@ -39,6 +39,10 @@ void Err(const QString& line) {
 }
 
 bool RequireInputFile(const QString& name) {
+    if (IsThereButNotRegular(name)) {
+        Err(EFileNotRegular(name, false).Message());
+        return false;
+    }
     if (QFileInfo(name).isFile()) return true;
     Err(SafeFormat(_("File not found: %s"), {name}));
     return false;

@@ -330,6 +330,11 @@ EFileNotRegular::EFileNotRegular(const QString& fileName, bool writing)
                                      {fileName}),
                           EINVAL) {}
 
+bool IsThereButNotRegular(const QString& name) {
+    const platform::FileStamp s = platform::StampOf(name);
+    return s.exists && !s.isRegular;
+}
+
 QString InvalidFileNameText(const QString& name) {
     return SafeFormat(_("%s is not a valid UTF-8 file name"), {name});
 }

@@ -104,6 +104,11 @@ public:
     EFileNotRegular(const QString& fileName, bool writing);
 };
 
+// True when Name (links followed) is there but is no regular file: a FIFO, a device, a socket or a
+// folder. An input like that is refused with the text of EFileNotRegular, before anything opens it;
+// telling the user it was not found would send them looking for a file that is there.
+bool IsThereButNotRegular(const QString& name);
+
 // "%s is not a valid UTF-8 file name": the text for a name the suite cannot hand back to the system.
 QString InvalidFileNameText(const QString& name);
 

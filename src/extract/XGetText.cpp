@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "extract/XGetText.h"
 
+#include "common/FileUtils.h"
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/SystemError.h"
@@ -278,11 +279,11 @@ void TXGetText::ScanSourceFile(const QString& name) {
     try {
         if (platform::IsMangledName(full)) {
             throw EExtractError(InvalidFileNameText(full), "FileError");
-        } else if (const QFileInfo info(full); !info.exists()) {
-            throw EExtractError(SafeFormat(_("File not found: %s"), {name}), "FileError");
-        } else if (!info.isFile()) {
+        } else if (IsThereButNotRegular(full)) {
             // Read, a FIFO would wait for a writer; the walk never lists one, only a file list can.
             throw EExtractError(EFileNotRegular(name, false).Message(), "FileError");
+        } else if (!QFileInfo(full).isFile()) {
+            throw EExtractError(SafeFormat(_("File not found: %s"), {name}), "FileError");
         } else {
             const QString fileName = QFileInfo(full).fileName();
             const qsizetype dot = fileName.lastIndexOf(u'.');

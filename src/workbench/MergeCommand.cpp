@@ -458,10 +458,8 @@ bool MergeCatalogue(const QString& translation, const QString& templ, const QStr
     TMergeCounts local;
     TMergeCounts& n = counts ? *counts : local;
     // A FIFO or a device would be waited on for ever.
-    for (const QString& input : {translation, templ}) {
-        const platform::FileStamp s = platform::StampOf(input);
-        if (s.exists && !s.isRegular) throw EPoError(SafeFormat(_("File not found: %s"), {input}));
-    }
+    for (const QString& input : {translation, templ})
+        if (IsThereButNotRegular(input)) throw EPoError(EFileNotRegular(input, false).Message());
     TMerge merge(opt, n);
     if (!merge.Load(translation, prompter)) return false;
     merge.MatchTemplate(templ, templateText);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "workbench/PoStatistics.h"
 
+#include "common/FileUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "po/PoEntryState.h"
@@ -70,8 +71,17 @@ QString StatCharsText(const TPoStatistics& stats) {
            QString::number(stats.StrChars);
 }
 
-TPoStatistics ReadStatistics(TPoEntryList& list, const QString& poFileName) {
+namespace {
+
+void RequireStatInput(const QString& poFileName) {
+    if (IsThereButNotRegular(poFileName)) throw EStatError(EFileNotRegular(poFileName, false).Message());
     if (!QFileInfo::exists(poFileName)) throw EStatError(SafeFormat(_("File not found: %s"), {poFileName}));
+}
+
+}  // namespace
+
+TPoStatistics ReadStatistics(TPoEntryList& list, const QString& poFileName) {
+    RequireStatInput(poFileName);
     try {
         if (list.LoadFromFile(poFileName) == 0) return CountStatistics(list);
     } catch (const std::exception& e) {
@@ -81,7 +91,7 @@ TPoStatistics ReadStatistics(TPoEntryList& list, const QString& poFileName) {
 }
 
 TPoStatistics ReadStatistics(const QString& poFileName, const std::function<void(const TPoEntry&)>& each) {
-    if (!QFileInfo::exists(poFileName)) throw EStatError(SafeFormat(_("File not found: %s"), {poFileName}));
+    RequireStatInput(poFileName);
     TPoStatistics s;
     TPoHeader header;
     bool headerSeen = false;

@@ -38,8 +38,8 @@ protected:
     QTemporaryDir dir;
 };
 
-// Every reader refuses at once what is not a regular file, naming it: a FIFO would be waited on for
-// ever, /dev/zero read until memory runs out.
+// Every reader refuses at once what is not a regular file, naming it and saying so (it is there, not
+// missing): a FIFO would be waited on for ever, /dev/zero read until memory runs out.
 TEST_F(CliFiles, ReadersRefuseFifosAndDevices) {
     const QString out = Path(QStringLiteral("out.po"));
     const QString po = Path(QStringLiteral("de/app.po"));
@@ -57,7 +57,8 @@ TEST_F(CliFiles, ReadersRefuseFifosAndDevices) {
             SCOPED_TRACE(args.join(u' ').toStdString());
             const auto r = Cli(args);
             EXPECT_EQ(r.exitCode, 1) << r.out.toStdString() << r.err.toStdString();
-            EXPECT_TRUE(QString::fromUtf8(r.err).contains(input)) << r.err.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(r.err).contains(input + QStringLiteral(" is not a regular file")))
+                << r.err.toStdString();
             EXPECT_FALSE(QFile::exists(out));
             EXPECT_EQ(ReadBytes(po), kPo);
         }

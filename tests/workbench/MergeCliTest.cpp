@@ -151,13 +151,15 @@ TEST(MergeCli, ReadOnlyTranslationsAndInputsThatAreNoFiles) {
     const QString fifo = p + QStringLiteral("/fifo.po");
     ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
     const QString pot = p + QStringLiteral("/default.po");
+    const QString zero = QStringLiteral("/dev/zero");
     for (const QStringList& args : {QStringList{QStringLiteral("stats"), fifo},
                                     QStringList{QStringLiteral("merge"), fifo, pot, QStringLiteral("-o"), p + QStringLiteral("/o.po")},
                                     QStringList{QStringLiteral("merge"), de, fifo, QStringLiteral("-o"), p + QStringLiteral("/o.po")},
-                                    QStringList{QStringLiteral("stats"), QStringLiteral("/dev/zero")}}) {
+                                    QStringList{QStringLiteral("stats"), zero}}) {
         r = Cli(args);
         EXPECT_EQ(r.exitCode, 1) << args.join(u' ').toStdString();
-        EXPECT_TRUE(r.err.contains("File not found: ")) << r.err.toStdString();
+        const QString refused = args.contains(zero) ? zero : fifo;
+        EXPECT_TRUE(r.err.contains((refused + QStringLiteral(" is not a regular file")).toUtf8())) << r.err.toStdString();
     }
 }
 

@@ -496,6 +496,7 @@ TEST_F(MergeProject, FailuresLeaveTheOldTranslation) {
         const char* title;
         std::function<void(const QString& root)> spoil;
         bool raises;
+        const char* reason = "";  // the end of the raised error's text, where it matters
     };
     const Case cases[] = {
         {"missing template", [](const QString& root) { QFile::remove(root + QStringLiteral("/default.po")); }, true},
@@ -520,7 +521,7 @@ TEST_F(MergeProject, FailuresLeaveTheOldTranslation) {
              QFile::remove(root + QStringLiteral("/default.po"));
              ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {root + QStringLiteral("/default.po")}), 0);
          },
-         true},
+         true, "/default.po is not a regular file"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -532,8 +533,9 @@ TEST_F(MergeProject, FailuresLeaveTheOldTranslation) {
         bool raised = false;
         try {
             EXPECT_FALSE(MergeTranslation(Job(4), io, io).Merged) << c.title;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             raised = true;
+            EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QLatin1String(c.reason))) << c.title << ": " << e.what();
         }
         AtomicFile::SetBeforeReplaceHook({});
         EXPECT_EQ(raised, c.raises) << c.title;

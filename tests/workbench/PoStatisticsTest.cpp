@@ -3,7 +3,9 @@
 
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +99,20 @@ TEST(PoStatistics, ErrorsNameTheFileOrLine) {
         FAIL() << "no error for a missing file";
     } catch (const EStatError& e) {
         EXPECT_EQ(e.Message, QStringLiteral("File not found: ") + missing);
+    }
+    // Read, a FIFO would be waited on: it is refused for what it is, by either reader.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.po"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const bool asList : {true, false}) {
+        try {
+            if (asList)
+                ReadStatistics(list, fifo);
+            else
+                ReadStatistics(fifo, [](const TPoEntry&) {});
+            FAIL() << "no error for a FIFO";
+        } catch (const EStatError& e) {
+            EXPECT_EQ(e.Message, fifo + QStringLiteral(" is not a regular file")) << asList;
+        }
     }
     const QString bad = WritePo(dir, "bad.po", "msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt x\n");
     try {

@@ -2,6 +2,7 @@
 #include "tools/gleaner/GleanerCore.h"
 
 #include "common/BackupReplace.h"
+#include "common/FileUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
 #include "po/PoIdentifier.h"
@@ -16,6 +17,10 @@ const QString kBakSuffix = QStringLiteral(".bak");
 }  // namespace
 
 bool LoadPoFile(const QString& fileName, TPoEntryList& list, TPrompter& ask, platform::FileStamp* read) {
+    if (IsThereButNotRegular(fileName)) {
+        ask.Error(QString(), EFileNotRegular(fileName, false).Message());
+        return false;
+    }
     if (!QFileInfo(fileName).isFile()) {
         ask.Error(QString(), SafeFormat(_("File not found: \"%s\"!"), {fileName}));
         return false;

@@ -351,9 +351,11 @@ TEST_F(GleanerCore, LoadProblemsAreShownWithTheFileName) {
         QByteArray text;  // empty: the file does not exist
         QString message;
         bool staysLoaded;  // the catalogue loaded before is not touched
+        bool fifo = false;  // a FIFO stands at the name
     };
     const Case cases[] = {
         {"missing", {}, QStringLiteral("File not found: \"%1\"!").arg(file), true},
+        {"a FIFO", {}, QStringLiteral("%1 is not a regular file").arg(file), true, true},
         {"malformed", "msgid \"a\"\nmsgstr \"b\"\n\nmsgctxt c\nmsgid \"d\"\nmsgstr \"\"\n",
          QStringLiteral("Error in line 4 of file \"%1\"!").arg(file), false},
         {"duplicate msgid", "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n",
@@ -363,6 +365,7 @@ TEST_F(GleanerCore, LoadProblemsAreShownWithTheFileName) {
         SCOPED_TRACE(c.what);
         QFile::remove(file);
         if (!c.text.isEmpty()) WriteBytes(file, c.text);
+        if (c.fifo) ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {file}), 0);
         TPoEntryList list;
         TRecordingIo ask;
         ASSERT_TRUE(LoadPoFile(edFile, list, ask));
