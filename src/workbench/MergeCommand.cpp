@@ -197,13 +197,7 @@ public:
 
 private:
     void MergeHeader(TPoEntry& E, TPoEntry& F, const std::optional<QString>& created);
-    void TakeComments(TPoEntry& E, const TPoEntry& from) const {
-        if (!opt_.AutoComments) {
-            E.AutoCommentList.clear();
-            E.HistCommentList.clear();
-        }
-        E.UserCommentList = from.UserCommentList;
-    }
+    void TakeComments(TPoEntry& E, const TPoEntry& from) const { E.UserCommentList = from.UserCommentList; }
     // A translation taken for review: fuzzy, with the previous msgid when asked for.
     void TakeFuzzy(TPoEntry& E, const TPoEntry& from) const {
         TakeComments(E, from);
@@ -309,7 +303,13 @@ void TMerge::MatchTemplate(const QString& templ, const QByteArray* text) {
             continue;
         }
         refuseTwice(seen.Insert(*E, out_.size()));  // the position E takes below
-        const TPoMatch match = MatchByIdentifier(*E);
+        const TPoMatch match = MatchByIdentifier(*E);  // the identifiers are among the references
+        // Off, no entry gets them, matched or new: kept on a new one, they would be dropped by the next
+        // merge, which finds it matched, and a translation nothing changed in would be written again.
+        if (!opt_.AutoComments) {
+            E->AutoCommentList.clear();
+            E->HistCommentList.clear();
+        }
         if (match.Kind == TPoMatchKind::Exact)
             TakeExact(*E, *match.From);
         else if (match.Kind != TPoMatchKind::None)

@@ -72,6 +72,19 @@ TEST(MergeCatalogue, Matches) {
          "#. extracted\n#: new.pas:9\nmsgid \"Open\"\nmsgstr \"\"\n",
          {"#. extracted\n#: new.pas:9\nmsgid \"Open\"\nmsgstr \"Auf\""},
          {}},
+        // Kept on a new entry, they would be dropped by the next merge, which finds it matched.
+        {"A off: a message new to the translation, or found only similar, gets no automatic comments either",
+         {.similar = true, .measure = 4},
+         "msgid \"Robert\"\nmsgstr \"Robert DE\"\n",
+         "#. extracted\n#: new.pas:9\nmsgid \"New\"\nmsgstr \"\"\n\n#. similar\n#: new.pas:10\nmsgid \"Rupert\"\nmsgstr \"\"\n",
+         {"\n\nmsgid \"New\"\nmsgstr \"\"", "\n\n#, fuzzy\nmsgid \"Rupert\"\nmsgstr \"Robert DE\""},
+         {"#.", "#:"}},
+        {"A on: a new message keeps the template's automatic comments",
+         {.A = true},
+         "msgid \"Open\"\nmsgstr \"Auf\"\n",
+         "#. extracted\n#: new.pas:9\nmsgid \"New\"\nmsgstr \"\"\n",
+         {"#. extracted\n#: new.pas:9\nmsgid \"New\"\nmsgstr \"\""},
+         {}},
         {"flags other than fuzzy come from the template; contexts merge by context",
          {},
          "#, fuzzy, c-format\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Menü auf\"\n\nmsgid \"Open\"\nmsgstr \"Auf\"\n",
@@ -484,10 +497,19 @@ TEST_F(MergeProject, NewLanguageIsMergedCompiledAndRecorded) {
 
     // A new message in the template, backup off: the old backup goes once the new translation is in place.
     WriteBytes(dir.filePath(QStringLiteral("default.po")),
-               kPotHeader + "#: u.pas:1\nmsgid \"Open\"\nmsgstr \"\"\n\nmsgid \"Close\"\nmsgstr \"\"\n\nmsgid \"Save\"\nmsgstr \"\"\n");
+               kPotHeader + "#: u.pas:1\nmsgid \"Open\"\nmsgstr \"\"\n\nmsgid \"Close\"\nmsgstr \"\"\n\n"
+                            "#. new\n#: u.pas:3\nmsgid \"Save\"\nmsgstr \"\"\n");
     ASSERT_TRUE(MergeTranslation(Job(0), io, io).Merged);
     EXPECT_FALSE(QFile::exists(langDir + QStringLiteral("default.~po")));
-    EXPECT_TRUE(QString::fromUtf8(ReadBytes(T)).contains(u"Öffnen"));
+    const QByteArray merged = ReadBytes(T);
+    EXPECT_TRUE(QString::fromUtf8(merged).contains(u"Öffnen"));
+    EXPECT_TRUE(merged.contains("\n\nmsgid \"Save\"")) << merged.constData();
+
+    // Without automatic comments the new message got none either: merged again, it is up to date.
+    io.Statuses.clear();
+    ASSERT_TRUE(MergeTranslation(Job(0), io, io).Merged);
+    EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("The translation is up to date")});
+    EXPECT_EQ(ReadBytes(T), merged);
 }
 
 TEST_F(MergeProject, FailuresLeaveTheOldTranslation) {
