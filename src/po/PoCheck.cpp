@@ -385,7 +385,8 @@ private:
         const int line = LineOf(e);
         if (!singular.isEmpty()) CheckNewlines(e, line, singular, nul < 0 ? nullptr : &plural, forms);
         bool misfit = false;
-        if (Wanted(FormatFlag(TFormatKind::C)) || Wanted(FormatFlag(TFormatKind::Pascal)) || Wanted(kBadFormat)) {
+        if (Wanted(FormatFlag(TFormatKind::C)) || Wanted(FormatFlag(TFormatKind::Pascal)) ||
+            Wanted(FormatFlag(TFormatKind::Python)) || Wanted(kBadFormat)) {
             for (const TFormatProblem& p : formats.Problems(e)) {
                 misfit = true;
                 Add(e, line, FormatFlag(p.Kind), p.Text, nul < 0 ? singular : plural,
@@ -499,6 +500,7 @@ private:
 const QStringList& CheckNames() {
     static const QStringList names = {FormatFlag(TFormatKind::Pascal),
                                       FormatFlag(TFormatKind::C),
+                                      FormatFlag(TFormatKind::Python),
                                       kNewlines,
                                       kPluralForms,
                                       kDuplicates,
@@ -515,7 +517,8 @@ const QStringList& CheckNames() {
 }
 
 bool IsErrorCheck(const QString& name) {
-    return name == FormatFlag(TFormatKind::Pascal) || name == FormatFlag(TFormatKind::C) || name == kNewlines ||
+    return name == FormatFlag(TFormatKind::Pascal) || name == FormatFlag(TFormatKind::C) ||
+           name == FormatFlag(TFormatKind::Python) || name == kNewlines ||
            name == kPluralForms || name == kDuplicates || name == kMissingHeader;
 }
 

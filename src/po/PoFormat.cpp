@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Format strings: the two parsers, the comparison of a msgid with its translation, and the plural
+// Format strings: the parsers, the comparison of a msgid with its translation, and the plural
 // distribution that decides how strictly a plural form is compared.
 #include "po/PoFormat.h"
 
@@ -21,10 +21,13 @@ struct TParseError {
         ZeroNumber,
         ZeroWidthNumber,
         ZeroPrecisionNumber,
-        BadMacro
+        BadMacro,
+        MixedNamed,
+        IncompatibleNamed
     } kind;
     quint32 a = 0;  // directive or argument number
     quint32 b = 0;  // the ignored argument, the conversion character
+    QByteArray name = {};  // the argument named in incompatible ways
 };
 
 QString ReasonText(const TParseError& e) {
@@ -65,6 +68,12 @@ QString ReasonText(const TParseError& e) {
                 _("In the directive number %u, the token after '<' is not the name of a format specifier "
                   "macro. The valid macro names are listed in ISO C 99 section 7.8.1."),
                 {e.a});
+        case TParseError::MixedNamed:
+            return _("The string refers to arguments both through argument names and through unnamed argument "
+                     "specifications.");
+        case TParseError::IncompatibleNamed:
+            return SafeFormat(_("The string refers to the argument named '%s' in incompatible ways."),
+                              {QString::fromUtf8(e.name)});
     }
     return QString();
 }
@@ -405,8 +414,184 @@ std::optional<TFormatSpec> ParseC(QStringView s, TParseError& error) {
     return spec;
 }
 
+// ---- Python: %[(name)][flags][width][.precision][size]conversion ----
+
+// pyAny: "%.0s" prints nothing of its argument, which may then be of any type.
+enum : quint32 { pyNone = 1, pyAny, pyChar, pyString, pyInteger, pyFloat };
+
+std::optional<TFormatSpec> ParsePython(QStringView s, TParseError& error) {
+    TFormatSpec spec;
+    const qsizetype n = s.size();
+    auto fail = [&error](TParseError e) {
+        error = e;
+        return std::optional<TFormatSpec>();
+    };
+    const TParseError end{TParseError::EndInDirective};
+    const TParseError mixed{TParseError::MixedNamed};
+    // A mapping and a tuple exclude each other: the string is formatted with the one or the other.
+    auto addUnnamed = [&](quint32 type) {
+        spec.Args.push_back({quint32(spec.Args.size() + 1), type});
+    };
+    for (qsizetype i = 0; i < n;) {
+        if (s[i++] != u'%') continue;
+        ++spec.Directives;
+        const quint32 directive = quint32(spec.Directives);
+        std::optional<QStringView> name;
+        if (i < n && s[i] == u'(') {
+            // The name runs to the parenthesis that balances the opening one.
+            const qsizetype start = ++i;
+            int depth = 0;
+            for (; i < n; ++i) {
+                if (s[i] == u'(') {
+                    ++depth;
+                } else if (s[i] == u')') {
+                    if (depth == 0) break;
+                    --depth;
+                }
+            }
+            if (i >= n) return fail(end);
+            name = s.sliced(start, i - start);
+            ++i;
+        }
+        while (i < n && QStringView(u"-+ #0").contains(s[i])) ++i;
+        if (i < n && s[i] == u'*') {
+            ++i;
+            if (!spec.Named.empty()) return fail(mixed);
+            addUnnamed(pyInteger);
+        } else {
+            while (i < n && IsDigit(s[i])) ++i;
+        }
+        bool zeroPrecision = false;
+        if (i < n && s[i] == u'.') {
+            ++i;
+            if (i < n && s[i] == u'*') {
+                ++i;
+                if (!spec.Named.empty()) return fail(mixed);
+                addUnnamed(pyInteger);
+            } else if (i < n && IsDigit(s[i])) {
+                zeroPrecision = true;
+                for (; i < n && IsDigit(s[i]); ++i)
+                    if (s[i] != u'0') zeroPrecision = false;
+            }
+        }
+        if (i < n && (s[i] == u'h' || s[i] == u'l' || s[i] == u'L')) ++i;
+        if (i >= n) return fail(end);
+        quint32 type;
+        switch (s[i].unicode()) {
+            case u'%':
+                type = pyNone;
+                break;
+            case u'c':
+                type = pyChar;
+                break;
+            case u's':
+            case u'r':
+                type = zeroPrecision ? pyAny : pyString;
+                break;
+            case u'i':
+            case u'd':
+            case u'u':
+            case u'o':
+            case u'x':
+            case u'X':
+                type = pyInteger;
+                break;
+            case u'e':
+            case u'E':
+            case u'f':
+            case u'g':
+            case u'G':
+                type = pyFloat;
+                break;
+            default:
+                return fail({TParseError::BadConversion, directive, s[i].unicode()});
+        }
+        // "%(name)%" takes its name from the mapping all the same; a plain "%%" takes nothing.
+        if (name) {
+            if (!spec.Args.empty()) return fail(mixed);
+            spec.Named.push_back({name->toUtf8(), type});
+            ++spec.Arguments;
+        } else if (s[i] != u'%') {
+            if (!spec.Named.empty()) return fail(mixed);
+            addUnnamed(type);
+            ++spec.Arguments;
+        }
+        ++i;
+    }
+    std::stable_sort(spec.Named.begin(), spec.Named.end(),
+                     [](const TFormatNamedArg& a, const TFormatNamedArg& b) { return a.Name < b.Name; });
+    // One entry per name; "%.0s" fits whatever type the name has elsewhere. The first name in order
+    // used in two ways is the one msgfmt names.
+    std::vector<TFormatNamedArg> merged;
+    std::optional<QByteArray> incompatible;
+    for (TFormatNamedArg& a : spec.Named) {
+        if (!merged.empty() && merged.back().Name == a.Name) {
+            quint32& kept = merged.back().Type;
+            if (a.Type == kept || kept == pyAny)
+                kept = a.Type;
+            else if (a.Type != pyAny) {
+                kept = pyNone;
+                if (!incompatible) incompatible = a.Name;
+            }
+            continue;
+        }
+        merged.push_back(std::move(a));
+    }
+    if (incompatible) return fail({TParseError::IncompatibleNamed, 0, 0, *incompatible});
+    spec.Named.swap(merged);
+    return spec;
+}
+
+// The comparison of Python format strings: a mapping against a mapping by name, a tuple against a
+// tuple by position. Relaxed, a name may be left out and "%.0s" fits any type; the tuple's length
+// must match even then, as the "%" operator refuses a tuple of another length.
+QString ComparePython(const TFormatSpec& id, const TFormatSpec& str, bool strict, const QString& idName,
+                      const QString& strName) {
+    if (!id.Named.empty() && !str.Args.empty())
+        return SafeFormat(_("format specifications in '%s' expect a mapping, those in '%s' expect a tuple"),
+                          {idName, strName});
+    if (!id.Args.empty() && !str.Named.empty())
+        return SafeFormat(_("format specifications in '%s' expect a tuple, those in '%s' expect a mapping"),
+                          {idName, strName});
+    auto fits = [strict](quint32 a, quint32 b) { return a == b || (!strict && (a == pyAny || b == pyAny)); };
+    const std::vector<TFormatNamedArg>& a = id.Named;
+    const std::vector<TFormatNamedArg>& b = str.Named;
+    for (size_t i = 0, j = 0; i < a.size() || j < b.size();) {
+        if (i >= a.size() || (j < b.size() && b[j].Name < a[i].Name))
+            return SafeFormat(_("a format specification for argument '%s', as in '%s', doesn't exist in '%s'"),
+                              {QString::fromUtf8(b[j].Name), strName, idName});
+        if (j >= b.size() || a[i].Name < b[j].Name) {
+            if (strict)
+                return SafeFormat(_("a format specification for argument '%s' doesn't exist in '%s'"),
+                                  {QString::fromUtf8(a[i].Name), strName});
+            ++i;
+            continue;
+        }
+        if (!fits(a[i].Type, b[j].Type))
+            return SafeFormat(_("format specifications in '%s' and '%s' for argument '%s' are not the same"),
+                              {idName, strName, QString::fromUtf8(b[j].Name)});
+        ++i, ++j;
+    }
+    if (id.Args.size() != str.Args.size())
+        return SafeFormat(_("number of format specifications in '%s' and '%s' does not match"),
+                          {idName, strName});
+    for (size_t k = 0; k < id.Args.size(); ++k)
+        if (!fits(id.Args[k].Type, str.Args[k].Type))
+            return SafeFormat(_("format specifications in '%s' and '%s' for argument %u are not the same"),
+                              {idName, strName, quint32(k + 1)});
+    return QString();
+}
+
 QString KindName(TFormatKind kind) {
-    return kind == TFormatKind::Pascal ? QStringLiteral("Object Pascal") : QStringLiteral("C");
+    switch (kind) {
+        case TFormatKind::Pascal:
+            return QStringLiteral("Object Pascal");
+        case TFormatKind::C:
+            return QStringLiteral("C");
+        case TFormatKind::Python:
+            return QStringLiteral("Python");
+    }
+    return QString();
 }
 
 // The flag word without its "possible-" or "no-" prefix names this kind.
@@ -434,12 +619,31 @@ std::optional<std::pair<quint64, quint64>> Range(const QStringList& flags) {
 }  // namespace
 
 QString FormatFlag(TFormatKind kind) {
-    return kind == TFormatKind::Pascal ? QStringLiteral("object-pascal-format") : QStringLiteral("c-format");
+    switch (kind) {
+        case TFormatKind::Pascal:
+            return QStringLiteral("object-pascal-format");
+        case TFormatKind::C:
+            return QStringLiteral("c-format");
+        case TFormatKind::Python:
+            return QStringLiteral("python-format");
+    }
+    return QString();
 }
 
 std::optional<TFormatSpec> ParseFormat(TFormatKind kind, QStringView s, QString* reason) {
     TParseError error{TParseError::EndInDirective};
-    std::optional<TFormatSpec> spec = kind == TFormatKind::Pascal ? ParsePascal(s, error) : ParseC(s, error);
+    std::optional<TFormatSpec> spec;
+    switch (kind) {
+        case TFormatKind::Pascal:
+            spec = ParsePascal(s, error);
+            break;
+        case TFormatKind::C:
+            spec = ParseC(s, error);
+            break;
+        case TFormatKind::Python:
+            spec = ParsePython(s, error);
+            break;
+    }
     if (!spec && reason) *reason = ReasonText(error);
     return spec;
 }
@@ -452,6 +656,7 @@ bool IsPascalFormatString(QStringView s) {
 
 QString CompareFormats(TFormatKind kind, const TFormatSpec& id, const TFormatSpec& str, bool strict,
                        const QString& idName, const QString& strName) {
+    if (kind == TFormatKind::Python) return ComparePython(id, str, strict, idName, strName);
     const std::vector<TFormatArg>& a = id.Args;
     const std::vector<TFormatArg>& b = str.Args;
     if (kind == TFormatKind::C) {
@@ -496,7 +701,8 @@ std::vector<TFormatProblem> CheckEntryFormats(const QStringList& flags, const QS
     const QStringList forms = msgStr.split(QChar(0));
     const bool pluralTranslations = forms.size() > 1;
     const auto range = Range(flags);
-    for (const TFormatKind kind : {TFormatKind::C, TFormatKind::Pascal}) {
+    // In msgfmt's order of the kinds, so that an entry with several flags is reported as there.
+    for (const TFormatKind kind : {TFormatKind::C, TFormatKind::Python, TFormatKind::Pascal}) {
         const QString name = FormatFlag(kind);
         bool on = false;
         for (const QString& flag : flags)

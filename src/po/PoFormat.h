@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Format strings in catalogue entries: Object Pascal's Format() and C's printf(). A string is parsed
+// Format strings in catalogue entries: Object Pascal's Format(), C's printf() and Python's "%"
+// operator. A string is parsed
 // into the arguments it takes; a translation fits its msgid when it takes the same arguments with the
 // same types. The verdicts and the messages are those of GNU msgfmt --check-format, so that a catalogue
 // this suite passes also passes there.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -13,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-enum class TFormatKind { Pascal, C };
+enum class TFormatKind { Pascal, C, Python };
 
 // The flag that marks an entry's msgid as a format string of this kind ("object-pascal-format").
 QString FormatFlag(TFormatKind kind);
@@ -23,8 +25,15 @@ struct TFormatArg {
     quint32 Type;    // equal types fit; the values are the parser's own
 };
 
+// An argument taken by name from a mapping ("%(count)d").
+struct TFormatNamedArg {
+    QByteArray Name;  // UTF-8: sorted as msgfmt sorts names, byte by byte
+    quint32 Type;
+};
+
 struct TFormatSpec {
     std::vector<TFormatArg> Args;  // sorted by number, one per number
+    std::vector<TFormatNamedArg> Named;  // sorted by name, one per name; Python only, never beside Args
     int Directives = 0;            // "%" sequences, "%%" included
     int Arguments = 0;             // directives that take or print an argument ("%%" excluded)
 };

@@ -28,6 +28,9 @@ const QByteArray kHeader =
     "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
     "\"Content-Transfer-Encoding: 8bit\\n\"\n";
 const QByteArray kTwoForms = "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n";
+const QByteArray kRussianForms =
+    "\"Plural-Forms: nplurals=3; plural=n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && "
+    "(n%100<10 || n%100>=20) ? 1 : 2;\\n\"\n";
 
 QByteArray Plural(const char* flags, const char* id, const char* plural, std::initializer_list<const char*> forms) {
     QByteArray text = "\n";
@@ -43,6 +46,11 @@ QByteArray Single(const char* flags, const char* id, const char* str) {
     if (*flags) text += "#, " + QByteArray(flags) + '\n';
     return text + "msgid \"" + id + "\"\nmsgstr \"" + str + "\"\n";
 }
+
+const std::initializer_list<const char*> kForOneLacksName = {
+    "час с четвертью", "час и %(number)s четверти", "час и %(number)s четвертей"};
+const std::initializer_list<const char*> kForFewLacksName = {
+    "час и %(number)s четверти", "час с четвертью", "час и %(number)s четвертей"};
 
 struct Verdict {
     bool refused = false;
@@ -118,6 +126,22 @@ TEST(PoCheck, RefusesWhatMsgfmtRefusesAndNothingElse) {
          {{"duplicates", 19}}},
         {"an obsolete entry under another context", h + Single("", "file", "Datei") +
              "\n#~ msgctxt \"menu\"\n#~ msgid \"file\"\n#~ msgstr \"Akte\"\n", {}},
+        // A Python mapping's name left out of a form: only a form the range gives one number may do
+        // that (GNU's msgfmt-17, whose plural rule takes every value infinitely often).
+        {"a name left out of the form for 1, 21, 31, ...", h + kRussianForms +
+             Plural("python-format", "1 %(number)s/4 hours", "1 %(number)s/4 hours", kForOneLacksName),
+         {{"python-format", 16}}},
+        {"a name left out of the form for 1, the range 1..3", h + kRussianForms +
+             Plural("python-format, range: 1..3", "1 %(number)s/4 hours", "1 %(number)s/4 hours", kForOneLacksName),
+         {}},
+        {"a name left out of the form for 2, 3, 4, 22, ...", h + kRussianForms +
+             Plural("python-format", "1 %(number)s/4 hours", "1 %(number)s/4 hours", kForFewLacksName),
+         {{"python-format", 16}}},
+        {"a name left out of the form for 2 and 3, the range 1..3", h + kRussianForms +
+             Plural("python-format, range: 1..3", "1 %(number)s/4 hours", "1 %(number)s/4 hours", kForFewLacksName),
+         {{"python-format", 16}}},
+        {"a Python tuple against a mapping", h + Single("python-format", "%(n)d files", "%d Dateien"),
+         {{"python-format", 14}}},
         // What msgfmt passes.
         {"a division C never makes",
          h + "\"Plural-Forms: nplurals=2; plural=(n==0 ? 1 : (1/n == 1 ? 0 : 1));\\n\"\n" +

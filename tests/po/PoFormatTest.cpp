@@ -68,7 +68,8 @@ QMap<QString, QStringList> GnuVerdicts(const QString& file, const TPoEntryList& 
 }
 
 QMap<QString, QStringList> OurVerdicts(const TPoEntryList& list, const QString& file) {
-    const QStringList formats = {FormatFlag(TFormatKind::Pascal), FormatFlag(TFormatKind::C)};
+    const QStringList formats = {FormatFlag(TFormatKind::Pascal), FormatFlag(TFormatKind::C),
+                                 FormatFlag(TFormatKind::Python)};
     QMap<QString, QStringList> verdicts;
     for (const TCheckReport& r : CheckCatalogue(list, file, formats))
         for (const TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e))
@@ -217,6 +218,91 @@ TEST(PoFormat, CLikeMsgfmt) {
                                });
 }
 
+TEST(PoFormat, PythonLikeMsgfmt) {
+    const char* Y = "python-format";
+    CompareWithMsgfmt(nullptr, {
+                                   // A tuple: by position, the types must match, the length too.
+                                   {Y, "a%s %d", nullptr, {"b%s %d"}},
+                                   {Y, "a%s %d", nullptr, {"b%d %s"}},
+                                   {Y, "a%s %d", nullptr, {"b%s"}},
+                                   {Y, "a%s", nullptr, {"b%s %s"}},
+                                   {Y, "a%s", nullptr, {"b"}},
+                                   {Y, "a", nullptr, {"b%s"}},
+                                   {Y, "a%i", nullptr, {"b%d%%"}},
+                                   {Y, "a%d", nullptr, {"b%u"}},
+                                   {Y, "a%x", nullptr, {"b%X"}},
+                                   {Y, "a%o", nullptr, {"b%i"}},
+                                   {Y, "a%e", nullptr, {"b%G"}},
+                                   {Y, "a%f", nullptr, {"b%d"}},
+                                   {Y, "a%s", nullptr, {"b%r"}},
+                                   {Y, "a%s", nullptr, {"b%c"}},
+                                   {Y, "a%ld %hf", nullptr, {"b%Ld %f"}},
+                                   {Y, "a%-+ #05.2f", nullptr, {"b%f"}},
+                                   // "*" takes an integer of its own, before the value.
+                                   {Y, "a%*d", nullptr, {"b%d%d"}},
+                                   {Y, "a%.*s", nullptr, {"b%d%s"}},
+                                   {Y, "a%*.*f", nullptr, {"b%*f"}},
+                                   {Y, "a%*s", nullptr, {"b%s%d"}},
+                                   // "%.0s" prints nothing: any argument, but strictly not a string.
+                                   {Y, "a%s", nullptr, {"b%.0s"}},
+                                   {Y, "a%.0s", nullptr, {"b%.00r"}},
+                                   {Y, "a%.0s", nullptr, {"b%.10s"}},
+                                   // A mapping: by name, in any order and as often as wanted.
+                                   {Y, "a%(x)s %(y)d", nullptr, {"b%(y)d %(x)s"}},
+                                   {Y, "a%(x)s", nullptr, {"b%(x)s %(x)s"}},
+                                   {Y, "a%(x)s %(y)d", nullptr, {"b%(y)d"}},
+                                   {Y, "a%(x)s %(y)d", nullptr, {"b%(x)s"}},
+                                   {Y, "a%(x)s", nullptr, {"b%(x)s %(z)s"}},
+                                   {Y, "a%(x)s", nullptr, {"b%(X)s"}},
+                                   {Y, "a%(x)s", nullptr, {"b%(x)d"}},
+                                   {Y, "a%(y)d %(x)s", nullptr, {"b%(y)s %(x)d"}},
+                                   {Y, "a%(x)s", nullptr, {"b%(x).0s"}},
+                                   {Y, "a%(x)s %(x).0s", nullptr, {"b%(x)s"}},
+                                   {Y, "a%(f(x))s", nullptr, {"b%(f(x))s"}},
+                                   {Y, "a%(f(x))s", nullptr, {"b%(f(y))s"}},
+                                   {Y, "a%(x)%", nullptr, {"b%%"}},
+                                   {Y, "a%(x)%", nullptr, {"b%(x)s"}},
+                                   {Y, "a%(nÃ¤me)s", nullptr, {"b%(name)s"}},
+                                   {Y, "a%(b)s %(Ã¤)s", nullptr, {"b%(a)s"}},
+                                   // A mapping against a tuple.
+                                   {Y, "a%(x)s", nullptr, {"b%s"}},
+                                   {Y, "a%s", nullptr, {"b%(x)s"}},
+                                   {Y, "a%(x)s", nullptr, {"b"}},
+                                   {Y, "a", nullptr, {"b%(x)s"}},
+                                   {Y, "a%%", nullptr, {"b%(x)s"}},
+                                   // Invalid translations, with msgfmt's reasons.
+                                   {Y, "a%s", nullptr, {"b%"}},
+                                   {Y, "a%s", nullptr, {"b%5"}},
+                                   {Y, "a%s", nullptr, {"b%(x"}},
+                                   {Y, "a%s", nullptr, {"b%(x(y)s"}},
+                                   {Y, "a%s", nullptr, {"b%y"}},
+                                   {Y, "a%s", nullptr, {"b%hhd"}},
+                                   {Y, "a%s", nullptr, {"b%a"}},
+                                   {Y, "a%s", nullptr, {"b%'d"}},
+                                   {Y, "a%s", nullptr, {"b%1$s"}},
+                                   {Y, "a%s", nullptr, {"b%Ã¤"}},
+                                   {Y, "a%(x)s", nullptr, {"b%(x)s %s"}},
+                                   {Y, "a%(x)s", nullptr, {"b%s %(x)s"}},
+                                   {Y, "a%(x)s", nullptr, {"b%(x)*s"}},
+                                   {Y, "a%(x)s", nullptr, {"b%(x)s %*s"}},
+                                   {Y, "a%(x)s", nullptr, {"b%(x)s %.*s"}},
+                                   {Y, "a%(x)s", nullptr, {"b%(x)s %(x)d"}},
+                                   {Y, "a%(x)s", nullptr, {"b%(x).0s %(x)d %(x)f"}},
+                                   {Y, "a%(x)s", nullptr, {"b%(y)d %(y)s %(x)d %(x)f"}},
+                                   // An invalid msgid binds its translation to nothing.
+                                   {Y, "a%(x)s %s", nullptr, {"b"}},
+                                   {Y, "a%y", nullptr, {"b"}},
+                                   // Not flagged, or flagged off: not checked.
+                                   {"no-python-format", "a%s", nullptr, {"b"}},
+                                   {"possible-python-format", "a%s", nullptr, {"b"}},
+                                   {"python-brace-format", "a%s", nullptr, {"b"}},
+                                   {"python-format, no-python-format", "a%s", nullptr, {"b"}},
+                                   // With another flag: each kind on its own.
+                                   {"c-format, python-format", "a%(x)s", nullptr, {"b%s"}},
+                                   {"python-format, object-pascal-format", "a%s %5:d", nullptr, {"b%s"}},
+                               });
+}
+
 TEST(PoFormat, PluralFormsLikeMsgfmt) {
     const char* P = "object-pascal-format";
     const char* C = "c-format";
@@ -233,6 +319,13 @@ TEST(PoFormat, PluralFormsLikeMsgfmt) {
         {"range: 0..5, object-pascal-format", "one file", "%d files", {"eine Datei", "Dateien"}},
         {"range: 0..3, object-pascal-format", "one file", "%d files", {"eine Datei", "Dateien"}},
         {P, "one file", "%d files", {"", "Dateien"}},
+        // Python: a name may be left out where a number may; a tuple's length never changes.
+        {"python-format", "one file", "%(n)d files", {"eine Datei", "%(n)d Dateien"}},
+        {"python-format", "one file", "%(n)d files", {"%(n)d Datei", "Dateien"}},
+        {"python-format", "%(n).0s file", "%(n)d files", {"eine Datei", "%(n)s Dateien"}},
+        {"python-format", "one file", "%(n)d files", {"%(n).0s Datei", "%(n)d Dateien"}},
+        {"python-format", "one file", "%d files", {"eine Datei", "%d Dateien"}},
+        {"python-format", "%.0s file", "%d files", {"%s Datei", "%d Dateien"}},
     };
     CompareWithMsgfmt("nplurals=2; plural=(n != 1);", cases);
     // Slavic forms: the first form serves 1, 21, 31, ... and must keep the number.
