@@ -301,6 +301,26 @@ TEST(PoFormat, PythonLikeMsgfmt) {
                                    {"c-format, python-format", "a%(x)s", nullptr, {"b%s"}},
                                    {"python-format, object-pascal-format", "a%s %5:d", nullptr, {"b%s"}},
                                });
+    // GNU's own cases for msgfmt's Python checks (its test format-python-2).
+    CompareWithMsgfmt(nullptr, {
+                                   {Y, "abc%%def", nullptr, {"xyz"}}, {Y, "abc%%def", nullptr, {"xyz%"}},
+                                   {Y, "abc%2sdef", nullptr, {"xyz%3s"}}, {Y, "abc%sdef%u", nullptr, {"xyz%s"}},
+                                   {Y, "abc%udef", nullptr, {"xyz%uvw%c"}}, {Y, "abc%(date)5s%(time)4s", nullptr, {"xyz%(date)4s%(time)5s"}},
+                                   {Y, "abc%(3)d%(1)c%(2)sdef", nullptr, {"xyz%(2)s%(1)c%(3)d"}}, {Y, "abc%(2)sdef%(1)u", nullptr, {"xyz%(1)u"}},
+                                   {Y, "abc%(1)sdef%(2)u", nullptr, {"xyz%(2)u"}}, {Y, "abc%(foo)udef", nullptr, {"xyz%(foo)uvw%(char)c"}},
+                                   {Y, "abc%(foo)udef", nullptr, {"xyz%(foo)uvw%(zoo)c"}}, {Y, "abc%sdef", nullptr, {"xyz%(value)s"}},
+                                   {Y, "abc%(value)sdef", nullptr, {"xyz%s"}}, {Y, "abc%s", nullptr, {"xyz%r"}},
+                                   {Y, "abc%r", nullptr, {"xyz%s"}}, {Y, "abc%i", nullptr, {"xyz%d"}},
+                                   {Y, "abc%i", nullptr, {"xyz%u"}}, {Y, "abc%i", nullptr, {"xyz%o"}},
+                                   {Y, "abc%i", nullptr, {"xyz%x"}}, {Y, "abc%i", nullptr, {"xyz%X"}},
+                                   {Y, "abc%e", nullptr, {"xyz%E"}}, {Y, "abc%e", nullptr, {"xyz%f"}},
+                                   {Y, "abc%e", nullptr, {"xyz%g"}}, {Y, "abc%e", nullptr, {"xyz%G"}},
+                                   {Y, "abc%c", nullptr, {"xyz%s"}}, {Y, "abc%c", nullptr, {"xyz%.0s"}},
+                                   {Y, "abc%c", nullptr, {"xyz%i"}}, {Y, "abc%c", nullptr, {"xyz%e"}},
+                                   {Y, "abc%s", nullptr, {"xyz%i"}}, {Y, "abc%.0s", nullptr, {"xyz%i"}},
+                                   {Y, "abc%s", nullptr, {"xyz%e"}}, {Y, "abc%.0s", nullptr, {"xyz%e"}},
+                                   {Y, "abc%i", nullptr, {"xyz%e"}}, {Y, "abc%g%*g", nullptr, {"xyz%*g%g"}},
+                               });
 }
 
 TEST(PoFormat, PluralFormsLikeMsgfmt) {
