@@ -666,12 +666,15 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TRep
     std::vector<int> sequence, body, hashHash;
     sequence.reserve(store_.size());
     body.reserve(store_.size());
+    // Kept in its file's layout, the header stays where the file has it (GNU's tools take it from
+    // anywhere and leave it there), so an unchanged file comes back as read; written anew, it goes first.
+    const bool headerInPlace = OrgOrder && headerIndex >= 0 && KeepsLayout(format_);
     if (OrgOrder) {
         // Key order would only decide among equal numbers; the order of adding does that as well.
         for (size_t i = 0; i < store_.size(); ++i) {
             if (isHashHash(store_[i]))
                 hashHash.push_back(int(i));
-            else if (int(i) != headerIndex)
+            else if (int(i) != headerIndex || headerInPlace)
                 body.push_back(int(i));
         }
         auto byNumber = [this](int a, int b) { return store_[size_t(a)].IdEntry < store_[size_t(b)].IdEntry; };
@@ -679,7 +682,7 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TRep
         // Comments that stood before the header, belonging to no message, stay there.
         auto loose = [this](int i) { return store_[size_t(i)].Block && store_[size_t(i)].HistCommentList.isEmpty(); };
         size_t first = 0;
-        while (headerIndex >= 0 && first < body.size() &&
+        while (headerIndex >= 0 && !headerInPlace && first < body.size() &&
                store_[size_t(body[first])].IdEntry < store_[size_t(headerIndex)].IdEntry && loose(body[first]))
             sequence.push_back(body[first++]);
         body.erase(body.begin(), body.begin() + qsizetype(first));
@@ -700,7 +703,7 @@ void TPoEntryList::SaveToFile(const QString& filename, bool OrgOrder, const TRep
             header.MsgStr = FHeader.Patch(header.MsgStr);
             HdChanged = false;
         }
-        sequence.push_back(headerIndex);
+        if (!headerInPlace) sequence.push_back(headerIndex);
     }
     sequence.insert(sequence.end(), body.begin(), body.end());
     sequence.insert(sequence.end(), hashHash.begin(), hashHash.end());

@@ -52,6 +52,7 @@ TEST(PoLayout, UnchangedEntriesStayAsReadChangedOnesTakeTheFilesLayout) {
                            "msgid \"four\"\nmsgstr \"4\"\n\n"
                            "msgid \"five\"\nmsgstr \"5\"\n\n"
                            "#~ msgid \"old\"\n#~ msgstr \"alt\"\n";
+    const QByteArray hdrLate = "# loose\n\nmsgid \"a\"\nmsgstr \"b\"\n\n" + kHeader + "msgid \"c\"\nmsgstr \"d\"\n";
     for (const Case& c : {
              Case{"nothing changed", odd, [](TPoEntryList&) {}, odd},
              Case{"one entry filled", odd,
@@ -76,6 +77,16 @@ TEST(PoLayout, UnchangedEntriesStayAsReadChangedOnesTakeTheFilesLayout) {
                       "msgctxt \"menu\"\nmsgid \"four\"\nmsgstr \"4\"\n\n"
                       "msgid \"five\"\nmsgstr \"5\"\n\n"
                       "#~ msgid \"old\"\n#~ msgstr \"alt\"\n"},
+             // GNU's tools take the header from wherever it stands and write it back there.
+             Case{"a header after other entries, nothing changed", hdrLate, [](TPoEntryList&) {}, hdrLate},
+             Case{"a header after other entries, one entry and the header changed", hdrLate,
+                  [](TPoEntryList& l) {
+                      Message(l, "c")->MsgStr = QStringLiteral("e");
+                      l.SetHeader(hiLanguage, QStringLiteral("de"));
+                  },
+                  QByteArray(hdrLate)
+                      .replace("charset=UTF-8\\n\"\n", "charset=UTF-8\\n\"\n\"Language: de\\n\"\n")
+                      .replace("msgstr \"d\"", "msgstr \"e\"")},
              Case{"CR LF line ends", QByteArray(kHeader + "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"b\"\nmsgstr \"\"\n").replace("\n", "\r\n"),
                   [](TPoEntryList& l) { Message(l, "a")->MsgStr = QStringLiteral("x\ny"); },
                   QByteArray(kHeader + "msgid \"a\"\nmsgstr \"\"\n\"x\\n\"\n\"y\"\n\nmsgid \"b\"\nmsgstr \"\"\n").replace("\n", "\r\n")},
