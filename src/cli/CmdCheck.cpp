@@ -166,12 +166,12 @@ int RunCheck(const QStringList& args) {
     work();
     for (std::thread& w : workers) w.join();
 
-    bool unreadable = false;
+    int unreadable = 0;
     std::vector<TCheckReport> all;
     for (TFileResult& r : results) {
         if (!r.refused.isEmpty()) {
             Err(r.refused);
-            unreadable = true;
+            ++unreadable;
         }
         all.insert(all.end(), r.reports.begin(), r.reports.end());
     }
@@ -214,9 +214,13 @@ int RunCheck(const QStringList& args) {
     if (format == QLatin1String("text")) {
         QString summary = SafeFormat(_("%u errors, %u warnings"), {total.Errors, total.Warnings});
         if (baseline) summary += SafeFormat(_(" (%u accepted by the baseline)"), {accepted});
+        // "0 errors" alone would read as a clean result for files that were never checked.
+        if (unreadable > 0)
+            summary += SafeFormat(NGetText(", %u file could not be read", ", %u files could not be read", unreadable),
+                                  {unreadable});
         Err(summary);
     }
-    if (unreadable) return ecFailed;
+    if (unreadable > 0) return ecFailed;
     if (!writeBaseline.isEmpty()) return total.Errors > 0 ? ecCheckFailed : ecOk;
     return total.Errors > 0 || (strict && total.Warnings > 0) ? ecCheckFailed : ecOk;
 }

@@ -210,6 +210,7 @@ TEST(Cli, CheckReportsInCompilerFormAndGatesByExitStatus) {
         QStringList args;
         int exitCode;
         QStringList out;  // stdout lines, each after the folder
+        QString summary = {};  // the last line on stderr; empty: not looked at
     };
     const QString at = dir.path() + u'/';
     const Case cases[] = {
@@ -217,7 +218,8 @@ TEST(Cli, CheckReportsInCompilerFormAndGatesByExitStatus) {
          4,
          {"faulty.po:7: error: a format specification for argument 0 doesn't exist in 'msgstr' "
           "[object-pascal-format]",
-          "faulty.po:14: warning: the msgid has 1 accelerators (&), the translation 0 [accelerators]"}},
+          "faulty.po:14: warning: the msgid has 1 accelerators (&), the translation 0 [accelerators]"},
+         QStringLiteral("1 errors, 1 warnings")},
         {{warned},
          0,
          {"warned.po:6: warning: the msgid ends with \":\", the translation does not [punctuation]"}},
@@ -229,8 +231,12 @@ TEST(Cli, CheckReportsInCompilerFormAndGatesByExitStatus) {
          0,
          {"faulty.po:14: warning: the msgid has 1 accelerators (&), the translation 0 [accelerators]"}},
         {{faulty, QStringLiteral("--only=punctuation,blanks")}, 0, {}},
-        {{broken, clean}, 1, {}},
-        {{dir.filePath(QStringLiteral("missing.po"))}, 1, {}},
+        {{broken, clean}, 1, {}, QStringLiteral("0 errors, 0 warnings, 1 file could not be read")},
+        {{dir.filePath(QStringLiteral("missing.po"))}, 1, {}, QStringLiteral("0 errors, 0 warnings, 1 file could not be read")},
+        {{broken, warned, dir.filePath(QStringLiteral("missing.po"))},
+         1,
+         {"warned.po:6: warning: the msgid ends with \":\", the translation does not [punctuation]"},
+         QStringLiteral("0 errors, 1 warnings, 2 files could not be read")},
         {{}, 2, {}},
         {{clean, QStringLiteral("--only"), QStringLiteral("spelling")}, 2, {}},
         {{clean, QStringLiteral("--format"), QStringLiteral("xml")}, 2, {}},
@@ -242,6 +248,9 @@ TEST(Cli, CheckReportsInCompilerFormAndGatesByExitStatus) {
         for (const QString& line : c.out) expected << at + line;
         const QString out = QString::fromUtf8(r.out);
         EXPECT_EQ(out.split(u'\n', Qt::SkipEmptyParts), expected) << c.args.join(u' ').toStdString();
+        const QStringList errLines = QString::fromUtf8(r.err).split(u'\n', Qt::SkipEmptyParts);
+        if (!c.summary.isEmpty())
+            EXPECT_EQ(errLines.isEmpty() ? QString() : errLines.last(), c.summary) << r.err.toStdString();
     }
     // A file the reader refuses is named with its line.
     EXPECT_TRUE(QString::fromUtf8(Cli({checkName, broken}).err).contains(broken + QStringLiteral("\"")));
