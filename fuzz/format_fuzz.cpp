@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (selector & 4) flags << QStringLiteral("no-c-format");
     if (selector & 8) flags << QStringLiteral("range:") << parts.value(3);
     if (selector & 32) flags << QStringLiteral("python-format");
+    if (selector & 64) flags << QStringLiteral("sh-format");
 
-    for (const TFormatKind kind : {TFormatKind::Pascal, TFormatKind::C, TFormatKind::Python}) {
+    for (const TFormatKind kind : {TFormatKind::Pascal, TFormatKind::C, TFormatKind::Python, TFormatKind::Shell}) {
         QString reason;
         const auto id = ParseFormat(kind, msgId, &reason);
         const auto str = ParseFormat(kind, msgStr, &reason);

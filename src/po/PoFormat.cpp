@@ -23,7 +23,11 @@ struct TParseError {
         ZeroPrecisionNumber,
         BadMacro,
         MixedNamed,
-        IncompatibleNamed
+        IncompatibleNamed,
+        NonAsciiVariable,
+        ShellSyntax,
+        ContextDependentVariable,
+        EmptyVariable
     } kind;
     quint32 a = 0;  // directive or argument number
     quint32 b = 0;  // the ignored argument, the conversion character
@@ -74,6 +78,15 @@ QString ReasonText(const TParseError& e) {
         case TParseError::IncompatibleNamed:
             return SafeFormat(_("The string refers to the argument named '%s' in incompatible ways."),
                               {QString::fromUtf8(e.name)});
+        case TParseError::NonAsciiVariable:
+            return _("The string refers to a shell variable with a non-ASCII name.");
+        case TParseError::ShellSyntax:
+            return _("The string refers to a shell variable with complex shell brace syntax. This syntax is "
+                     "unsupported here due to security reasons.");
+        case TParseError::ContextDependentVariable:
+            return _("The string refers to a shell variable whose value may be different inside shell functions.");
+        case TParseError::EmptyVariable:
+            return _("The string refers to a shell variable with an empty name.");
     }
     return QString();
 }
@@ -582,6 +595,58 @@ QString ComparePython(const TFormatSpec& id, const TFormatSpec& str, bool strict
     return QString();
 }
 
+// ---- Shell: $name and ${name}, as envsubst replaces them ----
+
+bool IsAsciiAlpha(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+// Only plain variables: "$1", "$?" and the like differ inside shell functions, and a default value
+// ("${name:-text}") would let a translation change what the program does.
+std::optional<TFormatSpec> ParseShell(QStringView s, TParseError& error) {
+    TFormatSpec spec;
+    const qsizetype n = s.size();
+    auto fail = [&error](TParseError e) {
+        error = e;
+        return std::optional<TFormatSpec>();
+    };
+    for (qsizetype i = 0; i < n;) {
+        if (s[i++] != u'$') continue;
+        ++spec.Directives;
+        qsizetype start, stop;
+        if (i < n && s[i] == u'{') {
+            start = ++i;
+            for (; i < n && s[i] != u'}'; ++i) {
+                const QChar c = s[i];
+                if (c.unicode() > 0x7F) return fail({TParseError::NonAsciiVariable});
+                if (i > start && QStringView(u"-=+?:").contains(c)) return fail({TParseError::ShellSyntax});
+                if (!(IsAsciiAlpha(c) || IsDigit(c)) || (i == start && IsDigit(c)))
+                    return fail({TParseError::ContextDependentVariable});
+            }
+            if (i >= n) return fail({TParseError::EndInDirective});
+            stop = i++;
+            if (stop == start) return fail({TParseError::EmptyVariable});
+        } else if (i < n && IsAsciiAlpha(s[i])) {
+            start = i;
+            while (i < n && (IsAsciiAlpha(s[i]) || IsDigit(s[i]))) ++i;
+            stop = i;
+        } else if (i < n) {
+            return fail({s[i].unicode() > 0x7F ? TParseError::NonAsciiVariable
+                                               : TParseError::ContextDependentVariable});
+        } else {
+            return fail({TParseError::EndInDirective});
+        }
+        spec.Named.push_back({s.sliced(start, stop - start).toLatin1(), 0});
+        ++spec.Arguments;
+    }
+    std::sort(spec.Named.begin(), spec.Named.end(),
+              [](const TFormatNamedArg& a, const TFormatNamedArg& b) { return a.Name < b.Name; });
+    spec.Named.erase(std::unique(spec.Named.begin(), spec.Named.end(),
+                                 [](const TFormatNamedArg& a, const TFormatNamedArg& b) { return a.Name == b.Name; }),
+                     spec.Named.end());
+    return spec;
+}
+
 QString KindName(TFormatKind kind) {
     switch (kind) {
         case TFormatKind::Pascal:
@@ -590,6 +655,8 @@ QString KindName(TFormatKind kind) {
             return QStringLiteral("C");
         case TFormatKind::Python:
             return QStringLiteral("Python");
+        case TFormatKind::Shell:
+            return QStringLiteral("Shell");
     }
     return QString();
 }
@@ -626,6 +693,8 @@ QString FormatFlag(TFormatKind kind) {
             return QStringLiteral("c-format");
         case TFormatKind::Python:
             return QStringLiteral("python-format");
+        case TFormatKind::Shell:
+            return QStringLiteral("sh-format");
     }
     return QString();
 }
@@ -643,6 +712,9 @@ std::optional<TFormatSpec> ParseFormat(TFormatKind kind, QStringView s, QString*
         case TFormatKind::Python:
             spec = ParsePython(s, error);
             break;
+        case TFormatKind::Shell:
+            spec = ParseShell(s, error);
+            break;
     }
     if (!spec && reason) *reason = ReasonText(error);
     return spec;
@@ -656,7 +728,10 @@ bool IsPascalFormatString(QStringView s) {
 
 QString CompareFormats(TFormatKind kind, const TFormatSpec& id, const TFormatSpec& str, bool strict,
                        const QString& idName, const QString& strName) {
-    if (kind == TFormatKind::Python) return ComparePython(id, str, strict, idName, strName);
+    // A shell string is a mapping of names without types: compared as Python's, it can only miss or
+    // add a name.
+    if (kind == TFormatKind::Python || kind == TFormatKind::Shell)
+        return ComparePython(id, str, strict, idName, strName);
     const std::vector<TFormatArg>& a = id.Args;
     const std::vector<TFormatArg>& b = str.Args;
     if (kind == TFormatKind::C) {
@@ -702,7 +777,7 @@ std::vector<TFormatProblem> CheckEntryFormats(const QStringList& flags, const QS
     const bool pluralTranslations = forms.size() > 1;
     const auto range = Range(flags);
     // In msgfmt's order of the kinds, so that an entry with several flags is reported as there.
-    for (const TFormatKind kind : {TFormatKind::C, TFormatKind::Python, TFormatKind::Pascal}) {
+    for (const TFormatKind kind : {TFormatKind::C, TFormatKind::Shell, TFormatKind::Python, TFormatKind::Pascal}) {
         const QString name = FormatFlag(kind);
         bool on = false;
         for (const QString& flag : flags)

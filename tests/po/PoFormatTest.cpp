@@ -69,7 +69,7 @@ QMap<QString, QStringList> GnuVerdicts(const QString& file, const TPoEntryList& 
 
 QMap<QString, QStringList> OurVerdicts(const TPoEntryList& list, const QString& file) {
     const QStringList formats = {FormatFlag(TFormatKind::Pascal), FormatFlag(TFormatKind::C),
-                                 FormatFlag(TFormatKind::Python)};
+                                 FormatFlag(TFormatKind::Python), FormatFlag(TFormatKind::Shell)};
     QMap<QString, QStringList> verdicts;
     for (const TCheckReport& r : CheckCatalogue(list, file, formats))
         for (const TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e))
@@ -323,6 +323,44 @@ TEST(PoFormat, PythonLikeMsgfmt) {
                                });
 }
 
+TEST(PoFormat, ShellLikeMsgfmt) {
+    const char* S = "sh-format";
+    CompareWithMsgfmt(nullptr, {
+                                   // Names, in any order and as often as wanted; none added, none lost.
+                                   {S, "a$file in $dir", nullptr, {"b$dir o $file"}},
+                                   {S, "a$file", nullptr, {"b${file} $file"}},
+                                   {S, "a$dir/$file", nullptr, {"b$file"}},
+                                   {S, "a$file", nullptr, {"b$file in $dir"}},
+                                   {S, "a$file", nullptr, {"b$File"}},
+                                   {S, "a$file_2x", nullptr, {"b${file_2x}"}},
+                                   {S, "a$file", nullptr, {"b"}},
+                                   {S, "a", nullptr, {"b$file"}},
+                                   {S, "a$fÃ¤", nullptr, {"b$f"}},
+                                   // Invalid translations, with msgfmt's reasons.
+                                   {S, "a$file", nullptr, {"b$file$"}},
+                                   {S, "a$file", nullptr, {"b$1"}},
+                                   {S, "a$file", nullptr, {"b$$"}},
+                                   {S, "a$file", nullptr, {"b$ file"}},
+                                   {S, "a$file", nullptr, {"b$Ã¤"}},
+                                   {S, "a$file", nullptr, {"b${file"}},
+                                   {S, "a$file", nullptr, {"b${}"}},
+                                   {S, "a$file", nullptr, {"b${file-/tmp}"}},
+                                   {S, "a$file", nullptr, {"b${file:=x}"}},
+                                   {S, "a$file", nullptr, {"b${-x}"}},
+                                   {S, "a$file", nullptr, {"b${1x}"}},
+                                   {S, "a$file", nullptr, {"b${f.x}"}},
+                                   {S, "a$file", nullptr, {"b${fÃ¤}"}},
+                                   // An invalid msgid binds its translation to nothing.
+                                   {S, "a${file-/tmpdir}", nullptr, {"b$file"}},
+                                   // Not flagged, or flagged off: not checked.
+                                   {"no-sh-format", "a$file", nullptr, {"b"}},
+                                   {"possible-sh-format", "a$file", nullptr, {"b"}},
+                                   // With another flag: each kind on its own.
+                                   {"sh-format, c-format", "a$file %s", nullptr, {"b$file"}},
+                                   {"sh-format, python-format", "a$file %s", nullptr, {"b%s"}},
+                               });
+}
+
 TEST(PoFormat, PluralFormsLikeMsgfmt) {
     const char* P = "object-pascal-format";
     const char* C = "c-format";
@@ -346,6 +384,8 @@ TEST(PoFormat, PluralFormsLikeMsgfmt) {
         {"python-format", "one file", "%(n)d files", {"%(n).0s Datei", "%(n)d Dateien"}},
         {"python-format", "one file", "%d files", {"eine Datei", "%d Dateien"}},
         {"python-format", "%.0s file", "%d files", {"%s Datei", "%d Dateien"}},
+        {"sh-format", "one file", "$n files", {"eine Datei", "$n Dateien"}},
+        {"sh-format", "one file", "$n files", {"$n Datei", "Dateien"}},
     };
     CompareWithMsgfmt("nplurals=2; plural=(n != 1);", cases);
     // Slavic forms: the first form serves 1, 21, 31, ... and must keep the number.
