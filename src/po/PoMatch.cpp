@@ -94,13 +94,23 @@ std::optional<QString> PoRangeFlag(const QStringList& flags) {
 
 namespace {
 
-constexpr int kGram = 3;
-// Texts shorter than a 3-gram are compared with every short text of a length that can reach the
-// threshold; the lowest threshold (0.56) lets a text of two characters reach one of six.
-constexpr int kShortMax = 8;
+// The GNU tools index 4-grams: two texts are only compared when they share one, so that a short
+// text is not guessed from another that merely holds it ("n/a" for "n/a.", "Loop" for "loop").
+constexpr int kGram = 4;
+// A text too short for a 4-gram is compared with every translated text whose length can reach the
+// threshold, lengths counted in bytes of UTF-8 as the GNU tools count them: at most 12 bytes, and
+// at the lowest threshold (0.56) a text of up to 12 (2 - 0.56) / 0.56 bytes can reach it.
+constexpr int kShortMaxBytes = 31;
 
 quint64 GramAt(QStringView s, qsizetype i) {
-    return (quint64(s[i].unicode()) << 32) | (quint64(s[i + 1].unicode()) << 16) | s[i + 2].unicode();
+    return (quint64(s[i].unicode()) << 48) | (quint64(s[i + 1].unicode()) << 32) |
+           (quint64(s[i + 2].unicode()) << 16) | s[i + 3].unicode();
+}
+
+qsizetype Utf8Length(QStringView s) {
+    qsizetype n = 0;
+    for (const QChar c : s) n += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+    return n;
 }
 
 bool Translated(const TPoEntry& e) {
@@ -110,7 +120,7 @@ bool Translated(const TPoEntry& e) {
 }  // namespace
 
 struct TPoSimilarIndex::Scratch {
-    std::vector<quint16> counts;  // per text: query 3-grams it holds
+    std::vector<quint16> counts;  // per text: query 4-grams it holds
     std::vector<int> touched;
     std::vector<quint64> grams;
     std::vector<std::pair<quint32, quint32>> lists;
@@ -141,20 +151,20 @@ TPoSimilarIndex::TPoSimilarIndex(const TPoEntryList& catalogue) : catalogue_(cat
         entries_.push_back(byText[k].second);
     }
 
-    // Postings grouped by 3-gram, each text once per 3-gram and in ascending order: the 3-grams are
+    // Postings grouped by 4-gram, each text once per 4-gram and in ascending order: the 4-grams are
     // numbered as met, counted, and the texts then dealt into their places.
-    std::vector<quint32> ids;     // per text, its distinct 3-gram numbers; texts_ order
+    std::vector<quint32> ids;     // per text, its distinct 4-gram numbers; texts_ order
     std::vector<quint32> starts;  // per text, where its numbers begin in ids
-    std::vector<quint32> sizes;   // per 3-gram number, its postings
+    std::vector<quint32> sizes;   // per 4-gram number, its postings
     std::unordered_map<quint64, quint32> number;
     number.reserve(texts_.size() * 8 + 16);
     std::vector<quint64> grams;
-    shortTexts_.resize(kShortMax + 1);
+    shortTexts_.resize(kShortMaxBytes + 1);
     starts.reserve(texts_.size() + 1);
     for (size_t t = 0; t < texts_.size(); ++t) {
         starts.push_back(quint32(ids.size()));
         const QStringView s = texts_[t].text;
-        if (s.size() <= kShortMax) shortTexts_[size_t(s.size())].push_back(int(t));
+        if (const qsizetype bytes = Utf8Length(s); bytes <= kShortMaxBytes) shortTexts_[size_t(bytes)].push_back(int(t));
         grams.clear();
         for (qsizetype i = 0; i + kGram <= s.size(); ++i) grams.push_back(GramAt(s, i));
         std::sort(grams.begin(), grams.end());
@@ -242,7 +252,7 @@ TPoEntry* TPoSimilarIndex::Search(const Query& q, double threshold, Scratch& scr
         for (const quint64 g : grams)
             if (const auto it = grams_.find(g); it != grams_.end())
                 lists.emplace_back(it->second.second, it->second.first);
-        // Rare 3-grams first: they name the candidates. Once there are plenty, a 3-gram only adds to
+        // Rare 4-grams first: they name the candidates. Once there are plenty, a 4-gram only adds to
         // the counts of those found; the commonest, which would add to nearly every count and cost
         // the most, are left out.
         std::sort(lists.begin(), lists.end());
@@ -263,7 +273,7 @@ TPoEntry* TPoSimilarIndex::Search(const Query& q, double threshold, Scratch& scr
             }
         }
     }
-    // The texts sharing most 3-grams first; the ones whose length cannot reach the threshold go.
+    // The texts sharing most 4-grams first; the ones whose length cannot reach the threshold go.
     std::vector<std::pair<int, int>>& ranked = scratch.ranked;  // -count, text
     ranked.clear();
     for (const int t : candidates) {
@@ -276,9 +286,14 @@ TPoEntry* TPoSimilarIndex::Search(const Query& q, double threshold, Scratch& scr
         ranked.resize(firstFew_);
     }
     std::sort(ranked.begin(), ranked.end());
-    for (qsizetype l = 0; l <= kShortMax; ++l)
-        if ((l < kGram || len < kGram) && l >= minLen && l <= maxLen)
+    if (len < kGram) {
+        // The lengths that can reach the threshold, in bytes as above.
+        const qsizetype bytes = Utf8Length(q.Text);
+        const qsizetype fewest = qsizetype(std::ceil(double(bytes) * threshold / (2.0 - threshold) - 1e-9));
+        const qsizetype most = std::min<qsizetype>(kShortMaxBytes, qsizetype(std::floor(double(bytes) * (2.0 - threshold) / threshold + 1e-9)));
+        for (qsizetype l = fewest; l <= most; ++l)
             for (const int t : shortTexts_[size_t(l)]) ranked.emplace_back(0, t);
+    }
     if (ranked.empty()) return nullptr;
 
     // The characters both texts hold bound their common subsequence: a candidate that cannot beat
@@ -304,7 +319,12 @@ TPoEntry* TPoSimilarIndex::Search(const Query& q, double threshold, Scratch& scr
         const double score = PoSimilarity(q.Text, other, bestScore);
         if (score < bestScore) continue;
         BestEntryOf(t, q.Context, &same);
-        const bool better = best < 0 || score > bestScore || (same && !bestSame) || (same == bestSame && t < best);
+        // The GNU tools give a message of the same context (or of none) a tiny bonus and want more
+        // than the threshold: without the bonus a text just at the threshold is no guess.
+        if (best < 0 && !same && score <= threshold) continue;
+        // Of equals the first met wins, as in the GNU tools: the one sharing more 4-grams, then the
+        // one earlier in the file.
+        const bool better = best < 0 || score > bestScore || (same && !bestSame);
         if (better) {
             best = t;
             bestScore = score;

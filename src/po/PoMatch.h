@@ -42,8 +42,10 @@ QString PoTranslationForNumber(const TPoEntry& from, bool toPlural, int forms);
 // The "range:" flag of an entry, blanks removed; none when it has none.
 std::optional<QString> PoRangeFlag(const QStringList& flags);
 
-// The translated messages of a catalogue, indexed by the 3-grams of their singular msgids, so that
-// the message most similar to a text is found among a few candidates instead of all of them.
+// The translated messages of a catalogue, indexed by the 4-grams of their singular msgids, so that
+// the message most similar to a text is found among a few candidates instead of all of them. As
+// in the GNU tools, a text of four characters or more is only compared with texts sharing a 4-gram
+// with it, a shorter one with the texts whose length can reach the threshold.
 // The catalogue must stay as it is (no entries added) while the index is in use.
 class TPoSimilarIndex {
 public:
@@ -54,7 +56,8 @@ public:
         QStringView Text;  // the singular msgid looked for
     };
     // The translated message whose singular msgid is most similar to the text, at least threshold
-    // alike; on a tie one under the same context (or none) wins, then the one earlier in the file.
+    // alike; on a tie one under the same context (or none) wins, then the one sharing more 4-grams,
+    // then the one earlier in the file.
     // nullptr when none reaches the threshold.
     TPoEntry* Find(const Query& query, double threshold) const;
     // The same for many texts, on every core when the work is large.
@@ -75,10 +78,10 @@ private:
     std::vector<int> lengths_;  // of texts_, packed for the candidate filter
     std::vector<TPoEntry*> entries_;
     QHash<QStringView, int> byText_;
-    // 3-gram -> the texts holding it (ascending), as a range of postings_.
+    // 4-gram -> the texts holding it (ascending), as a range of postings_.
     std::unordered_map<quint64, std::pair<quint32, quint32>> grams_;
     std::vector<quint32> postings_;
-    std::vector<std::vector<int>> shortTexts_;  // texts without a 3-gram, by length
+    std::vector<std::vector<int>> shortTexts_;  // short texts by their length in UTF-8
     size_t firstFew_ = 10;
 };
 

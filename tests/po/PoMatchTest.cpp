@@ -96,7 +96,7 @@ TEST(PoSimilarIndex, FindsTheMostSimilarTranslatedMessage) {
         {&none, u"Invalid dir value specified.", "D"},
         {&none, u"Untranslated text her", nullptr},  // untranslated messages are no candidates
         {&none, u"Obsolete text her", nullptr},      // nor obsolete records
-        {&none, u"OK!", "Gut"},                      // a short text with no 3-gram in common
+        {&none, u"OK!", "Gut"},                      // a text too short for a 4-gram
         {&none, u"Ok", nullptr},                     // 0.5 is below the threshold
         {&b, u"Same text!", "B"},                    // a tie: the same context wins
         {&c, u"Same text!", "A"},                    // no such context: the first in the file

@@ -24,7 +24,7 @@ testsupport::RunResult Cli(const QStringList& args) {
 const QByteArray kOld = "msgid \"\"\nmsgstr \"\"\n\"Language: pt_BR\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
                         "msgid \"Robert\"\nmsgstr \"Roberto\"\n\nmsgid \"Gone\"\nmsgstr \"Foi\"\n";
 const QByteArray kPot = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                        "#. shown beside the name\n#: main.pas:3\nmsgid \"Rupert\"\nmsgstr \"\"\n";
+                        "#. shown beside the name\n#: main.pas:3\nmsgid \"Roberts\"\nmsgstr \"\"\n";
 
 TEST(MergeCli, FileToFile) {
     QTemporaryDir dir;
@@ -47,14 +47,14 @@ TEST(MergeCli, FileToFile) {
         // The template's comments are written unless dropped.
         {{old, pot, QStringLiteral("-o"), out},
          0,
-         {"\"Language: pt_BR\\n\"", "#. shown beside the name\n#: main.pas:3\nmsgid \"Rupert\"\nmsgstr \"\"",
+         {"\"Language: pt_BR\\n\"", "#. shown beside the name\n#: main.pas:3\nmsgid \"Roberts\"\nmsgstr \"\"",
           "#: main.pas:9\nmsgid \"Robert\"\nmsgstr \"Roberto\""},
          {"Foi"}},
         {{old, pot, QStringLiteral("-o"), out, QStringLiteral("--drop-comments")}, 0, {"\nmsgid \"Robert\"\nmsgstr \"Roberto\""}, {"#: main.pas:9"}},
         {{old, pot, QStringLiteral("-o"), out, QStringLiteral("--similar"), QStringLiteral("4"),
           QStringLiteral("--keep-obsolete"), QStringLiteral("--previous")},
          0,
-         {"#, fuzzy\n#| msgid \"Robert\"\nmsgid \"Rupert\"\nmsgstr \"Roberto\"", "#~ msgid \"Gone\"\n#~ msgstr \"Foi\""},
+         {"#, fuzzy\n#| msgid \"Robert\"\nmsgid \"Roberts\"\nmsgstr \"Roberto\"", "#~ msgid \"Gone\"\n#~ msgstr \"Foi\""},
          {}},
     };
     for (const Case& c : cases) {
@@ -187,9 +187,9 @@ TEST(MergeCli, EveryLanguageIsMergedAgainstOneTemplate) {
     const auto r = Cli({QStringLiteral("merge"), QStringLiteral("--project"), p});
     qputenv("PATH", path);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_FALSE(ReadBytes(pot).contains("Rupert")) << "the stand-in did not run";
+    EXPECT_FALSE(ReadBytes(pot).contains("Roberts")) << "the stand-in did not run";
     for (const char* code : {"de", "fr"})
-        EXPECT_TRUE(ReadBytes(p + QStringLiteral("/lang/%1/default.po").arg(QLatin1String(code))).contains("msgid \"Rupert\""))
+        EXPECT_TRUE(ReadBytes(p + QStringLiteral("/lang/%1/default.po").arg(QLatin1String(code))).contains("msgid \"Roberts\""))
             << code;
 }
 
@@ -220,7 +220,7 @@ TEST(MergeCli, NewLanguageTakesTheProjectsExistingTranslations) {
     mo.LoadFromFile(p + QStringLiteral("/lang/pt_BR/default.mo"));
     EXPECT_EQ(mo.Translate(QStringLiteral("Open")), QStringLiteral("Abrir"));
     // Merged before: the translation is the translator's now.
-    WriteBytes(p + QStringLiteral("/languages/u.pt_BR.po"), "msgid \"Rupert\"\nmsgstr \"Ruperto\"\n");
+    WriteBytes(p + QStringLiteral("/languages/u.pt_BR.po"), "msgid \"Roberts\"\nmsgstr \"Robertos\"\n");
     r = Cli({QStringLiteral("merge"), QStringLiteral("--project"), p, QStringLiteral("--import-existing")});
     EXPECT_FALSE(r.out.contains("taken from")) << r.out.toStdString();
     EXPECT_EQ(Cli({QStringLiteral("merge"), QStringLiteral("a.po"), QStringLiteral("b.po"), QStringLiteral("-o"),
@@ -246,7 +246,7 @@ TEST(MergeCli, AnyLanguageCodeAndDottedDomain) {
     EXPECT_FALSE(QFile::exists(p + QStringLiteral("/lang/pt_BR")));
     r = Cli({QStringLiteral("merge"), QStringLiteral("--project"), p});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(ReadBytes(p + QStringLiteral("/lang/pt_BR/my.app.po"))).contains(u"msgid \"Rupert\""));
+    EXPECT_TRUE(QString::fromUtf8(ReadBytes(p + QStringLiteral("/lang/pt_BR/my.app.po"))).contains(u"msgid \"Roberts\""));
     EXPECT_FALSE(QFile::exists(p + QStringLiteral("/lang/de"))) << "no German nobody chose";
     // Every file of the domain keeps its whole name: backup, merge record, compiled file.
     for (const char* name : {"my.app.po", "my.app.~po", "my.app.ini", "my.app.mo"})

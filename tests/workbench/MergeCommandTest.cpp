@@ -76,8 +76,8 @@ TEST(MergeCatalogue, Matches) {
         {"A off: a message new to the translation, or found only similar, gets no automatic comments either",
          {.similar = true, .measure = 4},
          "msgid \"Robert\"\nmsgstr \"Robert DE\"\n",
-         "#. extracted\n#: new.pas:9\nmsgid \"New\"\nmsgstr \"\"\n\n#. similar\n#: new.pas:10\nmsgid \"Rupert\"\nmsgstr \"\"\n",
-         {"\n\nmsgid \"New\"\nmsgstr \"\"", "\n\n#, fuzzy\nmsgid \"Rupert\"\nmsgstr \"Robert DE\""},
+         "#. extracted\n#: new.pas:9\nmsgid \"New\"\nmsgstr \"\"\n\n#. similar\n#: new.pas:10\nmsgid \"Roberts\"\nmsgstr \"\"\n",
+         {"\n\nmsgid \"New\"\nmsgstr \"\"", "\n\n#, fuzzy\nmsgid \"Roberts\"\nmsgstr \"Robert DE\""},
          {"#.", "#:"}},
         {"A on: a new message keeps the template's automatic comments",
          {.A = true},
@@ -95,14 +95,14 @@ TEST(MergeCatalogue, Matches) {
         {"similar msgid takes the translation fuzzy; an untranslated old entry is never used",
          {.similar = true, .measure = 4},
          "msgid \"Robert\"\nmsgstr \"Robert DE\"\n\nmsgid \"Tymczak\"\nmsgstr \"\"\n",
-         "msgid \"Rupert\"\nmsgstr \"\"\n\nmsgid \"Tymczakk\"\nmsgstr \"\"\n",
-         {"#, fuzzy\nmsgid \"Rupert\"\nmsgstr \"Robert DE\"", "msgid \"Tymczakk\"\nmsgstr \"\""},
+         "msgid \"Roberts\"\nmsgstr \"\"\n\nmsgid \"Tymczakk\"\nmsgstr \"\"\n",
+         {"#, fuzzy\nmsgid \"Roberts\"\nmsgstr \"Robert DE\"", "msgid \"Tymczakk\"\nmsgstr \"\""},
          {"#| msgid"}},
         {"previous msgid of a similar match on request",
          {.similar = true, .previous = true, .measure = 4},
          "msgid \"Robert\"\nmsgstr \"Robert DE\"\n",
-         "msgid \"Rupert\"\nmsgstr \"\"\n",
-         {"#, fuzzy\n#| msgid \"Robert\"\nmsgid \"Rupert\"\nmsgstr \"Robert DE\""},
+         "msgid \"Roberts\"\nmsgstr \"\"\n",
+         {"#, fuzzy\n#| msgid \"Robert\"\nmsgid \"Roberts\"\nmsgstr \"Robert DE\""},
          {}},
         {"a similar match is never the header; a plural one gives a singular its first form",
          {.similar = true, .measure = 4},
@@ -714,5 +714,70 @@ TEST(MergeCatalogue, PluralFormatsAreJudgedForTheWholeFileAsTheCheckJudgesThem) 
         int errors = 0;
         for (const TCheckReport& r : CheckFile(old)) errors += r.Check == format;
         EXPECT_EQ(errors, n.FormatMisfits) << lenient;
+    }
+}
+
+// Similar matches as msgmerge makes them, case by case against msgmerge itself: a text of four
+// characters or more is only guessed from one sharing four characters in a row with it, a shorter
+// one from a text whose length in bytes can reach the threshold, and a guess from another context
+// must be above the threshold, not just at it.
+TEST(MergeCatalogue, SimilarMatchesAreTheOnesMsgmergeMakes) {
+    struct Case {
+        const char* title;
+        QByteArray old, pot;
+        const char* translation;  // of the template's one message; nullptr for none
+    };
+    const Case cases[] = {
+        {"a text holding an old one whole but no 4-gram of it", "msgid \"n/a\"\nmsgstr \"n/d\"\n",
+         "msgid \"n/a.\"\nmsgstr \"\"\n", nullptr},
+        {"another case of one letter, nothing else shared", "msgid \"Loop\"\nmsgstr \"Boucle\"\n",
+         "msgid \"loop\"\nmsgstr \"\"\n", nullptr},
+        {"a longer text sharing 4-grams", "msgid \"Open the file\"\nmsgstr \"Ouvrir le fichier\"\n",
+         "msgid \"Open the files\"\nmsgstr \"\"\n", "Ouvrir le fichier"},
+        {"a text too short for a 4-gram, from a shorter one", "msgid \"OK\"\nmsgstr \"Gut\"\n",
+         "msgid \"OK!\"\nmsgstr \"\"\n", "Gut"},
+        {"a text too short for a 4-gram, from a longer one", "msgid \"abcd\"\nmsgstr \"X\"\n",
+         "msgid \"abc\"\nmsgstr \"\"\n", "X"},
+        {"a short text and a longer one of more bytes than can reach the threshold",
+         "msgid \"ab\xC3\xA9\xC3\xA9\"\nmsgstr \"X\"\n", "msgid \"ab\"\nmsgstr \"\"\n", nullptr},
+        {"just at the threshold under another context", "msgctxt \"x\"\nmsgid \"abcdefKLMN\"\nmsgstr \"X\"\n",
+         "msgctxt \"y\"\nmsgid \"abcdefPQRS\"\nmsgstr \"\"\n", nullptr},
+        {"just at the threshold under the same context", "msgctxt \"y\"\nmsgid \"abcdefKLMN\"\nmsgstr \"Y\"\n",
+         "msgctxt \"y\"\nmsgid \"abcdefPQRS\"\nmsgstr \"\"\n", "Y"},
+        {"just at the threshold from a message without context", "msgid \"abcdefKLMN\"\nmsgstr \"N\"\n",
+         "msgctxt \"y\"\nmsgid \"abcdefPQRS\"\nmsgstr \"\"\n", "N"},
+        {"of equals the one sharing more 4-grams, though later in the file",
+         "msgid \"abcXefgh\"\nmsgstr \"1\"\n\nmsgid \"abcdefgX\"\nmsgstr \"2\"\n",
+         "msgid \"abcdefgh\"\nmsgstr \"\"\n", "2"},
+    };
+    const bool haveGnu = !platform::FindConsoleTool(QStringLiteral("msgmerge"), QString()).isEmpty();
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString old = dir.filePath(QStringLiteral("old.po")), pot = dir.filePath(QStringLiteral("t.pot")),
+                      out = dir.filePath(QStringLiteral("out.po")), gnu = dir.filePath(QStringLiteral("gnu.po"));
+        WriteBytes(old, kOldHeader + c.old);
+        WriteBytes(pot, kPotHeader + c.pot);
+        TMergeOptions opt;
+        opt.Similar = true;
+        opt.SimMeasure = 5;
+        opt.Generator = QStringLiteral("gen 1");
+        TRecordingIo io;
+        ASSERT_TRUE(MergeCatalogue(old, pot, out, opt, io)) << c.title;
+        // The template's message as a merge wrote it: its translation, and whether it is a guess.
+        auto merged = [&c](const QString& file) -> std::pair<QString, bool> {
+            TPoEntryList list;
+            EXPECT_EQ(list.LoadFromFile(file), 0) << c.title;
+            for (int i = 0; i < list.StoredCount(); ++i)
+                if (const TPoEntry* e = list.Stored(i); !e->IsHeader() && !e->Block) return {e->MsgStr, e->Fuzzy};
+            ADD_FAILURE() << c.title << ": no message in " << file.toStdString();
+            return {};
+        };
+        const auto ours = merged(out);
+        EXPECT_EQ(ours.first, c.translation ? QString::fromUtf8(c.translation) : QString()) << c.title;
+        EXPECT_EQ(ours.second, c.translation != nullptr) << c.title;
+        if (!haveGnu) continue;
+        const auto r = testsupport::Run(QStringLiteral("msgmerge"), {QStringLiteral("-q"), old, pot, QStringLiteral("-o"), gnu});
+        ASSERT_EQ(r.exitCode, 0) << c.title;
+        EXPECT_EQ(merged(gnu), ours) << c.title;
     }
 }
