@@ -353,6 +353,16 @@ int TPoEntryList::LoadFromFile(const QString& filename, bool replaceInvalid, boo
         bytes_ = reader.Bytes();
         endSpan(bytes_.size());
         format_.Wrap = DetectWrap(bytes_);
+        // The file's own place for fuzzy: after the format flags when each fuzzy entry that has
+        // format flags puts it after them, and at least one does.
+        bool afterFormat = false;
+        for (size_t i = 0; i < store_.size(); ++i) {
+            const TPoEntry& e = store_[i];
+            if (!e.Fuzzy || e.FuzzyAt < 0 || e.FormatFlagsEnd() == 0) continue;
+            afterFormat = e.FuzzyAt >= e.FormatFlagsEnd();
+            if (!afterFormat) break;
+        }
+        format_.FuzzyPlace = afterFormat ? TPoFuzzyPlace::AsReadAfterFormat : TPoFuzzyPlace::AsRead;
         readFormat_ = format_;
     }
     if (FLoaded) {

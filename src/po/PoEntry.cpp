@@ -11,12 +11,19 @@ void TPoEntry::Clear() {
     MsgId.clear();
     MsgStr.clear();
     Flags.clear();
+    FuzzyAt = -1;
     IdEntry = -1;
     IdLine = 0;
     StrLine = 0;
     Fuzzy = false;
     Block = false;
     Merged = false;
+}
+
+qsizetype TPoEntry::FormatFlagsEnd() const {
+    for (qsizetype i = Flags.size(); i > 0; --i)
+        if (Flags[i - 1].endsWith(u"-format")) return i;
+    return 0;
 }
 
 bool TPoEntry::IsUntranslated() const {

@@ -174,6 +174,9 @@ public:
     bool Block = false;
     // The flags of the "#," lines other than fuzzy, each once, in the order first met.
     TPoLines Flags;
+    // How many of Flags stood before fuzzy on the line read; -1 when it was not read fuzzy. Layout
+    // only: it tells a file kept in its layout where fuzzy goes back, and is no part of the contents.
+    qint32 FuzzyAt = -1;
 
     void Assign(const TPoEntry& po) { *this = po; }
     void Clear();
@@ -183,6 +186,9 @@ public:
     bool SameIdentity(const std::optional<QString>& ctxt, const QString& msgId) const {
         return MsgId == msgId && MsgCtxt == ctxt;
     }
+    // How many of Flags come before the place after the last format flag ("c-format", "no-c-format",
+    // "object-pascal-format"...): 0 when there is none.
+    qsizetype FormatFlagsEnd() const;
     // True when every form of MsgStr is empty (a plural entry holds only NULs then).
     bool IsUntranslated() const;
     // A hash of everything the entry writes: texts, comments, flags and kind.

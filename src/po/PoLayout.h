@@ -14,10 +14,17 @@
 // keeps its own, so that the entries written anew look like their neighbours.
 enum class TPoWrap { Suite, Gnu, None };
 
+// Where the fuzzy flag of an entry written anew goes among its other flags. GNU's tools, and the
+// suite's layout, put it first. A file kept in its layout keeps it where each entry had it; one that
+// gains it gets it first, or after its format flags where the file's fuzzy entries all have it
+// there (Lazarus writes "#, object-pascal-format, fuzzy, badformat").
+enum class TPoFuzzyPlace { First, AsRead, AsReadAfterFormat };
+
 struct TPoFileFormat {
     QString Charset = QStringLiteral("UTF-8");
     bool CrLf = false;
     TPoWrap Wrap = TPoWrap::Suite;
+    TPoFuzzyPlace FuzzyPlace = TPoFuzzyPlace::First;
 };
 
 // The layout of a file's long strings, judged from its lines: first pieces on the keyword's line

@@ -639,6 +639,7 @@ QString TPoReader::Impl::DecodeLine(const Line& l) {
 void TPoReader::Impl::AddFlags(QStringView flags) {
     // For GNU's tools each "#," line replaces the flags of the lines before it.
     entry.Fuzzy = false;
+    entry.FuzzyAt = -1;
     entry.Flags.clear();
     // Flags are separated by commas and blanks, as for GNU's tools; like them, only "fuzzy" in lower
     // case marks the entry fuzzy, wherever it stands. Other words are kept as flags.
@@ -652,9 +653,10 @@ void TPoReader::Impl::AddFlags(QStringView flags) {
         while (i < flags.size() && !separator(flags[i])) ++i;
         const QStringView flag = flags.sliced(start, i - start);
         if (flag.isEmpty()) continue;
-        if (flag == u"fuzzy")
+        if (flag == u"fuzzy") {
+            if (!entry.Fuzzy) entry.FuzzyAt = qint32(entry.Flags.size());
             entry.Fuzzy = true;
-        else if (!entry.Flags.contains(flag))
+        } else if (!entry.Flags.contains(flag))
             entry.Flags.append(flag.toString());
     }
 }

@@ -392,22 +392,38 @@ void PutComments(Out& out, const QStringList& list, CommentPart part) {
     }
 }
 
+// The place of fuzzy among the other flags of e, as a count of the flags before it.
+qsizetype FuzzyPlace(const TPoEntry& e, TPoFuzzyPlace place) {
+    qsizetype at = 0;
+    if (place != TPoFuzzyPlace::First && e.FuzzyAt >= 0)
+        at = std::min<qsizetype>(e.FuzzyAt, e.Flags.size());
+    else if (place == TPoFuzzyPlace::AsReadAfterFormat)
+        at = e.FormatFlagsEnd();
+    // Never between "range:" and its value, which go out as one flag.
+    if (at > 0 && at < e.Flags.size() && e.Flags[at - 1] == QLatin1String("range:")) ++at;
+    return at;
+}
+
 template <class Out>
 void PutEntry(Out& out, const TPoEntry& e, bool writeComments, TPoWrap wrap = TPoWrap::Suite,
-              bool blankAfter = true) {
+              bool blankAfter = true, TPoFuzzyPlace fuzzyPlace = TPoFuzzyPlace::First) {
     if (writeComments) {
         PutComments(out, e.UserCommentList, CommentPart::All);
         PutComments(out, e.AutoCommentList, CommentPart::ExceptPrevious);
     }
     if (e.Fuzzy || !e.Flags.isEmpty()) {
-        out.Ascii(QLatin1StringView(e.Fuzzy ? "#, fuzzy" : "#"));
+        const qsizetype fuzzyAt = e.Fuzzy ? FuzzyPlace(e, fuzzyPlace) : -1;
+        out.Ascii('#');
         for (qsizetype i = 0; i < e.Flags.size(); ++i) {
+            if (i == fuzzyAt) out.Ascii(QLatin1StringView(", fuzzy"));
             // The reader splits "range: 0..20" at its blank; it goes out as one flag again.
             const bool rangeValue = i > 0 && e.Flags[i - 1] == QLatin1String("range:");
             out.Ascii(QLatin1StringView(rangeValue ? " " : ", "));
             out.Text(e.Flags[i]);
         }
-        EndCommentLine(out, e.Flags.isEmpty() ? QStringView() : QStringView(e.Flags[e.Flags.size() - 1]));
+        if (fuzzyAt == e.Flags.size()) out.Ascii(QLatin1StringView(", fuzzy"));
+        EndCommentLine(out, e.Flags.isEmpty() || fuzzyAt == e.Flags.size() ? QStringView()
+                                                                            : QStringView(e.Flags[e.Flags.size() - 1]));
     }
     // Previous-msgid lines must follow the flag line, or the file is no longer valid PO.
     if (writeComments) PutComments(out, e.AutoCommentList, CommentPart::Previous);
@@ -609,12 +625,13 @@ void TPoWriter::Put(const TPoEntry& entry, bool writeComments, bool blankAfter) 
     d->atLineStart = true;
     if (d->utf8) {
         // UTF-8 holds every character: no text to check, so straight into the bytes.
-        PutEntry(*d->utf8, entry, writeComments, d->wrap, blankAfter);
+        PutEntry(*d->utf8, entry, writeComments, d->wrap, blankAfter, d->format.FuzzyPlace);
         d->Flush();
         return;
     }
     d->text.resize(0);
-    po_detail::AppendEntry(d->text, entry, writeComments, d->wrap, blankAfter);
+    TextOut text(d->text);
+    PutEntry(text, entry, writeComments, d->wrap, blankAfter, d->format.FuzzyPlace);
     const qsizetype bad = d->charset.Encode(d->text, d->out, d->crLf);
     if (bad >= 0) {
         const char32_t c = d->text[bad].isHighSurrogate() && bad + 1 < d->text.size()

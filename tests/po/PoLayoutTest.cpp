@@ -52,13 +52,46 @@ TEST(PoLayout, UnchangedEntriesStayAsReadChangedOnesTakeTheFilesLayout) {
                            "msgid \"four\"\nmsgstr \"4\"\n\n"
                            "msgid \"five\"\nmsgstr \"5\"\n\n"
                            "#~ msgid \"old\"\n#~ msgstr \"alt\"\n";
+    const QByteArray lazarus = kHeader +
+                               "#, object-pascal-format, fuzzy, badformat\nmsgid \"a\"\nmsgstr \"x\"\n\n"
+                               "#, object-pascal-format, fuzzy\nmsgid \"b\"\nmsgstr \"B\"\n\n"
+                               "#, object-pascal-format, badformat\nmsgid \"c\"\nmsgstr \"C\"\n\n"
+                               "msgid \"d\"\nmsgstr \"D\"\n\n"
+                               "#, badformat\nmsgid \"e\"\nmsgstr \"E\"\n";
+    const QByteArray gnuFlags = kHeader +
+                                "#, fuzzy, c-format\nmsgid \"a\"\nmsgstr \"x\"\n\n"
+                                "#, c-format, no-wrap\nmsgid \"b\"\nmsgstr \"B\"\n";
     const QByteArray hdrLate = "# loose\n\nmsgid \"a\"\nmsgstr \"b\"\n\n" + kHeader + "msgid \"c\"\nmsgstr \"d\"\n";
     for (const Case& c : {
              Case{"nothing changed", odd, [](TPoEntryList&) {}, odd},
              Case{"one entry filled", odd,
                   [](TPoEntryList& l) { Message(l, "c")->MsgStr = QStringLiteral("e"); },
                   QByteArray(odd).replace("#, c-format,   fuzzy\nmsgid \"c\"\nmsgstr \"d\"\n",
-                                          "#, fuzzy, c-format\nmsgid \"c\"\nmsgstr \"e\"\n")},
+                                          "#, c-format, fuzzy\nmsgid \"c\"\nmsgstr \"e\"\n")},
+             // Flags keep the order read; one that gains fuzzy gets it where the file's fuzzy
+             // entries have it: after the format flags in Lazarus's files, first in GNU's.
+             Case{"flags of a Lazarus file", lazarus,
+                  [](TPoEntryList& l) {
+                      Message(l, "a")->MsgStr = QStringLiteral("A");
+                      Message(l, "b")->Fuzzy = false;
+                      Message(l, "c")->Fuzzy = true;
+                      Message(l, "d")->Fuzzy = true;
+                      Message(l, "e")->Fuzzy = true;
+                  },
+                  kHeader +
+                      "#, object-pascal-format, fuzzy, badformat\nmsgid \"a\"\nmsgstr \"A\"\n\n"
+                      "#, object-pascal-format\nmsgid \"b\"\nmsgstr \"B\"\n\n"
+                      "#, object-pascal-format, fuzzy, badformat\nmsgid \"c\"\nmsgstr \"C\"\n\n"
+                      "#, fuzzy\nmsgid \"d\"\nmsgstr \"D\"\n\n"
+                      "#, fuzzy, badformat\nmsgid \"e\"\nmsgstr \"E\"\n"},
+             Case{"flags of a GNU file", gnuFlags,
+                  [](TPoEntryList& l) {
+                      Message(l, "a")->MsgStr = QStringLiteral("A");
+                      Message(l, "b")->Fuzzy = true;
+                  },
+                  kHeader +
+                      "#, fuzzy, c-format\nmsgid \"a\"\nmsgstr \"A\"\n\n"
+                      "#, fuzzy, c-format, no-wrap\nmsgid \"b\"\nmsgstr \"B\"\n"},
              Case{"every way of changing an entry", six,
                   [](TPoEntryList& l) {
                       Message(l, "one")->UserCommentList.append(QStringLiteral("# new note"));
