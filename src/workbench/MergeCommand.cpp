@@ -392,7 +392,8 @@ void TMerge::KeepObsolete() {
     for (const int i : left) {
         TPoEntry* e = C_.Stored(i);
         if (e->Block) {
-            if (e->HistCommentList.isEmpty()) continue;  // comments that belonged to no message
+            // Comments that belong to no message are the translator's too: they stay where they
+            // stood, as the obsolete records do.
             obsolete_.emplace_back(*e, true);
         } else {
             TPoEntry F = *e;
@@ -429,14 +430,45 @@ void TMerge::Write(const QString& translation, const QString& templ, const QStri
             case TEntryState::NoMessage: break;
         }
     }
-    n_.Obsolete = int(obsolete_.size());
+    // A comment block holds no message: it is no obsolete one.
+    n_.Obsolete = int(std::count_if(obsolete_.begin(), obsolete_.end(),
+                                    [](const auto& o) { return !o.first.HistCommentList.isEmpty(); }));
     // Each entry in the place of the one of the translation it stands for, when there is one.
     std::vector<TPoEntryList::TPlaced> placed;
     placed.reserve(out_.size() + obsolete_.size());
-    for (const TPoEntry& e : out_) placed.push_back({&e, C_.StoredIndex(e), true});
+    // A comment block that stood before a message the merge keeps goes before it again; the others
+    // stay among the obsolete records, where they stood too.
+    std::vector<std::vector<size_t>> leading;  // per entry of out_, the blocks of obsolete_ before it
+    std::vector<bool> moved(obsolete_.size(), false);
+    if (std::any_of(obsolete_.begin(), obsolete_.end(), [](const auto& o) { return o.first.HistCommentList.isEmpty(); })) {
+        QHash<int, size_t> outAt;  // the stored entry a merged message stands for -> its place in out_
+        for (size_t k = 0; k < out_.size(); ++k)
+            if (const int read = C_.StoredIndex(out_[k]); read >= 0) outAt.insert(read, k);
+        leading.resize(out_.size());
+        for (size_t k = 0; k < obsolete_.size(); ++k) {
+            if (!obsolete_[k].first.HistCommentList.isEmpty()) continue;
+            const int read = C_.StoredIndex(obsolete_[k].first);
+            if (const auto it = outAt.constFind(read + 1); read >= 0 && it != outAt.constEnd()) {
+                leading[*it].push_back(k);
+                moved[k] = true;
+            }
+        }
+    }
     // A character the charset cannot hold is named with the file it came from.
-    for (const auto& [e, comments] : obsolete_)
-        placed.push_back({&e, C_.StoredIndex(e), comments, placed.size() == out_.size() ? &translation : nullptr});
+    for (size_t k = 0; k < out_.size(); ++k) {
+        const bool blocks = !leading.empty() && !leading[k].empty();
+        if (blocks)
+            for (const size_t b : leading[k])
+                placed.push_back({&obsolete_[b].first, C_.StoredIndex(obsolete_[b].first), true, &translation});
+        placed.push_back({&out_[k], C_.StoredIndex(out_[k]), true, blocks ? &templ : nullptr});
+    }
+    bool first = true;
+    for (size_t k = 0; k < obsolete_.size(); ++k) {
+        if (moved[k]) continue;
+        const auto& [e, comments] = obsolete_[k];
+        placed.push_back({&e, C_.StoredIndex(e), comments, first ? &translation : nullptr});
+        first = false;
+    }
     n_.UpToDate = C_.WritesAsRead(placed, format);
     const bool inPlace = QFileInfo(output).absoluteFilePath() == QFileInfo(translation).absoluteFilePath() ||
                          (QFileInfo::exists(output) &&

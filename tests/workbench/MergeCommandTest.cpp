@@ -781,3 +781,67 @@ TEST(MergeCatalogue, SimilarMatchesAreTheOnesMsgmergeMakes) {
         EXPECT_EQ(merged(gnu), ours) << c.title;
     }
 }
+
+// Comments that belong to no message (a note before a message with a blank line between, between
+// obsolete records, at the end) are the translator's: kept where obsolete records are kept, in
+// their places, so a merge with nothing to do writes nothing; dropped with the records otherwise.
+TEST(MergeCatalogue, CommentBlocksWithoutAMessage) {
+    const QByteArray header = "msgid \"\"\nmsgstr \"\"\n\"POT-Creation-Date: 2024-01-02 03:04+0000\\n\"\n"
+                              "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    const QByteArray translation = header +
+                                   "# about the menu\n\nmsgid \"Open\"\nmsgstr \"Auf\"\n\nmsgid \"Close\"\nmsgstr \"Zu\"\n\n"
+                                   "#~ msgid \"Gone\"\n#~ msgstr \"Weg\"\n\n# between records\n\n"
+                                   "#~ msgid \"Gone too\"\n#~ msgstr \"Auch weg\"\n\n# the end\n# of the file\n";
+    const QByteArray pot = kPotHeader + "msgid \"Open\"\nmsgstr \"\"\n\nmsgid \"Close\"\nmsgstr \"\"\n";
+    struct Case {
+        const char* title;
+        bool obsolete;
+        QByteArray pot;
+        QByteArray written;  // nullptr: the translation as it was, not written at all
+        int obsoleteCount;
+    };
+    const Case cases[] = {
+        {"kept with obsolete records: nothing to do", true, pot, QByteArray(), 2},
+        {"kept with obsolete records, in their places, when a message is added", true,
+         pot + "\nmsgid \"New\"\nmsgstr \"\"\n",
+         "# about the menu\n\nmsgid \"Open\"\nmsgstr \"Auf\"\n\nmsgid \"Close\"\nmsgstr \"Zu\"\n\nmsgid \"New\"\nmsgstr \"\"\n\n"
+         "#~ msgid \"Gone\"\n#~ msgstr \"Weg\"\n\n# between records\n\n"
+         "#~ msgid \"Gone too\"\n#~ msgstr \"Auch weg\"\n\n# the end\n# of the file\n",
+         2},
+        {"dropped with the obsolete records", false, pot,
+         "msgid \"Open\"\nmsgstr \"Auf\"\n\nmsgid \"Close\"\nmsgstr \"Zu\"\n", 0},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString T = dir.filePath(QStringLiteral("de.po")), P = dir.filePath(QStringLiteral("t.pot"));
+        WriteBytes(T, translation);
+        WriteBytes(P, c.pot);
+        const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+        {
+            QFile f(T);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.setFileTime(old, QFileDevice::FileModificationTime);
+        }
+        TMergeOptions opt;
+        opt.Obsolete = c.obsolete;
+        opt.Generator = QStringLiteral("gen 1");
+        TRecordingIo io;
+        TMergeCounts n;
+        ASSERT_TRUE(MergeCatalogue(T, P, T, opt, io, &n)) << c.title;
+        EXPECT_EQ(n.Obsolete, c.obsoleteCount) << c.title;
+        const QByteArray bytes = ReadBytes(T);
+        if (c.written.isNull()) {
+            EXPECT_TRUE(n.UpToDate) << c.title;
+            EXPECT_EQ(bytes, translation) << c.title;
+            EXPECT_EQ(QFileInfo(T).lastModified(), old) << c.title;
+            continue;
+        }
+        EXPECT_FALSE(n.UpToDate) << c.title;
+        EXPECT_TRUE(bytes.endsWith(c.written)) << c.title << "\n" << bytes.constData();
+        // Merged again with nothing more to do: up to date.
+        n = TMergeCounts();
+        ASSERT_TRUE(MergeCatalogue(T, P, T, opt, io, &n)) << c.title;
+        EXPECT_TRUE(n.UpToDate) << c.title;
+        EXPECT_EQ(ReadBytes(T), bytes) << c.title;
+    }
+}
