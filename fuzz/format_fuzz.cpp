@@ -27,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (selector & 8) flags << QStringLiteral("range:") << parts.value(3);
     if (selector & 32) flags << QStringLiteral("python-format");
     if (selector & 64) flags << QStringLiteral("sh-format");
+    if (selector & 128) flags << QStringLiteral("python-brace-format");
 
-    for (const TFormatKind kind : {TFormatKind::Pascal, TFormatKind::C, TFormatKind::Python, TFormatKind::Shell}) {
+    for (const TFormatKind kind :
+         {TFormatKind::Pascal, TFormatKind::C, TFormatKind::Python, TFormatKind::Shell, TFormatKind::PythonBrace}) {
         QString reason;
         const auto id = ParseFormat(kind, msgId, &reason);
         const auto str = ParseFormat(kind, msgStr, &reason);

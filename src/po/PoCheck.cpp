@@ -386,7 +386,8 @@ private:
         if (!singular.isEmpty()) CheckNewlines(e, line, singular, nul < 0 ? nullptr : &plural, forms);
         bool misfit = false;
         if (Wanted(FormatFlag(TFormatKind::C)) || Wanted(FormatFlag(TFormatKind::Pascal)) ||
-            Wanted(FormatFlag(TFormatKind::Python)) || Wanted(FormatFlag(TFormatKind::Shell)) || Wanted(kBadFormat)) {
+            Wanted(FormatFlag(TFormatKind::Python)) || Wanted(FormatFlag(TFormatKind::Shell)) ||
+            Wanted(FormatFlag(TFormatKind::PythonBrace)) || Wanted(kBadFormat)) {
             for (const TFormatProblem& p : formats.Problems(e)) {
                 misfit = true;
                 Add(e, line, FormatFlag(p.Kind), p.Text, nul < 0 ? singular : plural,
@@ -502,6 +503,7 @@ const QStringList& CheckNames() {
                                       FormatFlag(TFormatKind::C),
                                       FormatFlag(TFormatKind::Python),
                                       FormatFlag(TFormatKind::Shell),
+                                      FormatFlag(TFormatKind::PythonBrace),
                                       kNewlines,
                                       kPluralForms,
                                       kDuplicates,
@@ -519,7 +521,8 @@ const QStringList& CheckNames() {
 
 bool IsErrorCheck(const QString& name) {
     return name == FormatFlag(TFormatKind::Pascal) || name == FormatFlag(TFormatKind::C) ||
-           name == FormatFlag(TFormatKind::Python) || name == FormatFlag(TFormatKind::Shell) || name == kNewlines ||
+           name == FormatFlag(TFormatKind::Python) || name == FormatFlag(TFormatKind::Shell) ||
+           name == FormatFlag(TFormatKind::PythonBrace) || name == kNewlines ||
            name == kPluralForms || name == kDuplicates || name == kMissingHeader;
 }
 

@@ -27,7 +27,12 @@ struct TParseError {
         NonAsciiVariable,
         ShellSyntax,
         ContextDependentVariable,
-        EmptyVariable
+        EmptyVariable,
+        FieldStart,
+        GetattrStart,
+        GetitemStart,
+        NoNesting,
+        UnterminatedField
     } kind;
     quint32 a = 0;  // directive or argument number
     quint32 b = 0;  // the ignored argument, the conversion character
@@ -87,6 +92,22 @@ QString ReasonText(const TParseError& e) {
             return _("The string refers to a shell variable whose value may be different inside shell functions.");
         case TParseError::EmptyVariable:
             return _("The string refers to a shell variable with an empty name.");
+        case TParseError::FieldStart:
+        case TParseError::GetattrStart:
+        case TParseError::GetitemStart: {
+            const QString text = SafeFormat(
+                e.kind == TParseError::FieldStart     ? _("In the directive number %u, '%s' cannot start a field name.")
+                : e.kind == TParseError::GetattrStart ? _("In the directive number %u, '%s' cannot start a getattr argument.")
+                                                      : _("In the directive number %u, '%s' cannot start a getitem argument."),
+                // A byte of a longer character comes out of msgfmt alone, no character of its own.
+                {e.a, e.b < 0x80 ? QString(QChar(char16_t(e.b))) : QString(QChar::ReplacementCharacter)});
+            // msgfmt's message stops where it would print the end of the string as the character.
+            return e.b == 0 ? text.left(text.indexOf(u'\'') + 1) : text;
+        }
+        case TParseError::NoNesting:
+            return SafeFormat(_("In the directive number %u, no more nesting is allowed in a format specifier."), {e.a});
+        case TParseError::UnterminatedField:
+            return SafeFormat(_("In the directive number %u, there is an unterminated format directive."), {e.a});
     }
     return QString();
 }
@@ -647,6 +668,136 @@ std::optional<TFormatSpec> ParseShell(QStringView s, TParseError& error) {
     return spec;
 }
 
+// ---- Python's str.format(): {name[.attr or [key]][:spec]} ----
+
+// The string is read as UTF-8 bytes, as msgfmt reads it: a fill character of several bytes is then
+// no fill character, and the names compare byte by byte.
+class TBraceParser {
+public:
+    TBraceParser(const QByteArray& s, TFormatSpec& spec) : s_(s), spec_(spec) {}
+
+    std::optional<TParseError> Run() {
+        for (qsizetype i = 0; i < s_.size();) {
+            if (s_[i] != '{') {
+                ++i;
+                continue;
+            }
+            if (auto e = Directive(i, true)) return e;
+        }
+        return std::nullopt;
+    }
+
+private:
+    char At(qsizetype i) const { return i < s_.size() ? s_[i] : '\0'; }
+    static bool Alpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+    bool Named(qsizetype& i) const {
+        if (!Alpha(At(i))) return false;
+        while (Alpha(At(i)) || Digit(At(i))) ++i;
+        return true;
+    }
+    bool Numeric(qsizetype& i) const {
+        if (!Digit(At(i))) return false;
+        while (Digit(At(i))) ++i;
+        return true;
+    }
+    TParseError Error(TParseError::Kind kind, qsizetype at = -1) const {
+        return {kind, quint32(spec_.Directives), at < 0 ? 0u : quint32(uchar(At(at)))};
+    }
+
+    // i at the "{"; after it on success. A nested directive (the whole format spec) names no argument.
+    std::optional<TParseError> Directive(qsizetype& i, bool toplevel) {
+        qsizetype j = i + 1;
+        if (At(j) == '{') {
+            i = j + 1;
+            return std::nullopt;
+        }
+        const qsizetype nameStart = j;
+        if (!Named(j) && !Numeric(j)) return Error(TParseError::FieldStart, j);
+        // Attributes and items, in a chain ("{user.names[0]}").
+        for (;;) {
+            if (At(j) == '.') {
+                ++j;
+                if (!Named(j)) return Error(TParseError::GetattrStart, j);
+            } else if (At(j) == '[') {
+                ++j;
+                if (!Named(j) && !Numeric(j)) return Error(TParseError::GetitemStart, j);
+                if (At(j++) != ']') return TParseError{TParseError::EndInDirective};
+            } else {
+                break;
+            }
+        }
+        if (At(j) == ':') {
+            if (!toplevel) return Error(TParseError::NoNesting);
+            ++j;
+            if (At(j) == '{') {
+                if (auto e = Directive(j, false)) return e;
+                if (At(j) != '}') return TParseError{TParseError::EndInDirective};
+            } else {
+                auto align = [](char c) { return c == '<' || c == '>' || c == '=' || c == '^'; };
+                if (align(At(j + 1)))
+                    j += 2;
+                else if (align(At(j)))
+                    ++j;
+                if (At(j) == '+' || At(j) == '-' || At(j) == ' ') ++j;
+                if (At(j) == '#') ++j;
+                if (At(j) == '0') ++j;
+                while (Digit(At(j))) ++j;
+                if (At(j) == '.') {
+                    ++j;
+                    while (Digit(At(j))) ++j;
+                }
+                if (At(j) != '\0' && QByteArrayView("bcdoxXneEfFgG%").contains(At(j))) ++j;
+                if (At(j) != '}') return TParseError{TParseError::EndInDirective};
+            }
+        }
+        if (At(j) != '}') return Error(TParseError::UnterminatedField);
+        if (toplevel) {
+            // The name is all up to the closing brace, format spec included, as msgfmt compares it.
+            spec_.Named.push_back({s_.mid(nameStart, j - nameStart), 0});
+            ++spec_.Directives;
+            ++spec_.Arguments;
+        }
+        i = j + 1;
+        return std::nullopt;
+    }
+
+    const QByteArray& s_;
+    TFormatSpec& spec_;
+};
+
+std::optional<TFormatSpec> ParsePythonBrace(QStringView s, TParseError& error) {
+    TFormatSpec spec;
+    const QByteArray bytes = s.toUtf8();
+    if (auto e = TBraceParser(bytes, spec).Run()) {
+        error = *e;
+        return std::nullopt;
+    }
+    std::sort(spec.Named.begin(), spec.Named.end(),
+              [](const TFormatNamedArg& a, const TFormatNamedArg& b) { return a.Name < b.Name; });
+    spec.Named.erase(std::unique(spec.Named.begin(), spec.Named.end(),
+                                 [](const TFormatNamedArg& a, const TFormatNamedArg& b) { return a.Name == b.Name; }),
+                     spec.Named.end());
+    return spec;
+}
+
+// Names only, and only strictly: a form used for few numbers may leave out a name and add one.
+QString CompareBrace(const TFormatSpec& id, const TFormatSpec& str, bool strict, const QString& idName,
+                     const QString& strName) {
+    if (!strict) return QString();
+    const std::vector<TFormatNamedArg>& a = id.Named;
+    const std::vector<TFormatNamedArg>& b = str.Named;
+    for (size_t i = 0, j = 0; i < a.size() || j < b.size(); ++i, ++j) {
+        if (i >= a.size() || (j < b.size() && b[j].Name < a[i].Name))
+            return SafeFormat(_("a format specification for argument '%s' doesn't exist in '%s'"),
+                              {QString::fromUtf8(b[j].Name), idName});
+        if (j >= b.size() || a[i].Name < b[j].Name)
+            return SafeFormat(_("a format specification for argument '%s' doesn't exist in '%s'"),
+                              {QString::fromUtf8(a[i].Name), strName});
+    }
+    return QString();
+}
+
 QString KindName(TFormatKind kind) {
     switch (kind) {
         case TFormatKind::Pascal:
@@ -657,6 +808,8 @@ QString KindName(TFormatKind kind) {
             return QStringLiteral("Python");
         case TFormatKind::Shell:
             return QStringLiteral("Shell");
+        case TFormatKind::PythonBrace:
+            return QStringLiteral("Python brace");
     }
     return QString();
 }
@@ -695,6 +848,8 @@ QString FormatFlag(TFormatKind kind) {
             return QStringLiteral("python-format");
         case TFormatKind::Shell:
             return QStringLiteral("sh-format");
+        case TFormatKind::PythonBrace:
+            return QStringLiteral("python-brace-format");
     }
     return QString();
 }
@@ -715,6 +870,9 @@ std::optional<TFormatSpec> ParseFormat(TFormatKind kind, QStringView s, QString*
         case TFormatKind::Shell:
             spec = ParseShell(s, error);
             break;
+        case TFormatKind::PythonBrace:
+            spec = ParsePythonBrace(s, error);
+            break;
     }
     if (!spec && reason) *reason = ReasonText(error);
     return spec;
@@ -732,6 +890,7 @@ QString CompareFormats(TFormatKind kind, const TFormatSpec& id, const TFormatSpe
     // add a name.
     if (kind == TFormatKind::Python || kind == TFormatKind::Shell)
         return ComparePython(id, str, strict, idName, strName);
+    if (kind == TFormatKind::PythonBrace) return CompareBrace(id, str, strict, idName, strName);
     const std::vector<TFormatArg>& a = id.Args;
     const std::vector<TFormatArg>& b = str.Args;
     if (kind == TFormatKind::C) {
@@ -777,7 +936,8 @@ std::vector<TFormatProblem> CheckEntryFormats(const QStringList& flags, const QS
     const bool pluralTranslations = forms.size() > 1;
     const auto range = Range(flags);
     // In msgfmt's order of the kinds, so that an entry with several flags is reported as there.
-    for (const TFormatKind kind : {TFormatKind::C, TFormatKind::Shell, TFormatKind::Python, TFormatKind::Pascal}) {
+    for (const TFormatKind kind :
+         {TFormatKind::C, TFormatKind::Shell, TFormatKind::Python, TFormatKind::PythonBrace, TFormatKind::Pascal}) {
         const QString name = FormatFlag(kind);
         bool on = false;
         for (const QString& flag : flags)

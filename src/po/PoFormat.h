@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Format strings in catalogue entries: Object Pascal's Format(), C's printf(), Python's "%"
-// operator and the shell's variables as envsubst replaces them. A string is parsed
+// operator and str.format(), and the shell's variables as envsubst replaces them. A string is parsed
 // into the arguments it takes; a translation fits its msgid when it takes the same arguments with the
 // same types. The verdicts and the messages are those of GNU msgfmt --check-format, so that a catalogue
 // this suite passes also passes there.
@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-enum class TFormatKind { Pascal, C, Python, Shell };
+enum class TFormatKind { Pascal, C, Python, Shell, PythonBrace };
 
 // The flag that marks an entry's msgid as a format string of this kind ("object-pascal-format").
 QString FormatFlag(TFormatKind kind);

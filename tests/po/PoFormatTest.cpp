@@ -69,7 +69,8 @@ QMap<QString, QStringList> GnuVerdicts(const QString& file, const TPoEntryList& 
 
 QMap<QString, QStringList> OurVerdicts(const TPoEntryList& list, const QString& file) {
     const QStringList formats = {FormatFlag(TFormatKind::Pascal), FormatFlag(TFormatKind::C),
-                                 FormatFlag(TFormatKind::Python), FormatFlag(TFormatKind::Shell)};
+                                 FormatFlag(TFormatKind::Python), FormatFlag(TFormatKind::Shell),
+                                 FormatFlag(TFormatKind::PythonBrace)};
     QMap<QString, QStringList> verdicts;
     for (const TCheckReport& r : CheckCatalogue(list, file, formats))
         for (const TPoEntry* e = list.FindFirst(); e; e = list.FindNext(e))
@@ -361,6 +362,61 @@ TEST(PoFormat, ShellLikeMsgfmt) {
                                });
 }
 
+TEST(PoFormat, PythonBraceLikeMsgfmt) {
+    const char* B = "python-brace-format";
+    CompareWithMsgfmt(nullptr, {
+                                   // Fields by name or number, in any order; "{{" and "}}" are none.
+                                   {B, "a{0} {1}", nullptr, {"b{1} {0}"}},
+                                   {B, "a{name}", nullptr, {"b{name} {name}"}},
+                                   {B, "a{0} {1}", nullptr, {"b{0}"}},
+                                   {B, "a{0}", nullptr, {"b{0} {1}"}},
+                                   {B, "a{name}", nullptr, {"b{Name}"}},
+                                   {B, "a{{x}}", nullptr, {"b"}},
+                                   {B, "a{{x}} {0}", nullptr, {"b{0} }"}},
+                                   {B, "a{x}", nullptr, {"b"}},
+                                   {B, "a", nullptr, {"b{x}"}},
+                                   // An attribute, an item and the format spec are part of the name.
+                                   {B, "a{x.y}", nullptr, {"b{x.y}"}},
+                                   {B, "a{x.y}", nullptr, {"b{x}"}},
+                                   {B, "a{x[0]}", nullptr, {"b{x[0]}"}},
+                                   {B, "a{x[k]}", nullptr, {"b{x[j]}"}},
+                                   {B, "a{x:>10}", nullptr, {"b{x:>10}"}},
+                                   {B, "a{x:>10}", nullptr, {"b{x:<10}"}},
+                                   {B, "a{x:d}", nullptr, {"b{x}"}},
+                                   {B, "a{x:*^+#010.3f}", nullptr, {"b{x:*^+#010.3f}"}},
+                                   {B, "a{x:{y}}", nullptr, {"b{x:{y}}"}},
+                                   {B, "a{x:{y}}", nullptr, {"b{x}"}},
+                                   {B, "a{x:%}", nullptr, {"b{x:%}"}},
+                                   // Invalid translations, with msgfmt's reasons.
+                                   {B, "a{x}", nullptr, {"b{x"}},
+                                   {B, "a{x}", nullptr, {"b{"}},
+                                   {B, "a{x}", nullptr, {"b{}"}},
+                                   {B, "a{x}", nullptr, {"b{x} {-}"}},
+                                   {B, "a{x}", nullptr, {"b{x.}"}},
+                                   {B, "a{x}", nullptr, {"b{x.0}"}},
+                                   {B, "a{x}", nullptr, {"b{x[}"}},
+                                   {B, "a{x}", nullptr, {"b{x[-]}"}},
+                                   {B, "a{x}", nullptr, {"b{x[0}"}},
+                                   {B, "a{x}", nullptr, {"b{x.y.z}"}},
+                                   {B, "a{x}", nullptr, {"b{x[0][1]}"}},
+                                   {B, "a{x}", nullptr, {"b{x!r}"}},
+                                   {B, "a{x}", nullptr, {"b{x:10s}"}},
+                                   {B, "a{x}", nullptr, {"b{x:"}},
+                                   {B, "a{x}", nullptr, {"b{x:{y:5}}"}},
+                                   {B, "a{x}", nullptr, {"b{x:{y}z}"}},
+                                   {B, "a{x}", nullptr, {"b{x:{-}}"}},
+                                   {B, "a{x}", nullptr, {"b{\xc3\xa4}"}},
+                                   {B, "a{x}", nullptr, {"b{x:\xc3\xa4<5}"}},
+                                   // An invalid msgid binds its translation to nothing.
+                                   {B, "a{x!r}", nullptr, {"b"}},
+                                   // Not flagged, or flagged off: not checked.
+                                   {"no-python-brace-format", "a{x}", nullptr, {"b"}},
+                                   {"python-format", "a{x}", nullptr, {"b"}},
+                                   {"python-brace-format, python-format", "a{x} %s", nullptr, {"b%s"}},
+                                   {"python-format, python-brace-format", "a{x} %s", nullptr, {"b{x}"}},
+                               });
+}
+
 TEST(PoFormat, PluralFormsLikeMsgfmt) {
     const char* P = "object-pascal-format";
     const char* C = "c-format";
@@ -386,6 +442,9 @@ TEST(PoFormat, PluralFormsLikeMsgfmt) {
         {"python-format", "%.0s file", "%d files", {"%s Datei", "%d Dateien"}},
         {"sh-format", "one file", "$n files", {"eine Datei", "$n Dateien"}},
         {"sh-format", "one file", "$n files", {"$n Datei", "Dateien"}},
+        {"python-brace-format", "one file", "{n} files", {"eine Datei", "{n} Dateien"}},
+        {"python-brace-format", "one file", "{n} files", {"{n} {x} Datei", "{n} Dateien"}},
+        {"python-brace-format", "one file", "{n} files", {"eine Datei", "{m} Dateien"}},
     };
     CompareWithMsgfmt("nplurals=2; plural=(n != 1);", cases);
     // Slavic forms: the first form serves 1, 21, 31, ... and must keep the number.
