@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The check against GNU msgfmt -c on GNU gettext's own test inputs for the format kinds both check:
 # msgfmt-17 (a Python name left out of plural forms, with and without a range) as GNU writes it,
-# and the cases of format-python-2 and format-sh-2, each as a file of its own behind a full header.
+# and the cases of format-python-2, format-python-brace-2 and format-sh-2, each as a file of its own behind a full header.
 # Each file msgfmt -c refuses must fail `check`, and each file `check` fails must be one it refuses.
 # usage: bench/check_peer_inputs.sh [BUILD_DIR]
 set -eu
@@ -153,6 +153,29 @@ msgstr "xyz%e"
 # Invalid: type incompatibility for width
 msgid  "abc%g%*g"
 msgstr "xyz%*g%g"
+EOF
+cases python-brace python-brace-format <<'EOF'
+# Valid: same named arguments
+msgid  "abc{date}{time}"
+msgstr "xyz{date}{time}"
+# Valid: permutation
+msgid  "abc{x3}{x1}{x2}def"
+msgstr "xyz{x2}{x1}{x3}"
+# Invalid: missing argument
+msgid  "abc{x2}def{x1}"
+msgstr "xyz{x1}"
+# Invalid: missing argument
+msgid  "abc{x1}def{x2}"
+msgstr "xyz{x2}"
+# Valid: added argument (valid since "{zoo}" expands to itself)
+msgid  "abc{foo}def"
+msgstr "xyz{foo}uvw{zoo}"
+# Valid: multiple reuse of same argument
+msgid  "{foo} {bar} {baz}"
+msgstr "{baz} {bar} {foo} {bar}"
+# Valid: single reuse of same argument
+msgid  "{baz} {bar} {foo} {bar}"
+msgstr "{foo} {bar} {baz}"
 EOF
 cases sh sh-format <<'EOF'
 # Invalid: invalid msgstr
