@@ -43,7 +43,8 @@ int RunFormat(const QStringList& args) {
     if (streamed == TPoStreamed::Written) return ecOk;
     TPoEntryList& list = CatalogueUntilExit();
     // --force reads bytes that are not valid in the file's charset as U+FFFD and writes them so.
-    if (streamed == TPoStreamed::Refused || list.LoadFromFile(in, force, keepLayout) != 0) {
+    // What msgcat refuses is not written either: an obsolete entry beside its live twin too.
+    if (streamed == TPoStreamed::Refused || list.LoadFromFile(in, force, keepLayout, true) != 0) {
         Err(PoLoadErrorText(in, streamed == TPoStreamed::Refused ? refused : list.LoadError()));
         TPoEntryList lenient;
         if (!force && lenient.LoadFromFile(in, true, false) == 0 && lenient.InvalidBytes()) {

@@ -297,7 +297,7 @@ bool TPoEntryList::KeepsLayout(const TPoFileFormat& format) const {
     return !bytes_.isNull() && format.Charset == readFormat_.Charset && format.CrLf == readFormat_.CrLf;
 }
 
-int TPoEntryList::LoadFromFile(const QString& filename, bool replaceInvalid, bool keepLayout) {
+int TPoEntryList::LoadFromFile(const QString& filename, bool replaceInvalid, bool keepLayout, bool refuseObsoleteTwins) {
     Clear();
     FHeader = TPoHeader();
     HdChanged = false;
@@ -307,6 +307,7 @@ int TPoEntryList::LoadFromFile(const QString& filename, bool replaceInvalid, boo
     format_ = TPoFileFormat();
     sourceName_ = filename;
     TPoReader reader(filename, replaceInvalid, keepLayout);
+    if (!refuseObsoleteTwins) reader.AcceptObsoleteTwins();
     // Room for the entries a file of this size holds (real catalogues take 100 to 200 bytes for
     // one), so a large file is not rehashed again and again while it is read.
     const qint64 expected = QFileInfo(filename).size() / 128;

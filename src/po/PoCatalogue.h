@@ -19,7 +19,10 @@ public:
     // keepLayout the catalogue keeps the file's bytes and layout: entries that do not change are
     // written back as they were read, the others in the file's wrapping (Format().Wrap). Without it
     // nothing of the file is kept but its entries, which are written in the suite's layout.
-    int LoadFromFile(const QString& filename, bool replaceInvalid = false, bool keepLayout = true);
+    // An obsolete entry with the identity of another message, which GNU's tools refuse, is taken as a
+    // block of its own unless refuseObsoleteTwins: the merge reads such a translation to clean it up.
+    int LoadFromFile(const QString& filename, bool replaceInvalid = false, bool keepLayout = true,
+                     bool refuseObsoleteTwins = false);
     const TPoLoadError& LoadError() const { return loadError_; }
     // The charset and line ends the file was read with; SaveToFile writes them back.
     const TPoFileFormat& Format() const { return format_; }

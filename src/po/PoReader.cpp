@@ -7,6 +7,8 @@
 #include "po/PoReader.h"
 #include "po/PoText.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -147,6 +149,14 @@ struct TPoReader::Impl {
     };
     std::vector<Line> comments, hist;
     int blockCount = 0;
+    // The messages met so far, by the identity GNU's tools know them by (see Define), with the line of
+    // their msgid and whether they are obsolete.
+    struct Definition {
+        int line;
+        bool obsolete;
+    };
+    QHash<QByteArray, Definition> defined;
+    bool obsoleteTwins = false;
     // The bytes of the entry being read: from its first token to the end of its last one.
     qsizetype entryBegin = -1;
     qsizetype entryEnd = 0;
@@ -184,6 +194,7 @@ struct TPoReader::Impl {
     void Keep(const Token& t);
     TPoEntry* Read();
     TPoEntry* Finish(bool message);
+    void Define();
     void LearnCharsetAhead();
     void Reset();
     void Decode(const Text& text, QString& out);
@@ -229,6 +240,11 @@ TPoReader::TPoReader(const QString& fileName, bool replaceInvalid, bool keepByte
     d->n = d->owned.size();
     d->release = !keepBytes && d->n >= (16 << 20);
     d->Open(replaceInvalid);
+}
+
+void TPoReader::AcceptObsoleteTwins() {
+    d->obsoleteTwins = true;
+    d->defined.clear();
 }
 
 TPoReader::TPoReader(const QByteArray& bytes, const QString& fileName, bool replaceInvalid)
@@ -472,8 +488,10 @@ void TPoReader::Impl::LexKeyword(Token& t) {
 
 void TPoReader::Impl::LexString(Token& t) {
     t.type = Token::String;
-    // Strings of obsolete entries stay in their lines; a misplaced string fails in the grammar.
-    const bool keep = current && !obsolete && !t.obsolete && !t.previous;
+    // Strings of obsolete entries stay in their lines, but for their context and msgid: those are
+    // the entry's identity, which no other message may have. A misplaced string fails in the grammar.
+    const bool obsoleteString = obsolete || t.obsolete;
+    const bool keep = current && !t.previous && (!obsoleteString || current == &ctxt || current == &id);
     QByteArray& b = keep ? current->bytes : discard;
     if (keep) current->pieces.emplace_back(b.size(), line);
     const qsizetype base = keep ? b.size() : 0;
@@ -556,9 +574,9 @@ void TPoReader::Impl::LexString(Token& t) {
     // ends it) could not be told from a context there.
     // A string of an obsolete entry or of a previous msgid is kept in its line only, and is checked
     // as it is read, as GNU's tools check every string.
-    if (!keep && charsetKnown && !replaceInvalid) {
+    if ((!keep || obsoleteString) && charsetKnown && !replaceInvalid) {
         Text read;
-        read.bytes = b;
+        read.bytes = b.sliced(base);
         read.pieces.emplace_back(0, line);
         RefuseBadBytes(read);
     }
@@ -671,7 +689,33 @@ void TPoReader::Impl::TakeComment(const QString& text) {
         entry.UserCommentList.append(text);  // "# text", a bare "#" and every other kind, in order
 }
 
+// GNU's tools know a message by its context and singular msgid, each up to a NUL, obsolete messages
+// too: two with one identity are refused at the second, as they refuse them. Two live messages alike
+// are left to the catalogue, which refuses them in its own words, and a live msgid once singular and
+// once plural to check, which names both.
+void TPoReader::Impl::Define() {
+    auto cString = [](const QByteArray& b) {
+        const qsizetype nul = b.indexOf('\0');
+        return nul < 0 ? QByteArrayView(b) : QByteArrayView(b).first(nul);
+    };
+    QByteArray key;
+    if (hasCtxt) {
+        key += '\1';
+        key += cString(ctxt.bytes);
+    }
+    key += '\4';  // no string holds one
+    key += cString(id.bytes);
+    const auto found = defined.constFind(key);
+    if (found == defined.cend()) {
+        defined.insert(key, Definition{idLine, obsolete});
+        return;
+    }
+    if (obsolete || found->obsolete)
+        Refuse(idLine, SafeFormat(_("duplicate message definition (the first is in line %u)"), {found->line}));
+}
+
 TPoEntry* TPoReader::Impl::Finish(bool message) {
+    if (message && !obsoleteTwins) Define();
     entry.Clear();
     const bool block = obsolete || !message;
     if (!block) {

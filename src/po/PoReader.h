@@ -49,6 +49,9 @@ public:
     // The bytes of the file, and where among them the last entry returned stands (Begin and Size).
     const QByteArray& Bytes() const;
     const TPoSpan& Span() const;
+    // An obsolete entry with the context and msgid of another message, which GNU's tools refuse, is
+    // read as a block of its own from here on, so that the merge can clean such a file up.
+    void AcceptObsoleteTwins();
 
 private:
     struct Impl;

@@ -133,14 +133,20 @@ TEST(Cli, FormatFailuresLeaveTheFileAlone) {
          QStringLiteral("Error in line 4 of file \"%1\"").arg(file)},
         {"msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n",
          QStringLiteral("Please remove the duplicate of \"a\".")},
+        // msgcat refuses an obsolete entry beside its live twin as well.
+        {"msgid \"a\"\nmsgstr \"x\"\n#~ msgid \"a\"\n#~ msgstr \"y\"\n",
+         QStringLiteral("Error in line 3 of file \"%1\": duplicate message definition (the first is in line 1)").arg(file)},
         {"msgid \"caf\xe9\"\nmsgstr \"\"\n", QStringLiteral("--force")},
     };
     for (const Case& c : cases) {
-        WriteBytes(file, c.text);
-        const auto r = Cli({QStringLiteral("format"), file});
-        EXPECT_EQ(r.exitCode, 1) << c.text.toStdString();
-        EXPECT_TRUE(QString::fromUtf8(r.err).contains(c.expectErr)) << r.err.toStdString();
-        EXPECT_EQ(ReadBytes(file), c.text);
+        for (const QStringList& args : {QStringList{QStringLiteral("format"), file},
+                                        QStringList{QStringLiteral("format"), QStringLiteral("--keep-layout"), file}}) {
+            WriteBytes(file, c.text);
+            const auto r = Cli(args);
+            EXPECT_EQ(r.exitCode, 1) << c.text.toStdString() << args.join(u' ').toStdString();
+            EXPECT_TRUE(QString::fromUtf8(r.err).contains(c.expectErr)) << r.err.toStdString();
+            EXPECT_EQ(ReadBytes(file), c.text);
+        }
     }
     // The file in another charset is written when the user insists.
     EXPECT_EQ(Cli({QStringLiteral("format"), file, QStringLiteral("--force")}).exitCode, 0);
@@ -176,19 +182,27 @@ TEST(Cli, StatsExitStatusGatesOnCompleteness) {
     EXPECT_EQ(QString::fromUtf8(r.err).trimmed(),
               QStringLiteral("Error in line 3 of file \"%1\": keyword \"bogus\" unknown").arg(file));
     // Counted as read, a duplicate is still refused at its second occurrence; the same msgid under
-    // a context, or as an obsolete entry, is none.
+    // a context is none, nor another obsolete msgid.
     WriteBytes(file, "msgid \"a\"\nmsgstr \"A\"\n\nmsgctxt \"c\"\nmsgid \"a\"\nmsgstr \"\"\n\n"
-                     "#~ msgid \"a\"\n#~ msgstr \"B\"\n\nmsgid \"a\"\nmsgstr \"C\"\n");
+                     "#~ msgid \"b\"\n#~ msgstr \"B\"\n\nmsgid \"a\"\nmsgstr \"C\"\n");
     r = Cli({QStringLiteral("stats"), file});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(QString::fromUtf8(r.err).trimmed(),
               QStringLiteral("Error in line 11 of file \"%1\": This list of translations cannot handle MsgId "
                              "duplicates. Please remove the duplicate of \"a\".").arg(file));
     WriteBytes(file, "msgid \"a\"\nmsgstr \"A\"\n\nmsgctxt \"c\"\nmsgid \"a\"\nmsgstr \"\"\n\n"
-                     "#~ msgid \"a\"\n#~ msgstr \"B\"\n");
+                     "#~ msgid \"b\"\n#~ msgstr \"B\"\n");
     r = Cli({QStringLiteral("stats"), file});
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_TRUE(r.out.contains("Number of entries: 2")) << r.out.constData();
+    // An obsolete entry is a message all the same, for msgcat and msgfmt: beside its live twin it is
+    // one defined twice.
+    WriteBytes(file, "msgid \"a\"\nmsgstr \"A\"\n\n#~ msgid \"a\"\n#~ msgstr \"B\"\n");
+    r = Cli({QStringLiteral("stats"), file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r.err).trimmed(),
+              QStringLiteral("Error in line 4 of file \"%1\": duplicate message definition (the first is in line 1)")
+                  .arg(file));
 }
 
 TEST(Cli, CheckReportsInCompilerFormAndGatesByExitStatus) {

@@ -86,6 +86,11 @@ TEST(PoGnuReading, CatalogueReadsAsMsgcatReadsIt) {
                   utf8 + "#, fuzzy\n#| msgctxt \"c\"\n#| msgid \"old\"\n#| msgid_plural \"olds\"\nmsgid \"a\"\n"
                          "msgid_plural \"as\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n",
                   true},
+             // No twins: the same msgid under another context, or as a previous msgid.
+             Case{"an obsolete entry under another context or with the live msgid as its previous one",
+                  utf8 + "msgid \"a\"\nmsgstr \"x\"\n\n#~ msgctxt \"m\"\n#~ msgid \"a\"\n#~ msgstr \"y\"\n\n"
+                         "#~| msgid \"a\"\n#~ msgid \"b\"\n#~ msgstr \"z\"\n",
+                  true},
              Case{"a comment after the tokens of an obsolete line",
                   utf8 + "#~ msgid \"x\" msgstr \"y\" # note\n\nmsgid \"a\"\nmsgstr \"b\"\n", true},
              Case{"U+0004 after the NUL that ends a string", utf8 + "msgid \"a\"\nmsgstr \"b\\0\\004\"\n", false},
@@ -181,6 +186,21 @@ TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedAtTheLineMsgcatNamesFirstWithItsRea
              Case{"#~ msgid \"b\"\n#~ msgstr\n"},
              Case{"msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n",
                   "This list of translations cannot handle MsgId duplicates. Please remove the duplicate of \"a\"."},
+             // An obsolete message is a message all the same, known by its context and singular msgid:
+             // beside a live one or another obsolete one it is defined twice.
+             Case{"msgid \"a\"\nmsgstr \"x\"\n\n#~ msgid \"a\"\n#~ msgstr \"y\"\n",
+                  "duplicate message definition (the first is in line 5)"},
+             Case{"#~ msgid \"a\"\n#~ msgstr \"y\"\n\nmsgid \"a\"\nmsgstr \"x\"\n",
+                  "duplicate message definition (the first is in line 5)"},
+             Case{"msgctxt \"m\"\nmsgid \"a\"\nmsgstr \"x\"\n\n#, fuzzy\n#~ msgctxt \"m\"\n#~ msgid \"\"\n#~ \"a\"\n#~ msgstr \"y\"\n",
+                  "duplicate message definition (the first is in line 6)"},
+             Case{"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"x\"\n\n#~ msgid \"a\"\n#~ msgstr \"y\"\n",
+                  "duplicate message definition (the first is in line 5)"},
+             Case{"msgid \"a\"\nmsgstr \"x\"\n\n#~ msgid \"a\"\n#~ msgid_plural \"bs\"\n#~ msgstr[0] \"y\"\n",
+                  "duplicate message definition (the first is in line 5)"},
+             Case{"#~ msgid \"a\"\n#~ msgstr \"x\"\n\n#~| msgid \"b\"\n#~ msgid \"a\"\n#~ msgstr \"y\"\n",
+                  "duplicate message definition (the first is in line 5)"},
+             Case{"#~ msgid \"\"\n#~ msgstr \"y\"\n", "duplicate message definition (the first is in line 1)"},
          }) {
         QTemporaryDir dir;
         const QString in = dir.filePath(QStringLiteral("in.po"));
@@ -189,7 +209,7 @@ TEST(PoGnuReading, WhatMsgcatRefusesIsRefusedAtTheLineMsgcatNamesFirstWithItsRea
         ASSERT_NE(gnu.exitCode, 0) << c.body.constData();
         const auto [line, reason] = GnuFirstComplaint(in, gnu.err);
         TPoEntryList list;
-        EXPECT_EQ(list.LoadFromFile(in), c.ownLine ? c.ownLine : line) << c.body.constData() << gnu.err.constData();
+        EXPECT_EQ(list.LoadFromFile(in, false, true, true), c.ownLine ? c.ownLine : line) << c.body.constData() << gnu.err.constData();
         EXPECT_EQ(list.LoadError().Reason, c.ownReason ? QString::fromUtf8(c.ownReason) : reason)
             << c.body.constData();
     }
