@@ -257,14 +257,20 @@ TPoEntry* TPoSimilarIndex::Search(const Query& q, double threshold, Scratch& scr
         // the most, are left out.
         std::sort(lists.begin(), lists.end());
         const size_t plenty = 8 * firstFew_;
+        int taken = 0;  // the 4-grams whose texts were all taken
+        int most = 0;   // of them, the most one candidate holds
         for (const auto& [count, first] : lists) {
             const quint32* p = postings_.data() + first;
-            if (candidates.size() < plenty) {
+            // A 4-gram that would bring in many times plenty (a number's first digits) adds no one
+            // worth weighing once a candidate holds every 4-gram taken so far.
+            const bool whole = candidates.size() < firstFew_ || candidates.size() + count <= 2 * plenty || most < taken;
+            if (candidates.size() < plenty && whole) {
                 for (quint32 n = 0; n < count; ++n) {
                     quint16& c = scratch.counts[p[n]];
                     if (c == 0) candidates.push_back(int(p[n]));
-                    if (c < 0xFFFF) ++c;
+                    if (c < 0xFFFF) most = std::max(most, int(++c));
                 }
+                ++taken;
             } else if (count <= 2 * candidates.size()) {
                 for (quint32 n = 0; n < count; ++n)
                     if (quint16& c = scratch.counts[p[n]]; c != 0 && c < 0xFFFF) ++c;
