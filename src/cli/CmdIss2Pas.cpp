@@ -21,7 +21,7 @@ int RunIss2Pas(const QStringList& args) {
     TCliLog log;
     TCliPrompter ask;
     const TSifterOutcome outcome = ExtractMessages(ExpandFileName(files[0]), prefix, out, utf8, log, ask);
-    return outcome.Written ? ecOk : ecFailed;
+    return outcome.Written || outcome.UpToDate ? ecOk : ecFailed;
 }
 
 }  // namespace cli

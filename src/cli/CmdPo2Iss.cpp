@@ -30,7 +30,7 @@ int RunPo2Iss(const QStringList& args) {
     TCliPrompter ask;
     TPoEntryList list;
     const TFerruleOutcome outcome = ConvertPoFile(poFile, prefix, out, list, log, ask, false);
-    return outcome.Written && outcome.Count > 0 ? ecOk : ecFailed;
+    return (outcome.Written || outcome.UpToDate) && outcome.Count > 0 ? ecOk : ecFailed;
 }
 
 }  // namespace cli

@@ -190,6 +190,16 @@ QByteArray ReadFileBytes(const QString& fileName) {
     }
 }
 
+bool FileHoldsBytes(const QString& fileName, const QByteArray& bytes) {
+    const QFileInfo info(fileName);
+    if (!info.isFile() || info.size() != bytes.size()) return false;
+    try {
+        return ReadFileBytes(fileName) == bytes;
+    } catch (const EExtFileStreamError&) {
+        return false;
+    }
+}
+
 int HasUtf8Bom(const QString& fileName) {
     try {
         TExtFileStream file(fileName, FileMode::OpenRead | FileMode::ShareDenyNone);

@@ -71,6 +71,10 @@ private:
 
 // The whole file; throws EExtFileStreamError "Cannot open file ..." when it cannot be read.
 QByteArray ReadFileBytes(const QString& fileName);
+// True when FileName is a file that holds exactly Bytes; False when it differs, is missing or
+// cannot be read. A writer leaves such a file (and its backup) alone: rewriting it would change
+// nothing but its time.
+bool FileHoldsBytes(const QString& fileName, const QByteArray& bytes);
 
 // An I/O error code (> 0) when the file cannot be opened; -1 when it begins with EF BB BF; 0 else.
 int HasUtf8Bom(const QString& fileName);

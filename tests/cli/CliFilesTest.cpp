@@ -217,4 +217,31 @@ TEST_F(CliFiles, Po2IssWithNoMessageWritesNothing) {
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("de/other.~txt"))));
 }
 
+// Run again on unchanged input, po2iss and iss2pas exit 0 saying the output is up to date, and
+// leave it and po2iss's backup as they were: the backup still holds the version before.
+TEST_F(CliFiles, ASecondRunOnTheSameInputLeavesOutputAndBackup) {
+    struct Case {
+        const char* command;
+        QString input, output, backup;  // backup: "" when the command keeps none
+    };
+    const Case cases[] = {
+        {"po2iss", Path(QStringLiteral("de/app.po")), Path(QStringLiteral("de/app.txt")),
+         Path(QStringLiteral("de/app.~txt"))},
+        {"iss2pas", Path(QStringLiteral("setup.iss")), Path(QStringLiteral("setup.pas")), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        WriteBytes(c.output, "the version before");
+        ASSERT_EQ(Cli({QString::fromLatin1(c.command), c.input}).exitCode, 0);
+        const QByteArray written = ReadBytes(c.output);
+        ASSERT_NE(written, "the version before");
+        const auto r = Cli({QString::fromLatin1(c.command), c.input});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(r.out + r.err).contains(QStringLiteral("\"%1\" is up to date").arg(c.output)))
+            << r.out.toStdString();
+        EXPECT_EQ(ReadBytes(c.output), written);
+        if (!c.backup.isEmpty()) EXPECT_EQ(ReadBytes(c.backup), "the version before");
+    }
+}
+
 }  // namespace

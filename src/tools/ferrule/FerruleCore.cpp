@@ -155,6 +155,13 @@ TFerruleOutcome ConvertPoFile(const QString& poFile, const QString& langId, cons
 
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
+    // Rewriting the same bytes would rotate the backup into a copy of the output and lose the
+    // version before it.
+    if (FileHoldsBytes(out, bytes)) {
+        outcome.UpToDate = true;
+        log.Status(SafeFormat(_("\"%s\" is up to date"), {out}));
+        return outcome;
+    }
     // An output name that is a folder is refused by the replace, which touches nothing then.
     if (!ReplaceKeepingBackup(
             out, BackupFileName(poFile, out), &before, true,

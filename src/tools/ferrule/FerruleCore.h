@@ -50,12 +50,14 @@ struct TFerruleOutcome {
     int LineBreaks = 0;
     QString OutFile;
     bool Written = false;
+    bool UpToDate = false;  // the output already held these bytes and was left as it was
 };
 
 // The conversion: reads PoFile afresh into List, writes the lines beside the output file, keeps
 // the previous output as the backup, renames the new one into place and only then reports the
 // status line. LangId is taken without blanks at its ends. Failures go to Ask; the status line
 // is then left as it was. Without WriteWhenEmpty a conversion that finds no line writes nothing
-// and says so in the status line.
+// and says so in the status line. An output that already holds the new bytes is left as it was,
+// its backup too, and the status line says it is up to date.
 TFerruleOutcome ConvertPoFile(const QString& poFile, const QString& langId, const QString& outName,
                               TPoEntryList& list, TCommandLog& log, TPrompter& ask, bool writeWhenEmpty = true);

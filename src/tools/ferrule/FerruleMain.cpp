@@ -130,7 +130,8 @@ void TfrmMain::bbConvertClick() {
     }
     TStatusLog log(this);
     TDialogPrompter ask;
-    if (ConvertPoFile(PoFile, LangId, OutName, *PoList, log, ask).Written) {
+    if (const TFerruleOutcome outcome = ConvertPoFile(PoFile, LangId, OutName, *PoList, log, ask);
+        outcome.Written || outcome.UpToDate) {
         AddToHistory(edPoFile, PoFile);
         AddToHistory(edLanguage, LangId);
         edLanguage->setEditText(LangId);

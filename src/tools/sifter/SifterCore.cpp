@@ -110,6 +110,12 @@ TSifterOutcome ExtractMessages(const QString& issName, const QString& langId, co
     outcome.UnitFile = UnitFileName(issName, pasName);
     const QByteArray bytes =
         EncodeUnit(PascalUnitText(DelExt(NameOnly(outcome.UnitFile)), messages), utf8Unit, outcome.Utf8);
+    // The unit's file time is what a build compares against; the same bytes keep it.
+    if (FileHoldsBytes(outcome.UnitFile, bytes)) {
+        outcome.UpToDate = true;
+        log.Status(SafeFormat(_("\"%s\" is up to date"), {outcome.UnitFile}));
+        return outcome;
+    }
     try {
         AtomicFile::Replace(outcome.UnitFile, bytes);
     } catch (const EExtFileStreamError& e) {

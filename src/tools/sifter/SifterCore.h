@@ -40,9 +40,11 @@ struct TSifterOutcome {
     QString UnitFile;
     bool Utf8 = false;
     bool Written = false;
+    bool UpToDate = false;  // the unit already held these bytes and was left as it was
 };
 
 // The extraction: reads IssName afresh, writes the unit beside its final name and renames it
 // into place, and reports the result as the status line. Failures to read or write go to Ask.
+// A unit that already holds the new bytes is left as it was; the status line says it is up to date.
 TSifterOutcome ExtractMessages(const QString& issName, const QString& langId, const QString& pasName,
                                bool utf8Unit, TCommandLog& log, TPrompter& ask);

@@ -126,7 +126,7 @@ void TfrmMain::bbSaveClick() {
     TDialogPrompter ask;
     const TSifterOutcome outcome = ExtractMessages(IssName, LangId, PasName, cbUtf8->isChecked(), log, ask);
     AddToHistory(edIssFile, IssName);
-    if (outcome.Written) {
+    if (outcome.Written || outcome.UpToDate) {
         offered_.removeAll(LangId);
         AddToHistory(edLanguage, LangId);
     }

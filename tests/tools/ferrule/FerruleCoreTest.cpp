@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -16,6 +17,15 @@ using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
 namespace {
+
+// Sets FileName's time far back, so that a rewrite shows in it without waiting.
+QDateTime AgeFile(const QString& fileName) {
+    const QDateTime old = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    return old;
+}
 
 const char kHeader[] = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
 
@@ -166,6 +176,25 @@ TEST_F(FerruleRun, WritesTheLinesAndKeepsThePreviousOutput) {
     EXPECT_EQ(rec.Statuses, QStringList{QStringLiteral("1 string written to \"%1\"").arg(out)});
     EXPECT_TRUE(rec.Errors.isEmpty());
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("de"))).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(FerruleRun, TheSameOutputAgainLeavesOutputAndBackupAlone) {
+    WriteBytes(out, "first output");
+    TRecordingIo first;
+    ASSERT_TRUE(Convert(first).Written);
+    const QByteArray written = ReadBytes(out);
+    const QDateTime outTime = AgeFile(out), bakTime = AgeFile(bak);
+
+    TRecordingIo rec;
+    const TFerruleOutcome outcome = Convert(rec);
+    EXPECT_FALSE(outcome.Written);
+    EXPECT_TRUE(outcome.UpToDate);
+    EXPECT_EQ(ReadBytes(out), written);
+    EXPECT_EQ(ReadBytes(bak), "first output") << "the version before is kept";
+    EXPECT_EQ(QFileInfo(out).lastModified(), outTime);
+    EXPECT_EQ(QFileInfo(bak).lastModified(), bakTime);
+    EXPECT_EQ(rec.Statuses, QStringList{QStringLiteral("\"%1\" is up to date").arg(out)});
+    EXPECT_TRUE(rec.Errors.isEmpty());
 }
 
 TEST_F(FerruleRun, FailuresReportNoSuccessAndLoseNothing) {

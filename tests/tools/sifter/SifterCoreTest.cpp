@@ -7,6 +7,7 @@
 #include "tools/sifter/SifterCore.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -237,6 +238,36 @@ TEST_F(SifterRun, WritesTheUnitInTheCodePageOrElseAsUtf8) {
     }
     EXPECT_TRUE(io.Errors.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
+}
+
+TEST_F(SifterRun, TheSameUnitAgainIsLeftAloneAndOtherBytesAreWritten) {
+    const QString unit = dir.filePath(QStringLiteral("setup.pas"));
+    WriteBytes(iss, "[CustomMessages]\nde.T=caf\xC3\xA9\n");
+    ASSERT_TRUE(ExtractMessages(iss, QStringLiteral("de"), QString(), false, io, io).Written);
+    const QByteArray written = ReadBytes(unit);
+    // Far back, so that a rewrite shows in the time without waiting.
+    const QDateTime old = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    {
+        QFile file(unit);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+
+    TRecordingIo rec;
+    TSifterOutcome outcome = ExtractMessages(iss, QStringLiteral("de"), QString(), false, rec, rec);
+    EXPECT_FALSE(outcome.Written);
+    EXPECT_TRUE(outcome.UpToDate);
+    EXPECT_EQ(ReadBytes(unit), written);
+    EXPECT_EQ(QFileInfo(unit).lastModified(), old);
+    EXPECT_EQ(rec.Statuses, QStringList{QStringLiteral("\"%1\" is up to date").arg(unit)});
+    EXPECT_TRUE(rec.Errors.isEmpty());
+
+    // The same messages in other bytes (UTF-8 asked for) are a change.
+    outcome = ExtractMessages(iss, QStringLiteral("de"), QString(), true, rec, rec);
+    EXPECT_TRUE(outcome.Written);
+    EXPECT_FALSE(outcome.UpToDate);
+    EXPECT_TRUE(ReadBytes(unit).startsWith("\xEF\xBB\xBF"));
+    EXPECT_NE(QFileInfo(unit).lastModified(), old);
 }
 
 TEST_F(SifterRun, NothingFoundOrNothingWrittenLeavesTheUnitAlone) {
