@@ -49,7 +49,8 @@ int RunEmbed(const QStringList& args) {
     }
     TAssembleEngine engine(folder);
     // Every refusal comes before the first executable is touched.
-    if (!PrepareTranslations(engine, ask) || (hasOnly && !KeepOnly(engine, only, folder))) {
+    if (!PrepareTranslations(engine, ask) || (hasOnly && !KeepOnly(engine, only, folder)) ||
+        !TranslationsReadable(engine, log)) {
         ReportProcessed(-1, log);
         return ecFailed;
     }

@@ -144,3 +144,13 @@ QString TMoFile::Translate(const QString& msgid, bool* found) const {
 QStringList TMoFile::Forms(const QString& msgid) const {
     return entries_.value(msgid);
 }
+
+bool IsReadableMo(const QString& moFile, QString* why) {
+    try {
+        TMoFile().LoadFromFile(moFile);
+        return true;
+    } catch (const EMoFileError& e) {
+        if (why) *why = e.Message();
+    }
+    return false;
+}

@@ -44,3 +44,7 @@ private:
     // msgid (the singular of a plural entry) -> its forms
     QHash<QString, QStringList> entries_;
 };
+
+// True when MoFile is a compiled catalogue that reads whole (magic, header, every table and string
+// within the file); else Why, when given, says what is wrong.
+bool IsReadableMo(const QString& moFile, QString* why = nullptr);

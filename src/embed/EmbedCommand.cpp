@@ -2,6 +2,7 @@
 #include "embed/EmbedCommand.h"
 
 #include "common/LanguageCode.h"
+#include "common/MoFile.h"
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "common/Translate.h"
@@ -54,6 +55,20 @@ bool PrepareTranslations(TAssembleEngine& engine, TPrompter& ask) {
     return true;
 }
 
+bool TranslationsReadable(const TAssembleEngine& engine, TCommandLog& log) {
+    // The runtime would find a cut or foreign file in the executable and load no translation at
+    // all; the check is the one a compiled catalogue passes before deploy counts it.
+    bool readable = true;
+    for (int i = 0; i < engine.filelist.Count(); ++i) {
+        QString why;
+        if (IsReadableMo(engine.basedirectory() + engine.filelist.Info(i).path, &why)) continue;
+        if (readable) log.ErrorLine(_("  *** Error on embedding translations:"));
+        log.ErrorLine(QStringLiteral("  ") + why);
+        readable = false;
+    }
+    return readable;
+}
+
 int EmbedInto(TAssembleEngine& engine, const QStringList& exeFiles, const QStringList& names,
               TCommandLog& log) {
     int count = 0;
@@ -96,6 +111,7 @@ int ChooseAndEmbed(const QString& folder, TCommandLog& log, TPrompter& ask, TIte
         if (!selected[i]) engine.SkipFile(translations[i]);
     // An empty list would make the engine scan again and embed everything.
     if (engine.filelist.IsEmpty()) return -1;
+    if (!TranslationsReadable(engine, log)) return -1;
 
     const QStringList programs = OfferedExecutables(folder, ask);
     if (programs.isEmpty()) return -1;

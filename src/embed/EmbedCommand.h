@@ -33,6 +33,10 @@ QString ShownTranslationName(const QString& tableName);
 // through Ask, when none is found or a name cannot be stored.
 bool PrepareTranslations(TAssembleEngine& engine, TPrompter& ask);
 
+// True when every translation left in the engine's list reads whole as a compiled catalogue; else
+// each one that does not is logged with its reason, and nothing should be embedded.
+bool TranslationsReadable(const TAssembleEngine& engine, TCommandLog& log);
+
 // Runs the engine for each executable, logging each one and each failure; the count of
 // executables embedded into. Names are what the log calls them.
 int EmbedInto(TAssembleEngine& engine, const QStringList& exeFiles, const QStringList& names,

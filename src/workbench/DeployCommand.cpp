@@ -15,16 +15,6 @@
 #include <QFileInfo>
 #include <memory>
 
-bool IsReadableMo(const QString& moFile, QString* why) {
-    try {
-        TMoFile().LoadFromFile(moFile);
-        return true;
-    } catch (const EMoFileError& e) {
-        if (why) *why = e.Message();
-    }
-    return false;
-}
-
 bool CompileToMo(const QString& poFile, const QString& dir, const TCompileEnv& env, TCommandLog& log,
                  TPrompter& prompter) {
     const auto fail = [&](const QString& message, const QStringList& output) {

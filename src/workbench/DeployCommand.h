@@ -3,6 +3,7 @@
 // Compiling translations to MO files and copying them beside a program's executables, without a
 // window.
 #include "common/CommandIo.h"
+#include "common/MoFile.h"
 
 #include <QList>
 #include <QString>
@@ -19,9 +20,6 @@ struct TCompileEnv {
     std::function<void(const QString& message, const QStringList& output)> Failed;
 };
 
-// True when MoFile is a compiled catalogue that reads whole (magic, header, every table and string
-// within the file); else Why, when given, says what is wrong.
-bool IsReadableMo(const QString& moFile, QString* why = nullptr);
 // The compiled file of the translation is readable and was written after the translation.
 bool MoFileIsCurrent(const QString& translationFile);
 

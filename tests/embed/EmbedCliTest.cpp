@@ -89,6 +89,26 @@ TEST_F(EmbedCli, EmbedsIntoTheOfferedOrTheNamedExecutables) {
     }
 }
 
+// A catalogue that does not read whole is named with the reason, and no executable is touched;
+// one left out by --only does not stand in the way.
+TEST_F(EmbedCli, ACatalogueThatCannotBeReadIsNotEmbedded) {
+    const QString fr = folder + QStringLiteral("/locale/fr/LC_MESSAGES/default.mo");
+    const QByteArray whole = testsupport::ReadBytes(fr);
+    testsupport::WriteBytes(fr, whole.first(whole.size() - 10));
+    const auto r = Cli({folder});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("  *** Error on embedding translations:\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("  Catalogue \"%1\" is damaged").arg(fr).toUtf8())) << r.err.toStdString();
+    EXPECT_TRUE(r.out.endsWith("No files processed\n")) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("Embedding translation in")) << r.out.toStdString();
+    EXPECT_EQ(testsupport::ReadBytes(Exe("app.exe")), original);
+    EXPECT_EQ(testsupport::ReadBytes(Exe("tool.dll")), original);
+
+    const auto onlyDe = Cli({folder, QStringLiteral("--only"), kDe});
+    EXPECT_EQ(onlyDe.exitCode, 0) << onlyDe.err.toStdString();
+    EXPECT_EQ(Embedded("app.exe"), QStringList{kDe});
+}
+
 TEST_F(EmbedCli, FailsWhenAnExecutableFailsOrNoneIsThere) {
     ASSERT_EQ(Cli({folder}).exitCode, 0);
     const auto again = Cli({folder});

@@ -100,6 +100,30 @@ TEST_F(EmbedCommand, EmbedsTheChosenTranslationsIntoTheChosenExecutables) {
     EXPECT_EQ(ReadBytes(Exe("app.exe")), once);
 }
 
+// A chosen catalogue that does not read whole (cut short here) is named with the reason before the
+// executables are offered, and nothing is embedded; left unticked, it is no obstacle.
+TEST_F(EmbedCommand, AChosenCatalogueThatCannotBeReadStopsTheCommand) {
+    const QString fr = folder + QStringLiteral("/") + ShownTranslationName(kFr);
+    const QByteArray whole = ReadBytes(fr);
+    WriteBytes(fr, whole.first(whole.size() - 10));
+    chooser.Answers = {QStringList{}, QStringList{}};
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(chooser.Offers.size(), 1) << "the executables are not offered";
+    ASSERT_EQ(io.Lines.size(), 3) << io.Lines.join(u'\n').toStdString();
+    EXPECT_EQ(io.Lines[0], QStringLiteral("  *** Error on embedding translations:"));
+    EXPECT_TRUE(io.Lines[1].startsWith(QStringLiteral("  Catalogue \"%1\" is damaged").arg(fr)))
+        << io.Lines[1].toStdString();
+    EXPECT_EQ(io.Statuses, QStringList{QStringLiteral("No files processed")});
+    EXPECT_EQ(ReadBytes(Exe("app.exe")), original);
+    EXPECT_EQ(ReadBytes(Exe("tool.dll")), original);
+
+    io = TRecordingIo();
+    chooser = TRecordingChooser();
+    chooser.Answers = {QStringList{kFr}, QStringList{}};
+    EXPECT_EQ(Run(), 2);
+    EXPECT_EQ(Embedded("app.exe"), QStringList{kDe});
+}
+
 TEST_F(EmbedCommand, AnswersDecideWhatIsEmbedded) {
     struct Case {
         const char* what;

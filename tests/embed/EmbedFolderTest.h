@@ -21,7 +21,8 @@ protected:
         for (const char* lang : {"de", "fr"}) {
             const QString dir = folder + QStringLiteral("/locale/%1/LC_MESSAGES").arg(QLatin1String(lang));
             ASSERT_TRUE(QDir().mkpath(dir));
-            testsupport::WriteBytes(dir + QStringLiteral("/default.mo"), QByteArray("catalogue ") + lang);
+            testsupport::WriteBytes(dir + QStringLiteral("/default.mo"),
+                                    embedtest::MakeMo(QByteArray("Language: ") + lang + '\n'));
         }
         original = embedtest::MakeExe(4000, {kMarkerAt});
         RestoreExecutables();

@@ -15,6 +15,18 @@ QByteArray MakeExe(qint64 size, const QList<qint64>& markers) {
     return exe;
 }
 
+QByteArray MakeMo(const QByteArray& header) {
+    QByteArray mo;
+    const auto word = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i) mo += char((v >> (8 * i)) & 0xff);
+    };
+    // Magic, revision, one entry, the two string tables, no hash table, then the strings.
+    for (const quint32 v : {0x950412deu, 0u, 1u, 28u, 36u, 0u, 44u}) word(v);
+    word(0), word(44);
+    word(quint32(header.size())), word(45);
+    return mo + '\0' + header + '\0';
+}
+
 qint64 Int64At(const QByteArray& bytes, qint64 position) {
     quint64 value = 0;
     for (int i = 7; i >= 0; --i) value = (value << 8) | quint8(bytes[position + i]);

@@ -13,6 +13,9 @@ inline const QByteArray kMarker = QByteArrayLiteral("6637DB2E-62E1-4A60-AC19-C23
 // Size bytes that hold no marker, with a marker and 8 zero bytes at each of Markers.
 QByteArray MakeExe(qint64 size, const QList<qint64>& markers);
 
+// A compiled catalogue (MO file, no hash table) holding only the header entry Header.
+QByteArray MakeMo(const QByteArray& header);
+
 qint64 Int64At(const QByteArray& bytes, qint64 position);
 
 struct Record {
