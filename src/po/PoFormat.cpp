@@ -169,7 +169,7 @@ bool SameType(quint32 a, quint32 b) {
 }
 
 std::optional<TFormatSpec> ParsePascal(QStringView s, TParseError& error) {
-    TFormatSpec spec;
+    TFormatSpec parsed;
     quint32 unnumbered = 0;  // the next argument of a directive without index, of a "*"
     const qsizetype n = s.size();
     auto fail = [&error](TParseError e) {
@@ -179,11 +179,11 @@ std::optional<TFormatSpec> ParsePascal(QStringView s, TParseError& error) {
     const TParseError end{TParseError::EndInDirective};
     for (qsizetype i = 0; i < n; ++i) {
         if (s[i] != u'%') continue;
-        ++spec.Directives;
-        const quint32 directive = quint32(spec.Directives);
+        ++parsed.Directives;
+        const quint32 directive = quint32(parsed.Directives);
         if (++i >= n) return fail(end);
         if (s[i] == u'%') continue;
-        ++spec.Arguments;
+        ++parsed.Arguments;
         // Index: digits or "*" before a colon; digits without one are the width.
         std::optional<quint32> number;
         bool valueUnknown = false;
@@ -199,14 +199,14 @@ std::optional<TFormatSpec> ParsePascal(QStringView s, TParseError& error) {
                 i = j + 1;
             }
         } else if (s[i] == u'*' && i + 1 < n && s[i + 1] == u':') {
-            spec.Args.push_back({unnumbered++, ptInteger});
+            parsed.Args.push_back({unnumbered++, ptInteger});
             valueUnknown = true;  // the argument's number is known only at run time
             i += 2;
         }
         if (i >= n) return fail(end);
         if (s[i] == u'-' && ++i >= n) return fail(end);
         if (s[i] == u'*') {
-            spec.Args.push_back({unnumbered++, ptInteger});
+            parsed.Args.push_back({unnumbered++, ptInteger});
             ++i;
         } else {
             while (i < n && IsDigit(s[i])) ++i;
@@ -215,7 +215,7 @@ std::optional<TFormatSpec> ParsePascal(QStringView s, TParseError& error) {
         if (s[i] == u'.' && i + 1 < n && (s[i + 1] == u'*' || IsDigit(s[i + 1]))) {
             ++i;
             if (s[i] == u'*') {
-                spec.Args.push_back({unnumbered++, ptInteger});
+                parsed.Args.push_back({unnumbered++, ptInteger});
                 ++i;
             } else {
                 while (i < n && IsDigit(s[i])) ++i;
@@ -225,10 +225,10 @@ std::optional<TFormatSpec> ParsePascal(QStringView s, TParseError& error) {
         const quint32 type = PascalType(s[i]);
         if (type == 0) return fail({TParseError::BadConversion, directive, s[i].unicode()});
         if (valueUnknown) continue;
-        spec.Args.push_back({number ? *number : unnumbered++, type});
+        parsed.Args.push_back({number ? *number : unnumbered++, type});
     }
-    if (auto e = Merge(spec.Args, SameType)) return fail(*e);
-    return spec;
+    if (auto e = Merge(parsed.Args, SameType)) return fail(*e);
+    return parsed;
 }
 
 // ---- C: %[n$][flags][width][.precision][size]conversion, and %<PRI...> ----
@@ -297,7 +297,7 @@ quint32 MacroType(QStringView name) {
 }
 
 std::optional<TFormatSpec> ParseC(QStringView s, TParseError& error) {
-    TFormatSpec spec;
+    TFormatSpec parsed;
     quint32 unnumbered = 0;
     enum { none, numbered, plain } mode = none;
     const qsizetype n = s.size();
@@ -310,18 +310,18 @@ std::optional<TFormatSpec> ParseC(QStringView s, TParseError& error) {
         if (number) {
             if (mode == plain) mixed = TParseError{TParseError::Mixed};
             mode = numbered;
-            spec.Args.push_back({*number, type});
+            parsed.Args.push_back({*number, type});
         } else {
             if (mode == numbered) mixed = TParseError{TParseError::Mixed};
             mode = plain;
-            spec.Args.push_back({++unnumbered, type});
+            parsed.Args.push_back({++unnumbered, type});
         }
     };
     const TParseError end{TParseError::EndInDirective};
     for (qsizetype i = 0; i < n; ++i) {
         if (s[i] != u'%') continue;
-        ++spec.Directives;
-        const quint32 directive = quint32(spec.Directives);
+        ++parsed.Directives;
+        const quint32 directive = quint32(parsed.Directives);
         if (++i >= n) return fail(end);
         if (s[i] == u'%') continue;
         std::optional<quint32> number;
@@ -437,15 +437,15 @@ std::optional<TFormatSpec> ParseC(QStringView s, TParseError& error) {
             default:
                 return fail({TParseError::BadConversion, directive, s[i].unicode()});
         }
-        ++spec.Arguments;
+        ++parsed.Arguments;
         add(number, type);
     }
     if (mixed) return fail(*mixed);
-    if (auto e = Merge(spec.Args, SameType)) return fail(*e);
-    for (size_t k = 0; k < spec.Args.size(); ++k)
-        if (spec.Args[k].Number != k + 1)
-            return fail({TParseError::Ignored, spec.Args[k].Number, quint32(k + 1)});
-    return spec;
+    if (auto e = Merge(parsed.Args, SameType)) return fail(*e);
+    for (size_t k = 0; k < parsed.Args.size(); ++k)
+        if (parsed.Args[k].Number != k + 1)
+            return fail({TParseError::Ignored, parsed.Args[k].Number, quint32(k + 1)});
+    return parsed;
 }
 
 // ---- Python: %[(name)][flags][width][.precision][size]conversion ----
@@ -454,7 +454,7 @@ std::optional<TFormatSpec> ParseC(QStringView s, TParseError& error) {
 enum : quint32 { pyNone = 1, pyAny, pyChar, pyString, pyInteger, pyFloat };
 
 std::optional<TFormatSpec> ParsePython(QStringView s, TParseError& error) {
-    TFormatSpec spec;
+    TFormatSpec parsed;
     const qsizetype n = s.size();
     auto fail = [&error](TParseError e) {
         error = e;
@@ -464,12 +464,12 @@ std::optional<TFormatSpec> ParsePython(QStringView s, TParseError& error) {
     const TParseError mixed{TParseError::MixedNamed};
     // A mapping and a tuple exclude each other: the string is formatted with the one or the other.
     auto addUnnamed = [&](quint32 type) {
-        spec.Args.push_back({quint32(spec.Args.size() + 1), type});
+        parsed.Args.push_back({quint32(parsed.Args.size() + 1), type});
     };
     for (qsizetype i = 0; i < n;) {
         if (s[i++] != u'%') continue;
-        ++spec.Directives;
-        const quint32 directive = quint32(spec.Directives);
+        ++parsed.Directives;
+        const quint32 directive = quint32(parsed.Directives);
         std::optional<QStringView> name;
         if (i < n && s[i] == u'(') {
             // The name runs to the parenthesis that balances the opening one.
@@ -490,7 +490,7 @@ std::optional<TFormatSpec> ParsePython(QStringView s, TParseError& error) {
         while (i < n && QStringView(u"-+ #0").contains(s[i])) ++i;
         if (i < n && s[i] == u'*') {
             ++i;
-            if (!spec.Named.empty()) return fail(mixed);
+            if (!parsed.Named.empty()) return fail(mixed);
             addUnnamed(pyInteger);
         } else {
             while (i < n && IsDigit(s[i])) ++i;
@@ -500,7 +500,7 @@ std::optional<TFormatSpec> ParsePython(QStringView s, TParseError& error) {
             ++i;
             if (i < n && s[i] == u'*') {
                 ++i;
-                if (!spec.Named.empty()) return fail(mixed);
+                if (!parsed.Named.empty()) return fail(mixed);
                 addUnnamed(pyInteger);
             } else if (i < n && IsDigit(s[i])) {
                 zeroPrecision = true;
@@ -542,23 +542,23 @@ std::optional<TFormatSpec> ParsePython(QStringView s, TParseError& error) {
         }
         // "%(name)%" takes its name from the mapping all the same; a plain "%%" takes nothing.
         if (name) {
-            if (!spec.Args.empty()) return fail(mixed);
-            spec.Named.push_back({name->toUtf8(), type});
-            ++spec.Arguments;
+            if (!parsed.Args.empty()) return fail(mixed);
+            parsed.Named.push_back({name->toUtf8(), type});
+            ++parsed.Arguments;
         } else if (s[i] != u'%') {
-            if (!spec.Named.empty()) return fail(mixed);
+            if (!parsed.Named.empty()) return fail(mixed);
             addUnnamed(type);
-            ++spec.Arguments;
+            ++parsed.Arguments;
         }
         ++i;
     }
-    std::stable_sort(spec.Named.begin(), spec.Named.end(),
+    std::stable_sort(parsed.Named.begin(), parsed.Named.end(),
                      [](const TFormatNamedArg& a, const TFormatNamedArg& b) { return a.Name < b.Name; });
     // One entry per name; "%.0s" fits whatever type the name has elsewhere. The first name in order
     // used in two ways is the one msgfmt names.
     std::vector<TFormatNamedArg> merged;
     std::optional<QByteArray> incompatible;
-    for (TFormatNamedArg& a : spec.Named) {
+    for (TFormatNamedArg& a : parsed.Named) {
         if (!merged.empty() && merged.back().Name == a.Name) {
             quint32& kept = merged.back().Type;
             if (a.Type == kept || kept == pyAny)
@@ -572,8 +572,8 @@ std::optional<TFormatSpec> ParsePython(QStringView s, TParseError& error) {
         merged.push_back(std::move(a));
     }
     if (incompatible) return fail({TParseError::IncompatibleNamed, 0, 0, *incompatible});
-    spec.Named.swap(merged);
-    return spec;
+    parsed.Named.swap(merged);
+    return parsed;
 }
 
 // The comparison of Python format strings: a mapping against a mapping by name, a tuple against a
@@ -625,7 +625,7 @@ bool IsAsciiAlpha(QChar c) {
 // Only plain variables: "$1", "$?" and the like differ inside shell functions, and a default value
 // ("${name:-text}") would let a translation change what the program does.
 std::optional<TFormatSpec> ParseShell(QStringView s, TParseError& error) {
-    TFormatSpec spec;
+    TFormatSpec parsed;
     const qsizetype n = s.size();
     auto fail = [&error](TParseError e) {
         error = e;
@@ -633,7 +633,7 @@ std::optional<TFormatSpec> ParseShell(QStringView s, TParseError& error) {
     };
     for (qsizetype i = 0; i < n;) {
         if (s[i++] != u'$') continue;
-        ++spec.Directives;
+        ++parsed.Directives;
         qsizetype start, stop;
         if (i < n && s[i] == u'{') {
             start = ++i;
@@ -657,24 +657,24 @@ std::optional<TFormatSpec> ParseShell(QStringView s, TParseError& error) {
         } else {
             return fail({TParseError::EndInDirective});
         }
-        spec.Named.push_back({s.sliced(start, stop - start).toLatin1(), 0});
-        ++spec.Arguments;
+        parsed.Named.push_back({s.sliced(start, stop - start).toLatin1(), 0});
+        ++parsed.Arguments;
     }
-    std::sort(spec.Named.begin(), spec.Named.end(),
+    std::sort(parsed.Named.begin(), parsed.Named.end(),
               [](const TFormatNamedArg& a, const TFormatNamedArg& b) { return a.Name < b.Name; });
-    spec.Named.erase(std::unique(spec.Named.begin(), spec.Named.end(),
+    parsed.Named.erase(std::unique(parsed.Named.begin(), parsed.Named.end(),
                                  [](const TFormatNamedArg& a, const TFormatNamedArg& b) { return a.Name == b.Name; }),
-                     spec.Named.end());
-    return spec;
+                     parsed.Named.end());
+    return parsed;
 }
 
-// ---- Python's str.format(): {name[.attr or [key]][:spec]} ----
+// ---- Python's str.format(): {name[.attr or [key]][:format]} ----
 
 // The string is read as UTF-8 bytes, as msgfmt reads it: a fill character of several bytes is then
 // no fill character, and the names compare byte by byte.
 class TBraceParser {
 public:
-    TBraceParser(const QByteArray& s, TFormatSpec& spec) : s_(s), spec_(spec) {}
+    TBraceParser(const QByteArray& s, TFormatSpec& parsed) : s_(s), spec_(parsed) {}
 
     std::optional<TParseError> Run() {
         for (qsizetype i = 0; i < s_.size();) {
@@ -705,7 +705,8 @@ private:
         return {kind, quint32(spec_.Directives), at < 0 ? 0u : quint32(uchar(At(at)))};
     }
 
-    // i at the "{"; after it on success. A nested directive (the whole format spec) names no argument.
+    // i at the "{"; after it on success. A nested directive (inside the part after the colon) names no
+    // argument.
     std::optional<TParseError> Directive(qsizetype& i, bool toplevel) {
         qsizetype j = i + 1;
         if (At(j) == '{') {
@@ -753,7 +754,8 @@ private:
         }
         if (At(j) != '}') return Error(TParseError::UnterminatedField);
         if (toplevel) {
-            // The name is all up to the closing brace, format spec included, as msgfmt compares it.
+            // The name is all up to the closing brace, the part after the colon included, as msgfmt
+            // compares it.
             spec_.Named.push_back({s_.mid(nameStart, j - nameStart), 0});
             ++spec_.Directives;
             ++spec_.Arguments;
@@ -767,18 +769,18 @@ private:
 };
 
 std::optional<TFormatSpec> ParsePythonBrace(QStringView s, TParseError& error) {
-    TFormatSpec spec;
+    TFormatSpec parsed;
     const QByteArray bytes = s.toUtf8();
-    if (auto e = TBraceParser(bytes, spec).Run()) {
+    if (auto e = TBraceParser(bytes, parsed).Run()) {
         error = *e;
         return std::nullopt;
     }
-    std::sort(spec.Named.begin(), spec.Named.end(),
+    std::sort(parsed.Named.begin(), parsed.Named.end(),
               [](const TFormatNamedArg& a, const TFormatNamedArg& b) { return a.Name < b.Name; });
-    spec.Named.erase(std::unique(spec.Named.begin(), spec.Named.end(),
+    parsed.Named.erase(std::unique(parsed.Named.begin(), parsed.Named.end(),
                                  [](const TFormatNamedArg& a, const TFormatNamedArg& b) { return a.Name == b.Name; }),
-                     spec.Named.end());
-    return spec;
+                     parsed.Named.end());
+    return parsed;
 }
 
 // Names only, and only strictly: a form used for few numbers may leave out a name and add one.
@@ -825,9 +827,9 @@ std::optional<bool> FlagSays(const QString& flag, const QString& name) {
 
 // "range: 0..10": the numbers a plural message is used with.
 std::optional<std::pair<quint64, quint64>> Range(const QStringList& flags) {
-    const qsizetype at = flags.indexOf(QStringLiteral("range:"));
-    if (at < 0 || at + 1 >= flags.size()) return std::nullopt;
-    const QString& r = flags[at + 1];
+    const std::optional<QString> flag = PoRangeFlag(flags);
+    if (!flag) return std::nullopt;
+    const QString& r = *flag;
     const qsizetype dots = r.indexOf(QStringLiteral(".."));
     if (dots <= 0) return std::nullopt;
     bool ok1 = false, ok2 = false;
@@ -837,6 +839,20 @@ std::optional<std::pair<quint64, quint64>> Range(const QStringList& flags) {
 }
 
 }  // namespace
+
+std::optional<QString> PoRangeFlag(const QStringList& flags) {
+    // The reader may keep "range:" and its value as two flags, as GNU's reader splits them.
+    std::optional<QString> range;
+    for (qsizetype i = 0; i < flags.size(); ++i) {
+        if (!flags[i].startsWith(QLatin1String("range:"))) continue;
+        QString value = flags[i].mid(6).trimmed();
+        if (value.isEmpty() && i + 1 < flags.size()) value = flags[i + 1];
+        value.remove(u' ');
+        value.remove(u'\t');
+        range = value;
+    }
+    return range;
+}
 
 QString FormatFlag(TFormatKind kind) {
     switch (kind) {
@@ -856,32 +872,32 @@ QString FormatFlag(TFormatKind kind) {
 
 std::optional<TFormatSpec> ParseFormat(TFormatKind kind, QStringView s, QString* reason) {
     TParseError error{TParseError::EndInDirective};
-    std::optional<TFormatSpec> spec;
+    std::optional<TFormatSpec> parsed;
     switch (kind) {
         case TFormatKind::Pascal:
-            spec = ParsePascal(s, error);
+            parsed = ParsePascal(s, error);
             break;
         case TFormatKind::C:
-            spec = ParseC(s, error);
+            parsed = ParseC(s, error);
             break;
         case TFormatKind::Python:
-            spec = ParsePython(s, error);
+            parsed = ParsePython(s, error);
             break;
         case TFormatKind::Shell:
-            spec = ParseShell(s, error);
+            parsed = ParseShell(s, error);
             break;
         case TFormatKind::PythonBrace:
-            spec = ParsePythonBrace(s, error);
+            parsed = ParsePythonBrace(s, error);
             break;
     }
-    if (!spec && reason) *reason = ReasonText(error);
-    return spec;
+    if (!parsed && reason) *reason = ReasonText(error);
+    return parsed;
 }
 
 bool IsPascalFormatString(QStringView s) {
     if (!s.contains(u'%')) return false;
-    const std::optional<TFormatSpec> spec = ParseFormat(TFormatKind::Pascal, s);
-    return spec && spec->Arguments > 0;
+    const std::optional<TFormatSpec> parsed = ParseFormat(TFormatKind::Pascal, s);
+    return parsed && parsed->Arguments > 0;
 }
 
 QString CompareFormats(TFormatKind kind, const TFormatSpec& id, const TFormatSpec& str, bool strict,

@@ -63,3 +63,6 @@ struct TFormatProblem {
 // catalogue's form (plural parts joined by NUL).
 std::vector<TFormatProblem> CheckEntryFormats(const QStringList& flags, const QString& msgId,
                                               const QString& msgStr, const TPluralDistribution* plurals);
+
+// The "range:" flag of an entry, blanks removed; none when it has none.
+std::optional<QString> PoRangeFlag(const QStringList& flags);

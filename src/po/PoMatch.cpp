@@ -76,20 +76,6 @@ QString PoTranslationForNumber(const TPoEntry& from, bool toPlural, int forms) {
     return text;
 }
 
-std::optional<QString> PoRangeFlag(const QStringList& flags) {
-    // The reader may keep "range:" and its value as two flags, as GNU's reader splits them.
-    std::optional<QString> range;
-    for (qsizetype i = 0; i < flags.size(); ++i) {
-        if (!flags[i].startsWith(QLatin1String("range:"))) continue;
-        QString value = flags[i].mid(6).trimmed();
-        if (value.isEmpty() && i + 1 < flags.size()) value = flags[i + 1];
-        value.remove(u' ');
-        value.remove(u'\t');
-        range = value;
-    }
-    return range;
-}
-
 // ---- similarity index ----
 
 namespace {

@@ -3,6 +3,7 @@
 // Finding the old translation of a template message: by its identity, by the same message with
 // another number (singular or plural), by an obsolete record of it, and by similarity. Used by the
 // merge; anything that fills a catalogue from another one can use it the same way.
+#include "po/PoFormat.h"
 #include "po/PoParser.h"
 
 #include <QHash>
@@ -38,9 +39,6 @@ bool PoIsPlural(const QString& msgId);
 // The translation of from for a message with another number: a singular gives every one of forms
 // plural forms its text, a plural gives a singular its first form. Unchanged when both agree.
 QString PoTranslationForNumber(const TPoEntry& from, bool toPlural, int forms);
-
-// The "range:" flag of an entry, blanks removed; none when it has none.
-std::optional<QString> PoRangeFlag(const QStringList& flags);
 
 // The translated messages of a catalogue, indexed by the 4-grams of their singular msgids, so that
 // the message most similar to a text is found among a few candidates instead of all of them. As
