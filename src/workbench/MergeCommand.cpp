@@ -26,8 +26,16 @@
 
 namespace {
 
+// A message has one previous msgid at most: lines the template brought, or a guess's earlier ones,
+// give way to those of the translation the entry is made from.
+void DropPreviousLines(TPoEntry& entry) {
+    QStringList kept = entry.AutoCommentList;
+    if (kept.removeIf([](const QString& line) { return line.startsWith(u"#|"); }) > 0) entry.AutoCommentList = kept;
+}
+
 // "#| msgid" lines showing what a fuzzy guess was made from.
 void AddPreviousLines(TPoEntry& entry, const TPoEntry& from) {
+    DropPreviousLines(entry);
     if (from.MsgCtxt) entry.AutoCommentList << QStringLiteral("#| msgctxt ") + EscapePoString(*from.MsgCtxt, true);
     const QStringView singular = PoSingular(from.MsgId);
     entry.AutoCommentList << QStringLiteral("#| msgid ") + EscapePoString(singular, true);
@@ -229,9 +237,11 @@ void TMerge::TakeExact(TPoEntry& E, const TPoEntry& F) const {
     E.Fuzzy = F.Fuzzy;
     TakeComments(E, F);
     // A guess still waiting for review keeps showing what it was made from.
-    if (opt_.Previous && F.Fuzzy)
+    if (opt_.Previous && F.Fuzzy) {
+        DropPreviousLines(E);
         for (const QString& line : F.AutoCommentList)
             if (line.startsWith(u"#|")) E.AutoCommentList << line;
+    }
     // The numbers a plural message is used for decide its forms: a changed range needs a review.
     const std::optional<QString> was = PoRangeFlag(F.Flags);
     if (!E.Fuzzy && !F.IsUntranslated() && was && PoRangeFlag(E.Flags) != was) {

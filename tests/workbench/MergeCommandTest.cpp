@@ -92,6 +92,13 @@ TEST(MergeCatalogue, Matches) {
          {"#, fuzzy, pascal-format\nmsgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Menü auf\"",
           "\n\nmsgid \"Open\"\nmsgstr \"Auf\""},
          {"c-format"}},
+        // Two previous msgids make a file that GNU's tools and ours refuse.
+        {"a fuzzy entry's previous msgid is written once, though the template carries one too",
+         {.A = true, .previous = true},
+         "#, fuzzy\n#| msgid \"Old\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n",
+         "#| msgid \"Old\"\nmsgid \"Open\"\nmsgstr \"\"\n",
+         {"#, fuzzy\n#| msgid \"Old\"\nmsgid \"Open\"\nmsgstr \"Auf\""},
+         {"#| msgid \"Old\"\n#| msgid"}},
         {"similar msgid takes the translation fuzzy; an untranslated old entry is never used",
          {.similar = true, .measure = 4},
          "msgid \"Robert\"\nmsgstr \"Robert DE\"\n\nmsgid \"Tymczak\"\nmsgstr \"\"\n",
